@@ -1,0 +1,65 @@
+#include "engine/core/log.h"
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+namespace {
+
+const char* Prefix(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "";
+    case LogLevel::Warning: return "warning: ";
+    case LogLevel::Error: return "error: ";
+  }
+  return "";
+}
+
+}  // namespace
+
+Log::~Log() { SetFile(""); }
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+  if (Engine* engine = Engine::CurrentOrNull()) {
+    engine->log().Append(level, text);
+    return;
+  }
+  std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+}
+
+void Log::Append(LogLevel level, std::string_view text) {
+  if (capture_) lines_.push_back({level, std::string(text)});
+  if (echo_ && level >= echoLevel_) {
+    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+  }
+  if (file_ != nullptr) {
+    std::fprintf(file_, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+    std::fflush(file_);
+  }
+}
+
+bool Log::Contains(std::string_view text) const { return Count(text) > 0; }
+
+int Log::Count(std::string_view text) const {
+  int count = 0;
+  for (const LogLine& line : lines_) {
+    if (line.text == text) ++count;
+  }
+  return count;
+}
+
+void Log::SetFile(const std::string& path) {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (path.empty()) return;
+  file_ = std::fopen(path.c_str(), "a");
+  if (file_ == nullptr) Append(LogLevel::Warning, "Could not open the log file " + path);
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// The engine's log: plain lines with a level, echoed to stderr, appended to a file in
+// the data folder and, for tests, captured in memory.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+/// One logged line as tests see it.
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+/// Per-instance log sink. Game code writes through the static helpers, which use the
+/// current engine instance (and stderr alone when there is none).
+class Log {
+ public:
+  Log() = default;
+  ~Log();
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
+  static void Info(std::string_view text);
+  static void Warning(std::string_view text);
+  static void Error(std::string_view text);
+  static void Write(LogLevel level, std::string_view text);
+
+  /// Writes to this sink (the static helpers route here).
+  void Append(LogLevel level, std::string_view text);
+
+  /// Lines are kept in memory while capturing (tests turn it on).
+  void SetCapture(bool capture) { capture_ = capture; }
+  const std::vector<LogLine>& lines() const { return lines_; }
+  void ClearCaptured() { lines_.clear(); }
+  /// True when a captured line equals `text` exactly.
+  bool Contains(std::string_view text) const;
+  /// Number of captured lines equal to `text`.
+  int Count(std::string_view text) const;
+
+  /// Lines below this level are not echoed to stderr (they are still captured and filed).
+  void SetEchoLevel(LogLevel level) { echoLevel_ = level; }
+  void SetEcho(bool echo) { echo_ = echo; }
+  /// Opens (appending) the log file; an empty path closes it.
+  void SetFile(const std::string& path);
+
+ private:
+  bool capture_ = false;
+  bool echo_ = true;
+  LogLevel echoLevel_ = LogLevel::Info;
+  std::vector<LogLine> lines_;
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,273 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+namespace {
+
+float SafeDivide(float value, float by, float fallback) { return by != 0.0f ? value / by : fallback; }
+
+}  // namespace
+
+void Transform::MarkDirty() {
+  dirty_ = true;
+  hasChanged = true;
+  for (Transform* child : children_) child->MarkDirty();
+}
+
+void Transform::Refresh() const {
+  if (!dirty_) return;
+  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  if (parent_ != nullptr) {
+    parent_->Refresh();
+    worldMatrix_ = parent_->worldMatrix_ * local;
+    worldRotation_ = Quaternion::Normalize(parent_->worldRotation_ * localRotation_);
+    worldPosition_ = parent_->worldMatrix_.MultiplyPoint3x4(localPosition_);
+  } else {
+    worldMatrix_ = local;
+    worldRotation_ = localRotation_;
+    worldPosition_ = localPosition_;
+  }
+  dirty_ = false;
+}
+
+void Transform::SetLocalPosition(const Vector3& position) {
+  localPosition_ = position;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+  localRotation_ = Quaternion::Normalize(rotation);
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& scale) {
+  localScale_ = scale;
+  MarkDirty();
+}
+
+Vector3 Transform::position() const {
+  Refresh();
+  return worldPosition_;
+}
+
+void Transform::SetPosition(const Vector3& position) {
+  localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(position) : position;
+  MarkDirty();
+}
+
+Quaternion Transform::rotation() const {
+  Refresh();
+  return worldRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& rotation) {
+  const Quaternion world = Quaternion::Normalize(rotation);
+  localRotation_ = parent_ != nullptr ? Quaternion::Normalize(Quaternion::Inverse(parent_->rotation()) * world) : world;
+  MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+Vector3 Transform::lossyScale() const {
+  return parent_ != nullptr ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+  Refresh();
+  return worldMatrix_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+void Transform::SetForward(const Vector3& direction) {
+  if (direction.sqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::LookRotation(direction, Vector3::up()));
+}
+
+void Transform::DetachFromParent() {
+  if (parent_ != nullptr) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+  } else if (gameObject_->scene_ != nullptr) {
+    gameObject_->scene_->RemoveRoot(gameObject_);
+  }
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent != nullptr && parent->IsChildOf(this)) {
+    Log::Error("Cannot make '" + gameObject_->name + "' a child of itself or of its own child");
+    return;
+  }
+  const Vector3 worldPosition = position();
+  const Quaternion worldRotation = rotation();
+  const Vector3 worldScale = lossyScale();
+
+  DetachFromParent();
+  parent_ = parent;
+  if (parent != nullptr) {
+    parent->children_.push_back(this);
+    Scene* target = parent->gameObject_->scene_;
+    if (target != nullptr && target != gameObject_->scene_) gameObject_->engine_->MoveToScene(*gameObject_, *target);
+  } else if (gameObject_->scene_ != nullptr) {
+    gameObject_->scene_->AddRoot(gameObject_);
+  }
+
+  if (worldPositionStays) {
+    if (parent != nullptr) {
+      localPosition_ = parent->InverseTransformPoint(worldPosition);
+      localRotation_ = Quaternion::Normalize(Quaternion::Inverse(parent->rotation()) * worldRotation);
+      const Vector3 parentScale = parent->lossyScale();
+      localScale_ = Vector3(SafeDivide(worldScale.x, parentScale.x, localScale_.x),
+                            SafeDivide(worldScale.y, parentScale.y, localScale_.y),
+                            SafeDivide(worldScale.z, parentScale.z, localScale_.z));
+    } else {
+      localPosition_ = worldPosition;
+      localRotation_ = worldRotation;
+      localScale_ = worldScale;
+    }
+  }
+  MarkDirty();
+  gameObject_->RefreshActiveInHierarchy();
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_ != nullptr) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) {
+    Log::Error("Transform child out of bounds: " + std::to_string(index) + " of " + std::to_string(childCount()) +
+               " under '" + gameObject_->name + "'");
+    return nullptr;
+  }
+  return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    const Transform* next = nullptr;
+    for (const Transform* child : current->children_) {
+      if (child->gameObject_->name == part) {
+        next = child;
+        break;
+      }
+    }
+    if (next == nullptr) return nullptr;
+    current = next;
+  }
+  return current == this ? nullptr : const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t != nullptr; t = t->parent_) {
+    if (t == ancestor) return true;
+  }
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<Transform*>* siblings = parent_ != nullptr ? &parent_->children_ : nullptr;
+  if (siblings != nullptr) {
+    return static_cast<int>(std::find(siblings->begin(), siblings->end(), this) - siblings->begin());
+  }
+  if (gameObject_->scene_ == nullptr) return 0;
+  const auto& roots = gameObject_->scene_->roots_;
+  return static_cast<int>(std::find(roots.begin(), roots.end(), gameObject_) - roots.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (parent_ != nullptr) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const int clamped = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + clamped, this);
+  } else if (gameObject_->scene_ != nullptr) {
+    gameObject_->scene_->RemoveRoot(gameObject_);
+    gameObject_->scene_->AddRoot(gameObject_, std::max(index, 0));
+  }
+}
+
+void Transform::SetAsLastSibling() {
+  const int count = parent_ != nullptr ? parent_->childCount()
+                    : gameObject_->scene_ != nullptr ? gameObject_->scene_->rootCount()
+                                                     : 0;
+  SetSiblingIndex(count);
+}
+
+void Transform::DetachChildren() {
+  while (!children_.empty()) children_.back()->SetParent(nullptr, true);
+}
+
+void Transform::Translate(const Vector3& translation, Space relativeTo) {
+  SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
+}
+
+void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
+  const Quaternion delta = Quaternion::Euler(eulers);
+  if (relativeTo == Space::Self) {
+    SetLocalRotation(localRotation_ * delta);
+  } else {
+    SetRotation(delta * rotation());
+  }
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
+  const Quaternion delta = Quaternion::AngleAxis(angle, axis);
+  if (relativeTo == Space::Self) {
+    SetLocalRotation(localRotation_ * delta);
+  } else {
+    SetRotation(delta * rotation());
+  }
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
+  const Quaternion delta = Quaternion::AngleAxis(angle, axis);
+  SetPosition(point + delta * (position() - point));
+  SetRotation(delta * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+  const Vector3 direction = worldPosition - position();
+  if (direction.sqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+void Transform::LookAt(const Transform& target, const Vector3& worldUp) { LookAt(target.position(), worldUp); }
+
+Vector3 Transform::TransformPoint(const Vector3& point) const { return localToWorldMatrix().MultiplyPoint3x4(point); }
+
+Vector3 Transform::TransformVector(const Vector3& vector) const { return localToWorldMatrix().MultiplyVector(vector); }
+
+Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
+  return worldToLocalMatrix().MultiplyPoint3x4(point);
+}
+
+Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
+  return Quaternion::Inverse(rotation()) * direction;
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
+  return worldToLocalMatrix().MultiplyVector(vector);
+}
+
+}  // namespace engine

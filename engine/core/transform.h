@@ -1,0 +1,116 @@
+#pragma once
+// Position, rotation and scale of a game object in its parent's frame, with the
+// hierarchy of children. World values are cached and refreshed when anything above
+// them moves.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/math/matrix4x4.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+class Transform final : public Object {
+ public:
+  explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+
+  GameObject* gameObject() const { return gameObject_; }
+
+  // Local pose.
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& position);
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& rotation);
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(const Vector3& euler) { SetLocalRotation(Quaternion::Euler(euler)); }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& scale);
+
+  // World pose.
+  Vector3 position() const;
+  void SetPosition(const Vector3& position);
+  Quaternion rotation() const;
+  void SetRotation(const Quaternion& rotation);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(const Vector3& euler) { SetRotation(Quaternion::Euler(euler)); }
+  void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+  /// World scale, exact without skew.
+  Vector3 lossyScale() const;
+  const Matrix4x4& localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const;
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  /// Turns the object so that its forward axis is `direction`.
+  void SetForward(const Vector3& direction);
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  /// Re-parents (null: to the scene root). Keeps the world pose unless told not to.
+  /// A parent inside this object's own subtree is refused.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  /// The child at `index`, or null (with a log line) when out of range.
+  Transform* GetChild(int index) const;
+  /// A descendant by name or by a path of names ("Body/Head").
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform* ancestor) const;
+  int GetSiblingIndex() const;
+  /// Moves among its siblings; the index is clamped.
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  void DetachChildren();
+  const std::vector<Transform*>& children() const { return children_; }
+
+  // Movement.
+  void Translate(const Vector3& translation, Space relativeTo = Space::Self);
+  void Rotate(const Vector3& eulers, Space relativeTo = Space::Self);
+  void Rotate(const Vector3& axis, float angle, Space relativeTo = Space::Self);
+  void RotateAround(const Vector3& point, const Vector3& axis, float angle);
+  void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::up());
+  void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up());
+
+  // Conversions.
+  Vector3 TransformPoint(const Vector3& point) const;
+  Vector3 TransformDirection(const Vector3& direction) const { return rotation() * direction; }
+  Vector3 TransformVector(const Vector3& vector) const;
+  Vector3 InverseTransformPoint(const Vector3& point) const;
+  Vector3 InverseTransformDirection(const Vector3& direction) const;
+  Vector3 InverseTransformVector(const Vector3& vector) const;
+
+  /// Set when this transform or one above it changes; whoever watches (physics) clears it.
+  bool hasChanged = false;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+
+  void MarkDirty();
+  void Refresh() const;
+  void DetachFromParent();
+
+  GameObject* gameObject_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_ = Quaternion::identity();
+  Vector3 localScale_ = Vector3::one();
+
+  mutable bool dirty_ = false;
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_ = Quaternion::identity();
+  mutable Matrix4x4 worldMatrix_ = Matrix4x4::identity();
+};
+
+}  // namespace engine
