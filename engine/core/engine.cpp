@@ -14,8 +14,7 @@ namespace engine {
 
 namespace {
 
-// The instance the static accessors read. Set by Scope, MakeCurrent, Step and by the
-// first instance created.
+// The instance the static accessors read. Set by Scope, MakeCurrent and Step.
 Engine* current = nullptr;
 
 // Fixed steps that land within this of the frame time still run this frame; sums of
@@ -41,7 +40,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   if (!config_.dataFolder.empty()) log_.SetFile(config_.dataFolder + "/engine.log");
   scenes_.push_back(std::make_unique<Scene>(-1, "Untitled"));
   activeScene_ = scenes_.back().get();
-  if (current == nullptr) current = this;
 }
 
 Engine::~Engine() {
@@ -85,6 +83,7 @@ void Engine::ForEachModule(void (EngineModule::*hook)()) {
 
 void Engine::Step() {
   Scope scope(*this);
+  inFrame_ = true;
   AdvanceTime();
   RunFixedSteps();
   ForEachModule(&EngineModule::OnInput);
@@ -102,6 +101,7 @@ void Engine::Step() {
   ProcessDestroys();
   ProcessSceneRequests();
   ForEachModule(&EngineModule::OnFrameEnd);
+  inFrame_ = false;
 }
 
 void Engine::AdvanceTime() {
@@ -411,7 +411,7 @@ void Engine::LoadScene(int buildIndex) {
                                      " couldn't be loaded because it has not been added to the build settings");
     return;
   }
-  sceneRequests_.push_back({SceneRequest::Single, buildIndex, {}, nullptr, time_.frameCount});
+  sceneRequests_.push_back({SceneRequest::Single, buildIndex, {}, nullptr, RequestFrame()});
 }
 
 void Engine::LoadScene(std::string_view name) {
@@ -430,7 +430,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
     return DoneOperation();
   }
   auto op = std::make_shared<AsyncOperation>();
-  sceneRequests_.push_back({SceneRequest::Single, buildIndex, {}, op, time_.frameCount + 1});
+  sceneRequests_.push_back({SceneRequest::Single, buildIndex, {}, op, RequestFrame() + 1});
   return op;
 }
 
@@ -441,7 +441,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAdditive(std::string_view name)
     return DoneOperation();
   }
   auto op = std::make_shared<AsyncOperation>();
-  sceneRequests_.push_back({SceneRequest::Additive, -1, std::string(name), op, time_.frameCount});
+  sceneRequests_.push_back({SceneRequest::Additive, -1, std::string(name), op, RequestFrame()});
   return op;
 }
 
@@ -451,7 +451,7 @@ std::shared_ptr<AsyncOperation> Engine::UnloadSceneAsync(std::string_view name) 
     return DoneOperation();
   }
   auto op = std::make_shared<AsyncOperation>();
-  sceneRequests_.push_back({SceneRequest::Unload, -1, std::string(name), op, time_.frameCount});
+  sceneRequests_.push_back({SceneRequest::Unload, -1, std::string(name), op, RequestFrame()});
   return op;
 }
 

@@ -187,6 +187,8 @@ class Engine {
   };
 
   void AdvanceTime();
+  /// The frame whose end a request made now belongs to.
+  int64_t RequestFrame() const { return inFrame_ ? time_.frameCount : time_.frameCount + 1; }
   void RunFixedSteps();
   void RunStarts();
   template <class Fn>
@@ -241,6 +243,7 @@ class Engine {
   std::vector<DelayedDestroy> delayedDestroys_;
   bool freeNeeded_ = false;
 
+  bool inFrame_ = false;
   int buildDepth_ = 0;
   Scene* buildTarget_ = nullptr;
   std::vector<GameObject*> built_;
