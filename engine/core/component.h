@@ -17,6 +17,9 @@ namespace engine {
 class GameObject;
 class Transform;
 class Engine;
+class Collider;
+struct Collision;
+struct ControllerColliderHit;
 
 class Component : public Object {
  public:
@@ -47,6 +50,26 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+
+  // Physics calls; they reach disabled components too.
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnControllerColliderHit(const ControllerColliderHit&) {}
+
+  // Animation and visibility calls.
+  virtual void OnAnimatorIK(int /*layerIndex*/) {}
+  virtual void OnAnimatorMove() {}
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
+
+  // Application calls, sent to every component of every loaded scene.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
 
   /// The methods this class makes callable by name. The default has none.
   virtual const MethodTable& Methods() const;

@@ -659,6 +659,50 @@ GameObject* Engine::Instantiate(const GameObject* original) {
 }
 
 // ---------------------------------------------------------------------------
+// Application state
+
+void Engine::ForEachComponent(const std::function<void(Component&)>& fn) {
+  // Refs, because a callback may destroy or create objects.
+  std::vector<Ref<Component>> all;
+  for (Scene* scene : allScenes()) {
+    for (GameObject* root : scene->GetRootGameObjects()) {
+      root->ForEachInHierarchy([&](GameObject& o) {
+        for (const auto& c : o.components_) {
+          if (c->alive()) all.emplace_back(c.get());
+        }
+      });
+    }
+  }
+  for (const Ref<Component>& ref : all) {
+    if (Component* c = ref.get()) fn(*c);
+  }
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  Scope scope(*this);
+  for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->OnApplicationPause(paused);
+  ForEachComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  Scope scope(*this);
+  for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->OnApplicationFocus(focused);
+  ForEachComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
+}
+
+void Engine::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  Scope scope(*this);
+  ForEachComponent([](Component& c) { c.OnApplicationQuit(); });
+  ForEachModule(&EngineModule::OnApplicationQuit);
+}
+
+// ---------------------------------------------------------------------------
 // Layers
 
 int Engine::NameToLayer(std::string_view name) const {

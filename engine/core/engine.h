@@ -48,6 +48,9 @@ class EngineModule {
   virtual void OnRender() {}
   virtual void OnFrameEnd() {}   // after destroys and scene loads
   virtual void OnShutdown() {}   // before the scenes go
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
 };
 
 /// Progress of an asynchronous scene load or unload.
@@ -152,6 +155,18 @@ class Engine {
   /// Destroys at the end of the frame, or after `delay` seconds of game time.
   void Destroy(Object* object, float delay = 0.0f);
 
+  // Application state. Each change is sent to every module and then to every component.
+  void SetApplicationPaused(bool paused);
+  void SetApplicationFocus(bool focused);
+  bool applicationPaused() const { return paused_; }
+  bool applicationFocused() const { return focused_; }
+  /// Asks the main loop to end; sends OnApplicationQuit once.
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  /// Calls `fn` on every live component of every loaded scene, in hierarchy order.
+  void ForEachComponent(const std::function<void(Component&)>& fn);
+
   // Layers: 0..31 with names.
   int NameToLayer(std::string_view name) const;
   const std::string& LayerToName(int layer) const;
@@ -244,6 +259,9 @@ class Engine {
   bool freeNeeded_ = false;
 
   bool inFrame_ = false;
+  bool paused_ = false;
+  bool focused_ = true;
+  bool quitRequested_ = false;
   int buildDepth_ = 0;
   Scene* buildTarget_ = nullptr;
   std::vector<GameObject*> built_;

@@ -198,3 +198,33 @@ TEST(Components, LookupsFollowHierarchyOrder) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(Application, PauseFocusAndQuitReachEveryComponentOnce) {
+  struct Listener : Component {
+    std::vector<std::string>* seen = nullptr;
+    void OnApplicationPause(bool paused) override { seen->push_back(paused ? "pause" : "resume"); }
+    void OnApplicationFocus(bool focused) override { seen->push_back(focused ? "focus" : "blur"); }
+    void OnApplicationQuit() override { seen->push_back("quit"); }
+  };
+  std::vector<std::string> seen;
+  Harness h;
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::Create("C", parent->transform());
+  child->SetActive(false);  // inactive objects hear it too
+  parent->AddComponent<Listener>()->seen = &seen;
+  child->AddComponent<Listener>()->seen = &seen;
+  h.engine().SetApplicationPaused(true);
+  h.engine().SetApplicationPaused(true);
+  h.engine().SetApplicationFocus(false);
+  h.engine().SetApplicationPaused(false);
+  h.engine().Quit();
+  h.engine().Quit();
+  EXPECT_EQ(seen, (std::vector<std::string>{"pause", "pause", "blur", "blur", "resume", "resume", "quit", "quit"}));
+  EXPECT_TRUE(h.engine().quitRequested());
+}
+
+}  // namespace
+}  // namespace engine::testing
