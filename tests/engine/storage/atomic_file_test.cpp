@@ -1,0 +1,168 @@
+#include "engine/storage/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "storage_test_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    // The game's folder sits one level down so that escapes into root_ are visible.
+    folder_ = root_ / "data";
+    fs::create_directory(folder_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Folder() const { return folder_.string(); }
+
+  static void Put(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string Get(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  fs::path root_;
+  fs::path folder_;
+};
+
+TEST_F(AtomicFileTest, WriteReplacesTheWholeFile) {
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/GunSave.quirn", Of("a longer first version")));
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/GunSave.quirn", Of("short")));
+  EXPECT_EQ(ReadFile(Folder(), "/GunSave.quirn"), Of("short"));
+  EXPECT_EQ(Get(folder_ / "GunSave.quirn"), "short");  // the leading '/' names the same file
+  EXPECT_FALSE(fs::exists(folder_ / "GunSave.quirn.partial"));
+}
+
+TEST_F(AtomicFileTest, EmptyContentIsAFile) {
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/BankSave.quirn", {}));
+  EXPECT_TRUE(FileExists(Folder(), "/BankSave.quirn"));
+  EXPECT_EQ(ReadFile(Folder(), "/BankSave.quirn"), Bytes{});
+}
+
+// A crash between writing the temporary and the rename leaves the temporary behind;
+// the old file must still read, and the next save must go through.
+TEST_F(AtomicFileTest, LeftoverTemporaryFromACrash) {
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/PDealer.quirn", Of("old")));
+  const auto temporary = TemporaryFileName("/PDealer.quirn");
+  ASSERT_EQ(temporary, "PDealer.quirn.partial");
+  Put(folder_ / *temporary, "half a new fi");
+
+  EXPECT_TRUE(FileExists(Folder(), "/PDealer.quirn"));
+  EXPECT_EQ(ReadFile(Folder(), "/PDealer.quirn"), Of("old"));
+
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/PDealer.quirn", Of("new")));
+  EXPECT_EQ(ReadFile(Folder(), "/PDealer.quirn"), Of("new"));
+  EXPECT_FALSE(fs::exists(folder_ / *temporary));
+}
+
+// A link planted as the temporary must not carry the write outside the folder.
+TEST_F(AtomicFileTest, LeftoverTemporaryLinkIsNotFollowed) {
+  const fs::path outside = root_ / "outside";
+  Put(outside, "keep me");
+  fs::create_symlink(outside, folder_ / "Animation.anm.partial");
+
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/Animation.anm", Of("costume")));
+  EXPECT_EQ(Get(outside), "keep me");
+  EXPECT_EQ(ReadFile(Folder(), "/Animation.anm"), Of("costume"));
+}
+
+TEST_F(AtomicFileTest, FailedRenameRemovesTheTemporary) {
+  // A folder in the target's place makes the rename fail after the data is written.
+  fs::create_directory(folder_ / "GunSave.quirn");
+  Put(folder_ / "GunSave.quirn" / "inside", "x");
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(Folder(), "/GunSave.quirn", Of("data"), &error));
+  EXPECT_NE(error.find("rename"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(folder_ / "GunSave.quirn.partial"));
+  EXPECT_EQ(Get(folder_ / "GunSave.quirn" / "inside"), "x");
+  EXPECT_FALSE(FileExists(Folder(), "/GunSave.quirn"));  // a folder is not a file
+  EXPECT_EQ(ReadFile(Folder(), "/GunSave.quirn"), std::nullopt);
+}
+
+TEST_F(AtomicFileTest, MissingFolderOrFileIsAnErrorValue) {
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic((folder_ / "missing").string(), "/x", Of("data"), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(WriteFileAtomic("", "/x", Of("data"), &error));
+  EXPECT_EQ(error, "no data folder given");
+
+  error.clear();
+  EXPECT_FALSE(FileExists(Folder(), "/absent"));
+  EXPECT_EQ(ReadFile(Folder(), "/absent", &error), std::nullopt);
+  EXPECT_NE(error.find("absent"), std::string::npos) << error;
+}
+
+TEST_F(AtomicFileTest, RemoveTakesTheTemporaryToo) {
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/BankSave.quirn", Of("1")));
+  Put(folder_ / "BankSave.quirn.partial", "stale");
+  EXPECT_TRUE(RemoveFile(Folder(), "/BankSave.quirn"));
+  EXPECT_FALSE(fs::exists(folder_ / "BankSave.quirn"));
+  EXPECT_FALSE(fs::exists(folder_ / "BankSave.quirn.partial"));
+  EXPECT_TRUE(RemoveFile(Folder(), "/BankSave.quirn"));  // already gone
+}
+
+TEST(SafeFileName, Table) {
+  const struct {
+    std::string name;
+    bool safe;
+  } cases[] = {
+      {"/GunSave.quirn", true},
+      {"GunSave.quirn", true},
+      {".prefs", true},
+      {"", false},
+      {"/", false},
+      {".", false},
+      {"/.", false},
+      {"..", false},
+      {"/..", false},
+      {"//GunSave.quirn", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"..\\b", false},
+      {std::string("a\0b", 3), false},
+      {"a..b", false},
+      {"save.partial", false},
+      {std::string(kMaxFileNameBytes, 'n'), true},
+      {std::string(kMaxFileNameBytes + 1, 'n'), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSafeFileName(c.name), c.safe) << '"' << c.name << '"';
+  }
+  EXPECT_EQ(SafeFileName("/GunSave.quirn"), "GunSave.quirn");
+}
+
+TEST_F(AtomicFileTest, UnsafeNamesTouchNothing) {
+  Put(root_ / "victim", "keep");
+  for (const char* name : {"../victim", "/../victim", "..", "sub/victim"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(Folder(), name, Of("overwritten"), &error));
+    EXPECT_NE(error.find("unsafe file name"), std::string::npos) << error;
+    EXPECT_FALSE(FileExists(Folder(), name));
+    EXPECT_EQ(ReadFile(Folder(), name), std::nullopt);
+    EXPECT_FALSE(RemoveFile(Folder(), name));
+  }
+  EXPECT_EQ(Get(root_ / "victim"), "keep");
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+}  // namespace
+}  // namespace engine
