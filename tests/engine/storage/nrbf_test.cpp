@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct ByteCase {
   std::function<Bytes()> encode;
   Bytes expected;
 };
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const ByteCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes ExpectedMoney() {
   return {
@@ -297,6 +300,8 @@ struct DamageCase {
   bool readerAccepts;    // the generic reader takes it (only the typed layout is wrong)
   const char* errorHas;  // part of DecodeProperty's error; empty: no message expected
 };
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class NrbfDamage : public ::testing::TestWithParam<DamageCase> {};
 
