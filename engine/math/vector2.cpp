@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/math/mathf.h"
+#include "engine/math/smooth_damp.h"
 
 namespace engine {
 
@@ -81,28 +82,9 @@ Vector2 Vector2::Reflect(Vector2 inDirection, Vector2 inNormal) {
   return inDirection - 2.0f * Dot(inNormal, inDirection) * inNormal;
 }
 
-Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity,
-                            float smoothTime, float maxSpeed, float deltaTime) {
-  if (!(deltaTime > 0.0f)) return current;
-  // Same spring as Mathf::SmoothDamp, with the speed limit on the whole vector.
-  smoothTime = Mathf::Max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x0 = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x0 + 0.48f * x0 * x0 + 0.235f * x0 * x0 * x0);
-
-  const Vector2 originalTarget = target;
-  const Vector2 change = ClampMagnitude(current - target, Mathf::Max(0.0f, maxSpeed) * smoothTime);
-  target = current - change;
-
-  const Vector2 temp = (currentVelocity + omega * change) * deltaTime;
-  currentVelocity = (currentVelocity - omega * temp) * decay;
-  Vector2 output = target + (change + temp) * decay;
-
-  if (Dot(originalTarget - current, output - originalTarget) > 0.0f) {
-    output = originalTarget;
-    currentVelocity = zero();
-  }
-  return output;
+Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity, float smoothTime, float maxSpeed,
+                        float deltaTime) {
+  return detail::SmoothDampVector(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
 }  // namespace engine

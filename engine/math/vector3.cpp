@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/math/mathf.h"
+#include "engine/math/smooth_damp.h"
 
 namespace engine {
 
@@ -130,28 +131,9 @@ Vector3 Vector3::RotateTowards(Vector3 current, Vector3 target, float maxRadians
          Mathf::MoveTowards(static_cast<float>(lc), static_cast<float>(lt), maxMagnitudeDelta);
 }
 
-Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity,
-                            float smoothTime, float maxSpeed, float deltaTime) {
-  if (!(deltaTime > 0.0f)) return current;
-  // Same spring as Mathf::SmoothDamp, with the speed limit on the whole vector.
-  smoothTime = Mathf::Max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x0 = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x0 + 0.48f * x0 * x0 + 0.235f * x0 * x0 * x0);
-
-  const Vector3 originalTarget = target;
-  const Vector3 change = ClampMagnitude(current - target, Mathf::Max(0.0f, maxSpeed) * smoothTime);
-  target = current - change;
-
-  const Vector3 temp = (currentVelocity + omega * change) * deltaTime;
-  currentVelocity = (currentVelocity - omega * temp) * decay;
-  Vector3 output = target + (change + temp) * decay;
-
-  if (Dot(originalTarget - current, output - originalTarget) > 0.0f) {
-    output = originalTarget;
-    currentVelocity = zero();
-  }
-  return output;
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime, float maxSpeed,
+                        float deltaTime) {
+  return detail::SmoothDampVector(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
 Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
