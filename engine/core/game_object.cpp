@@ -33,7 +33,8 @@ void GameObject::Attach(std::unique_ptr<Component> component, int order, uint8_t
   c.phases_ = phases;
   components_.push_back(std::move(component));
   engine_->OnComponentAttached(c);
-  if (activeInHierarchy_ && !engine_->building()) engine_->ActivateComponent(c);
+  // Objects of a build under way wake together when it ends; others wake now.
+  if (activeInHierarchy_ && !inBuild_) engine_->ActivateComponent(c);
 }
 
 void GameObject::SetActive(bool active) {
@@ -57,11 +58,11 @@ void GameObject::RefreshActiveInHierarchy() {
     for (Transform* child : object.transform_.children_) self(*child->gameObject(), self);
   };
   settle(*this, settle);
-  if (engine_->building()) return;  // the build wakes everything when it ends
 
+  // Objects of a build under way get their callbacks when the build ends.
   for (const Ref<GameObject>& ref : slept) {
     GameObject* object = ref.get();
-    if (object == nullptr || object->activeInHierarchy_) continue;
+    if (object == nullptr || object->inBuild_ || object->activeInHierarchy_) continue;
     for (size_t i = 0; i < object->components_.size(); ++i) {
       Component& c = *object->components_[i];
       engine_->DeactivateComponent(c);
@@ -70,7 +71,7 @@ void GameObject::RefreshActiveInHierarchy() {
   }
   for (const Ref<GameObject>& ref : woke) {
     GameObject* object = ref.get();
-    if (object == nullptr || !object->activeInHierarchy_) continue;
+    if (object == nullptr || object->inBuild_ || !object->activeInHierarchy_) continue;
     for (size_t i = 0; i < object->components_.size(); ++i) engine_->ActivateComponent(*object->components_[i]);
   }
 }

@@ -141,3 +141,34 @@ TEST_F(SceneTest, ScenesBuildBeforeAnythingWakes) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(SceneBuild, ObjectsOutsideTheBuildWakeAtOnceAndClonesUnderInactiveParentsWait) {
+  Journal j;
+  Harness h;
+  GameObject* keeper = GameObject::Create("Keeper");
+  DontDestroyOnLoad(keeper);
+  GameObject* shelf = GameObject::Create("Shelf");
+  DontDestroyOnLoad(shelf);
+  shelf->SetActive(false);
+  h.engine().RegisterTemplate("Box", [&j] {
+    GameObject* box = GameObject::Create("Box");
+    box->AddComponent<Probe>(&j, "box");
+    return box;
+  });
+  h.engine().RegisterScene(0, "Only", [&](Scene&) {
+    keeper->AddComponent<Probe>(&j, "keeper");
+    EXPECT_EQ(j.Count("keeper.Awake"), 1) << "an object outside the build wakes at once";
+    Instantiate("Box", shelf->transform());
+    EXPECT_EQ(j.Count("box.Awake"), 0);
+  });
+  h.engine().LoadSceneNow(0);
+  EXPECT_EQ(j.Count("box.Awake"), 0) << "its parent is inactive";
+  shelf->SetActive(true);
+  EXPECT_EQ(j.Count("box.Awake"), 1);
+}
+
+}  // namespace
+}  // namespace engine::testing
