@@ -48,7 +48,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (gameObject_ == nullptr || !awoken_ || !alive()) return;
-  Engine& engine = Engine::Current();
+  Engine& engine = gameObject_->engine();
   if (enabled) {
     engine.ActivateComponent(*this);
   } else {
@@ -66,7 +66,7 @@ void Component::Invoke(std::string_view method, float delay) {
     Log::Error("Invoke of " + ClassName() + "." + std::string(method) + " refused: bad delay " + std::to_string(delay));
     return;
   }
-  Engine& engine = Engine::Current();
+  Engine& engine = gameObject_->engine();
   engine.scheduler().Add(*this, *entry, engine.time().time + delay, 0.0);
 }
 
@@ -81,19 +81,19 @@ void Component::InvokeRepeating(std::string_view method, float first, float peri
                std::to_string(first) + " or period " + std::to_string(period));
     return;
   }
-  Engine& engine = Engine::Current();
+  Engine& engine = gameObject_->engine();
   engine.scheduler().Add(*this, *entry, engine.time().time + first, period);
 }
 
 void Component::CancelInvoke(std::string_view method) {
-  if (const MethodEntry* entry = Methods().Find(method)) Engine::Current().scheduler().Cancel(*this, entry);
+  if (const MethodEntry* entry = Methods().Find(method)) gameObject_->engine().scheduler().Cancel(*this, entry);
 }
 
-void Component::CancelInvoke() { Engine::Current().scheduler().Cancel(*this, nullptr); }
+void Component::CancelInvoke() { gameObject_->engine().scheduler().Cancel(*this, nullptr); }
 
 bool Component::IsInvoking(std::string_view method) const {
   const MethodEntry* entry = Methods().Find(method);
-  return entry != nullptr && Engine::Current().scheduler().IsPending(*this, entry);
+  return entry != nullptr && gameObject_->engine().scheduler().IsPending(*this, entry);
 }
 
 bool Component::IsInvoking() const { return !invokes_.empty(); }
@@ -120,7 +120,7 @@ RoutineHandle Component::Run(Routine routine, std::string name) {
     return {};
   }
   PruneRoutines();
-  std::shared_ptr<RoutineState> state = Engine::Current().routines().Start(*this, std::move(routine), std::move(name));
+  std::shared_ptr<RoutineState> state = gameObject_->engine().routines().Start(*this, std::move(routine), std::move(name));
   if (!state) return {};
   RoutineHandle handle(state);
   if (!state->done && !state->stopped) routines_.push_back(std::move(state));
@@ -142,11 +142,11 @@ RoutineHandle Component::StartCoroutine(std::string_view method, const MethodArg
 void Component::StopCoroutine(const RoutineHandle& routine) {
   std::shared_ptr<RoutineState> state = routine.state().lock();
   if (!state || state->owner != this) return;
-  Engine::Current().routines().Stop(*state);
+  gameObject_->engine().routines().Stop(*state);
 }
 
 void Component::StopCoroutine(std::string_view method) {
-  RoutineRunner& runner = Engine::Current().routines();
+  RoutineRunner& runner = gameObject_->engine().routines();
   // Copy: stopping can wake waiters that start or stop routines of this component.
   const auto routines = routines_;
   for (const auto& state : routines) {
@@ -157,7 +157,7 @@ void Component::StopCoroutine(std::string_view method) {
 
 void Component::StopAllCoroutines() {
   if (routines_.empty()) return;
-  RoutineRunner& runner = Engine::Current().routines();
+  RoutineRunner& runner = gameObject_->engine().routines();
   const auto routines = std::move(routines_);
   routines_.clear();
   for (const auto& state : routines) runner.Stop(*state);

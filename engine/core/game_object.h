@@ -43,6 +43,8 @@ class GameObject final : public Object {
   Transform* transform() { return &transform_; }
   const Transform* transform() const { return &transform_; }
   Scene* scene() const { return scene_; }
+  /// The engine instance that owns this object.
+  Engine& engine() const { return *engine_; }
   /// The template this object was built from, empty when none.
   const std::string& templateName() const { return templateName_; }
 
