@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/storage/data_folder.h"
 #include "game/scenes/build_scenes.h"
 
 namespace {
@@ -17,7 +18,9 @@ void PrintUsage() {
       "  --frames N        frames to run (default 600)\n"
       "  --fps F           simulated frames per second (default 60)\n"
       "  --seed S          random seed (default 1)\n"
-      "  --data-folder P   where the log file goes (default: none)\n");
+      "  --data-folder P   where preferences, saves and the log go (default:\n"
+      "                    $ZANTRIO_DATA_DIR, else $XDG_DATA_HOME/zantrio,\n"
+      "                    else ~/.local/share/zantrio)\n");
 }
 
 bool ParseInt(const char* text, long min, long max, long& out) {
@@ -61,10 +64,16 @@ int main(int argc, char** argv) {
     ++i;
   }
 
+  std::string folderError;
+  const std::string resolvedFolder = engine::DataFolder::Resolve(dataFolder, &folderError);
+  if (resolvedFolder.empty()) {
+    std::fprintf(stderr, "zantrio_headless: %s; running without a data folder\n", folderError.c_str());
+  }
+
   auto clock = std::make_shared<engine::ManualClock>();
   engine::EngineConfig config;
   config.clock = clock;
-  config.dataFolder = dataFolder;
+  config.dataFolder = resolvedFolder;
   config.seed = static_cast<uint64_t>(seed);
   engine::Engine engine(config);
   engine::Engine::Scope scope(engine);
