@@ -1,0 +1,178 @@
+#include "engine/render/camera.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kMinDepth = 1e-6f;
+
+// Keeps the sign so points behind the camera mirror as on the platform, never divide by 0.
+float SafeDepth(float z) {
+  if (std::fabs(z) >= kMinDepth) return z;
+  return z < 0.0f ? -kMinDepth : kMinDepth;
+}
+
+}  // namespace
+
+void Camera::Awake() { RenderSystem::Current().Register(*this); }
+
+Camera* Camera::main() {
+  for (Camera* c : RenderSystem::Current().cameras()) {
+    if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
+  }
+  return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+  std::vector<Camera*> out;
+  for (Camera* c : RenderSystem::Current().cameras()) {
+    if (c->isActiveAndEnabled()) out.push_back(c);
+  }
+  return out;
+}
+
+Rect Camera::pixelRect() const {
+  const float w = static_cast<float>(Screen::width());
+  const float h = static_cast<float>(Screen::height());
+  const float x0 = Mathf::Clamp01(rect.xMin()) * w;
+  const float y0 = Mathf::Clamp01(rect.yMin()) * h;
+  const float x1 = Mathf::Clamp01(rect.xMax()) * w;
+  const float y1 = Mathf::Clamp01(rect.yMax()) * h;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int Camera::pixelWidth() const { return Mathf::RoundToInt(pixelRect().width); }
+int Camera::pixelHeight() const { return Mathf::RoundToInt(pixelRect().height); }
+
+float Camera::aspect() const {
+  const Rect r = pixelRect();
+  return r.width > 0.0f && r.height > 0.0f ? r.width / r.height : 1.0f;
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+  const Transform* t = transform();
+  return Matrix4x4::Rotate(Quaternion::Inverse(t->rotation())) * Matrix4x4::Translate(-t->position());
+}
+
+Matrix4x4 Camera::cameraToWorldMatrix() const {
+  const Transform* t = transform();
+  return Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one());
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+  if (orthographic) {
+    const float h = orthographicSize;
+    const float w = h * aspect();
+    return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+  }
+  return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+float Camera::HalfHeightAt(float distance) const {
+  if (orthographic) return orthographicSize;
+  return distance * std::tan(Mathf::Clamp(fieldOfView, 0.01f, 179.0f) * 0.5f * kDegToRad);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& position) const {
+  const Transform* t = transform();
+  const Vector3 v = Quaternion::Inverse(t->rotation()) * (position - t->position());
+  float sy = orthographic ? orthographicSize : HalfHeightAt(1.0f) * SafeDepth(v.z);
+  if (std::fabs(sy) < kMinDepth) sy = kMinDepth;
+  const float sx = sy * aspect();
+  return {v.x / sx * 0.5f + 0.5f, v.y / sy * 0.5f + 0.5f, v.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& position) const {
+  const float halfH = HalfHeightAt(position.z);
+  const float halfW = halfH * aspect();
+  const Vector3 v((position.x * 2.0f - 1.0f) * halfW, (position.y * 2.0f - 1.0f) * halfH, position.z);
+  const Transform* t = transform();
+  return t->position() + t->rotation() * v;
+}
+
+Vector3 Camera::ViewportToScreenPoint(const Vector3& position) const {
+  const Rect r = pixelRect();
+  return {r.x + position.x * r.width, r.y + position.y * r.height, position.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(const Vector3& position) const {
+  const Rect r = pixelRect();
+  const float w = r.width > 0.0f ? r.width : 1.0f;
+  const float h = r.height > 0.0f ? r.height : 1.0f;
+  return {(position.x - r.x) / w, (position.y - r.y) / h, position.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& position) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(position));
+}
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& position) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(position));
+}
+
+Ray Camera::ViewportPointToRay(const Vector3& position) const {
+  const Vector3 nearPoint = ViewportToWorldPoint({position.x, position.y, nearClipPlane});
+  if (orthographic) return Ray(nearPoint, transform()->forward());
+  return Ray(nearPoint, nearPoint - transform()->position());
+}
+
+Ray Camera::ScreenPointToRay(const Vector3& position) const {
+  return ViewportPointToRay(ScreenToViewportPoint(position));
+}
+
+bool Camera::Sees(const Bounds& bounds, int layer) const {
+  if (layer < 0 || layer > 31) return false;
+  if ((static_cast<unsigned>(cullingMask) & (1u << static_cast<unsigned>(layer))) == 0) return false;
+  const Transform* t = transform();
+  const Vector3 eye = t->position();
+  const Quaternion rot = t->rotation();
+  float farPlane = farClipPlane;
+  const float layerDistance = layerCullDistances[static_cast<size_t>(layer)];
+  if (layerDistance > 0.0f && layerDistance < farPlane) {
+    if (layerCullSpherical) {
+      if (bounds.SqrDistance(eye) > layerDistance * layerDistance) return false;
+    } else {
+      farPlane = layerDistance;
+    }
+  }
+  // Planes in view space, normals inward, then turned into the world.
+  const float sy = orthographic ? 0.0f : HalfHeightAt(1.0f);
+  const float sx = sy * aspect();
+  struct ViewPlane {
+    Vector3 n;
+    float d;
+  };
+  std::array<ViewPlane, 6> planes{};
+  planes[0] = {{0, 0, 1}, -nearClipPlane};
+  planes[1] = {{0, 0, -1}, farPlane};
+  if (orthographic) {
+    const float h = orthographicSize;
+    const float w = h * aspect();
+    planes[2] = {{1, 0, 0}, w};
+    planes[3] = {{-1, 0, 0}, w};
+    planes[4] = {{0, 1, 0}, h};
+    planes[5] = {{0, -1, 0}, h};
+  } else {
+    planes[2] = {Vector3(1, 0, sx).normalized(), 0};
+    planes[3] = {Vector3(-1, 0, sx).normalized(), 0};
+    planes[4] = {Vector3(0, 1, sy).normalized(), 0};
+    planes[5] = {Vector3(0, -1, sy).normalized(), 0};
+  }
+  for (const ViewPlane& p : planes) {
+    const Vector3 n = rot * p.n;
+    const float d = p.d - Vector3::Dot(n, eye);
+    const float reach = std::fabs(n.x) * bounds.extents.x + std::fabs(n.y) * bounds.extents.y +
+                        std::fabs(n.z) * bounds.extents.z;
+    if (Vector3::Dot(n, bounds.center) + d + reach < 0.0f) return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/screen.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+std::vector<T*> Live(std::vector<Ref<T>>& list) {
+  list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }), list.end());
+  std::vector<T*> out;
+  out.reserve(list.size());
+  for (const Ref<T>& r : list) out.push_back(r.get());
+  return out;
+}
+
+void Notify(GameObject& object, bool visible) {
+  std::vector<Ref<Component>> receivers;
+  for (const auto& c : object.components()) {
+    if (c->alive()) receivers.emplace_back(c.get());
+  }
+  for (const Ref<Component>& r : receivers) {
+    Component* c = r.get();
+    if (c == nullptr) continue;
+    if (visible) {
+      c->OnBecameVisible();
+    } else {
+      c->OnBecameInvisible();
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Camera*> RenderSystem::cameras() { return Live(cameras_); }
+std::vector<Renderer*> RenderSystem::renderers() { return Live(renderers_); }
+std::vector<Light*> RenderSystem::lights() { return Live(lights_); }
+
+void RenderSystem::OnVisibility() {
+  const TimeState& t = engine_->time();
+  for (ParticleSystem* p : Live(particles_)) {
+    if (p->isActiveAndEnabled()) p->Simulate(p->useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
+  }
+  for (TrailRenderer* trail : Live(trails_)) trail->Simulate(t.time);
+  UpdateVisibility();
+}
+
+void RenderSystem::UpdateVisibility() {
+  std::vector<Camera*> seeing;
+  for (Camera* c : cameras()) {
+    if (c->isActiveAndEnabled()) seeing.push_back(c);
+  }
+  // Callbacks may add or destroy renderers: work on handles taken before any runs.
+  Live(renderers_);
+  const std::vector<Ref<Renderer>> list = renderers_;
+  for (const Ref<Renderer>& ref : list) {
+    Renderer* r = ref.get();
+    if (r == nullptr) continue;
+    bool seen = false;
+    if (r->isActiveAndEnabled() && !seeing.empty()) {
+      const Bounds b = r->bounds();
+      const int layer = r->gameObject()->layer();
+      for (Camera* c : seeing) {
+        if (c->Sees(b, layer)) {
+          seen = true;
+          break;
+        }
+      }
+    }
+    if (seen == r->visible_) continue;
+    r->visible_ = seen;
+    GameObject* object = r->gameObject();
+    // An inactive object hears nothing; it starts unseen when it comes back.
+    if (object != nullptr && object->activeInHierarchy()) Notify(*object, seen);
+  }
+}
+
+std::shared_ptr<Texture2D> RenderSystem::Capture(int superSize) {
+  const int scale = std::clamp(superSize, 1, 8);
+  auto image = std::make_shared<Texture2D>(Screen::width() * scale, Screen::height() * scale);
+  image->name = "Screenshot";
+  std::fill(image->mutableRawPixels().begin(), image->mutableRawPixels().end(), Color32(0, 0, 0, 255));
+  if (pixelSource_ && !pixelSource_(*image)) Log::Warning("ScreenCapture: the front-end gave no pixels");
+  return image;
+}
+
+void RenderSystem::QueueScreenshot(std::string path, int superSize) {
+  if (path.empty()) {
+    Log::Error("ScreenCapture.CaptureScreenshot: empty file name");
+    return;
+  }
+  shots_.push_back({std::move(path), superSize});
+}
+
+void RenderSystem::OnFrameEnd() {
+  if (shots_.empty()) return;
+  std::vector<PendingShot> shots;
+  shots.swap(shots_);
+  for (const PendingShot& shot : shots) {
+    std::filesystem::path path(shot.path);
+    if (path.is_relative() && !engine_->dataFolder().empty()) path = std::filesystem::path(engine_->dataFolder()) / path;
+    const std::vector<uint8_t> png = Capture(shot.superSize)->EncodeToPNG();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out || png.empty()) Log::Error("ScreenCapture: could not write " + path.string());
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/render/renderer.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+void Renderer::Awake() {
+  RenderSystem::Current().Register(*this);
+  OnRendererAwake();
+}
+
+void Renderer::SetSharedMaterial(MaterialPtr m) {
+  if (materials_.empty()) {
+    materials_.push_back(std::move(m));
+    owned_.push_back(false);
+  } else {
+    materials_[0] = std::move(m);
+    owned_[0] = false;
+  }
+}
+
+void Renderer::SetSharedMaterials(std::vector<MaterialPtr> m) {
+  materials_ = std::move(m);
+  owned_.assign(materials_.size(), false);
+}
+
+MaterialPtr Renderer::Instance(size_t index) {
+  if (index >= materials_.size() || !materials_[index]) return nullptr;
+  if (!owned_[index]) {
+    auto copy = std::make_shared<Material>(*materials_[index]);
+    copy->name = materials_[index]->name + " (Instance)";
+    materials_[index] = std::move(copy);
+    owned_[index] = true;
+  }
+  return materials_[index];
+}
+
+MaterialPtr Renderer::material() { return Instance(0); }
+
+std::vector<MaterialPtr> Renderer::materials() {
+  for (size_t i = 0; i < materials_.size(); ++i) Instance(i);
+  return materials_;
+}
+
+void Renderer::SetMaterial(MaterialPtr m) {
+  SetSharedMaterial(std::move(m));
+  owned_[0] = true;
+}
+
+Bounds Renderer::ComputeBounds() const { return Bounds(transform()->position(), Vector3()); }
+
+Bounds Renderer::ToWorld(const Bounds& local, const Transform* space) const {
+  const Matrix4x4& m = (space != nullptr ? space : transform())->localToWorldMatrix();
+  const Vector3 center = m.MultiplyPoint3x4(local.center);
+  Vector3 extents;
+  // Each world axis gathers the absolute contributions of the local extents.
+  for (int row = 0; row < 3; ++row) {
+    const float e = std::fabs(m.Get(row, 0)) * local.extents.x + std::fabs(m.Get(row, 1)) * local.extents.y +
+                    std::fabs(m.Get(row, 2)) * local.extents.z;
+    if (row == 0) extents.x = e;
+    if (row == 1) extents.y = e;
+    if (row == 2) extents.z = e;
+  }
+  Bounds b;
+  b.center = center;
+  b.extents = extents;
+  return b;
+}
+
+}  // namespace engine

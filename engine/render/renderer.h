@@ -1,0 +1,56 @@
+#pragma once
+// Base of everything drawn: enabled flag, world bounds, materials (shared, or a copy of
+// its own on first access to material()), shadow flags, and whether a camera saw it in
+// the last visibility pass.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/bounds.h"
+#include "engine/render/material.h"
+
+namespace engine {
+
+class Renderer : public Component {
+ public:
+  /// World-space bounds as of now.
+  Bounds bounds() const { return ComputeBounds(); }
+  /// Seen by an enabled camera in the last visibility pass.
+  bool isVisible() const { return visible_; }
+
+  bool castShadows = true;
+  bool receiveShadows = true;
+  int sortingOrder = 0;
+
+  MaterialPtr sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+  void SetSharedMaterial(MaterialPtr material);
+  const std::vector<MaterialPtr>& sharedMaterials() const { return materials_; }
+  void SetSharedMaterials(std::vector<MaterialPtr> materials);
+  /// This renderer's own copy of its first material, made on first use ("<name> (Instance)").
+  MaterialPtr material();
+  /// Own copies of every material.
+  std::vector<MaterialPtr> materials();
+  /// Makes `material` this renderer's own first material.
+  void SetMaterial(MaterialPtr material);
+
+  void Awake() final;
+
+ protected:
+  /// Subclasses work out their world bounds; the default is a point at the object.
+  virtual Bounds ComputeBounds() const;
+  /// Called from Awake for subclasses that need set-up.
+  virtual void OnRendererAwake() {}
+  /// The world bounds of local bounds under `space` (this object's transform when null).
+  Bounds ToWorld(const Bounds& local, const Transform* space = nullptr) const;
+
+ private:
+  friend class RenderSystem;
+  MaterialPtr Instance(size_t index);
+
+  std::vector<MaterialPtr> materials_;
+  std::vector<bool> owned_;  // per slot: already this renderer's copy
+  bool visible_ = false;
+};
+
+}  // namespace engine

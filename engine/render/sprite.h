@@ -1,0 +1,31 @@
+#pragma once
+// A rectangle of a texture drawn as a flat image, with its pivot and pixels per unit.
+
+#include <memory>
+#include <string>
+
+#include "engine/math/math.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+
+class Sprite {
+ public:
+  /// A sprite over `rect` (pixels) of the texture; pivot in 0..1 of the rect. A null
+  /// texture or a non-positive pixels-per-unit is logged and gives null.
+  static std::shared_ptr<Sprite> Create(Texture2DPtr texture, const Rect& rect, const Vector2& pivot,
+                                        float pixelsPerUnit = 100.0f);
+
+  std::string name;
+  Texture2DPtr texture;
+  Rect rect;
+  Vector2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100.0f;
+
+  /// Local bounds in world units, around the pivot.
+  Bounds bounds() const;
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+
+}  // namespace engine
