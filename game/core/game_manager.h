@@ -20,6 +20,8 @@ class GameManager : public engine::Component {
   float DistanceFromPlayer(const engine::Vector3& pos) const;
 
   engine::Ref<PlayerController> player;
+  /// A character switch is under way.
+  bool IsSwitching = false;
 };
 
 }  // namespace game

@@ -1,0 +1,20 @@
+#pragma once
+// The single-player city (build index 2), built from one part per system.
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+inline constexpr int kCitySceneIndex = 2;
+inline constexpr const char* kCitySceneName = "City";
+
+/// Builds the whole city scene.
+void BuildCityScene(engine::Scene& scene);
+
+// The parts, each in its own file.
+void BuildCityHub();
+void BuildCityAudio();
+
+}  // namespace game
