@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 #include "engine/core/core.h"
 #include "engine/testing/harness.h"
@@ -93,19 +95,55 @@ TEST_F(CityAudio, PickersStayInTheirListsAndEmptyOnesPlayNothing) {
   EXPECT_TRUE(h.Logged("AudioManager: no thud to pick from"));
 }
 
+TEST_F(CityAudio, EveryPickerDrawsFromItsOwnListOnly) {
+  using Clips = AudioManager::Clips;
+  struct Picker {
+    const char* name;
+    const Clips* list;
+    std::function<AudioManager::Clip()> pick;
+  };
+  AudioManager* manager = audio;
+  engine::AudioSource* source = own;
+  auto played = [manager, source](void (AudioManager::*play)()) -> std::function<AudioManager::Clip()> {
+    return [manager, source, play]() -> AudioManager::Clip {
+      source->Stop();
+      (manager->*play)();
+      const auto voices = source->voices();
+      return voices.empty() ? nullptr : voices.back().clip;
+    };
+  };
+  const std::vector<Picker> pickers = {
+      {"GetRandomScream", &audio->manScream, [this] { return audio->GetRandomScream(); }},
+      {"GetZombieScream", &audio->zombieScream, [this] { return audio->GetZombieScream(); }},
+      {"GetRandomCollision", &audio->collisionHits, [this] { return audio->GetRandomCollision(); }},
+      {"GetRandomFromArray", &audio->fearSounds, [this] { return audio->GetRandomFromArray(audio->fearSounds); }},
+      {"PlayRandomSpooky", &audio->spookySounds, played(&AudioManager::PlayRandomSpooky)},
+      {"PlayRandomCarAHit", &audio->carManHits, played(&AudioManager::PlayRandomCarAHit)},
+      {"PlayRandomTaxiGreeting", &audio->taxiGreetings, played(&AudioManager::PlayRandomTaxiGreeting)},
+      {"PlayRandomTaxiGoodByes", &audio->taxiByes, played(&AudioManager::PlayRandomTaxiGoodByes)},
+      {"PlayRandomHappyCheer", &audio->happyCheers, played(&AudioManager::PlayRandomHappyCheer)},
+  };
+  for (const Picker& p : pickers) {
+    std::set<AudioManager::Clip> seen;
+    for (int i = 0; i < 100; ++i) seen.insert(p.pick());
+    EXPECT_EQ(seen, std::set<AudioManager::Clip>(p.list->begin(), p.list->end())) << p.name;
+  }
+}
+
 TEST_F(CityAudio, CarSalesmanFollowsUpWithAMeme) {
   audio->PlayCarSalesman();
   ASSERT_EQ(Sounding(), 1u);
   EXPECT_EQ(own->voices()[0].clip, audio->thisCarCan);
+  auto memeSounding = [this] {
+    const auto voices = own->voices();
+    return std::any_of(voices.begin(), voices.end(), [&](const auto& v) {
+      return std::find(audio->carMemes.begin(), audio->carMemes.end(), v.clip) != audio->carMemes.end();
+    });
+  };
   h.StepSeconds(2.7, 0.1);
-  EXPECT_FALSE(std::any_of(own->voices().begin(), own->voices().end(), [&](const auto& v) {
-    return std::find(audio->carMemes.begin(), audio->carMemes.end(), v.clip) != audio->carMemes.end();
-  }));
+  EXPECT_FALSE(memeSounding());
   h.StepSeconds(0.2, 0.1);
-  const auto voices = own->voices();
-  EXPECT_TRUE(std::any_of(voices.begin(), voices.end(), [&](const auto& v) {
-    return std::find(audio->carMemes.begin(), audio->carMemes.end(), v.clip) != audio->carMemes.end();
-  }));
+  EXPECT_TRUE(memeSounding());
 }
 
 }  // namespace
