@@ -1,0 +1,50 @@
+#include "engine/ui/canvas_group.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/math/mathf.h"
+
+namespace engine {
+
+namespace {
+
+// Calls fn(group) for each enabled group from the object upward until one ignores its
+// parents; fn returns false to stop early.
+template <class Fn>
+void WalkGroups(const GameObject* object, Fn&& fn) {
+  for (const Transform* t = object != nullptr ? object->transform() : nullptr; t != nullptr; t = t->parent()) {
+    bool stop = false;
+    for (CanvasGroup* group : t->gameObject()->GetComponents<CanvasGroup>()) {
+      if (!group->isActiveAndEnabled()) continue;
+      if (!fn(*group)) return;
+      stop = stop || group->ignoreParentGroups;
+    }
+    if (stop) return;
+  }
+}
+
+}  // namespace
+
+bool CanvasGroup::AllowsInteraction(const GameObject* object) {
+  bool allowed = true;
+  WalkGroups(object, [&](const CanvasGroup& g) { return allowed = g.interactable; });
+  return allowed;
+}
+
+bool CanvasGroup::BlocksRaycasts(const GameObject* object) {
+  bool blocks = true;
+  WalkGroups(object, [&](const CanvasGroup& g) { return blocks = g.blocksRaycasts; });
+  return blocks;
+}
+
+float CanvasGroup::Alpha(const GameObject* object) {
+  float alpha = 1.0f;
+  WalkGroups(object, [&](const CanvasGroup& g) {
+    alpha *= std::isfinite(g.alpha) ? Mathf::Clamp01(g.alpha) : 0.0f;
+    return true;
+  });
+  return alpha;
+}
+
+}  // namespace engine

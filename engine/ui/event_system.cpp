@@ -1,0 +1,346 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/input/input_module.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_handlers.h"
+#include "engine/ui/execute_events.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+EventSystem::EventSystem(Engine& engine) : engine_(&engine) {
+  // Created first, so its pass latches the frame before this one reads it.
+  engine.Module<InputModule>();
+}
+
+EventSystem& EventSystem::current() { return Engine::Current().Module<EventSystem>(); }
+
+void EventSystem::RegisterCanvas(Canvas* canvas) {
+  if (canvas == nullptr) return;
+  for (const Ref<Canvas>& c : canvases_) {
+    if (c.get() == canvas) return;
+  }
+  canvases_.emplace_back(canvas);
+}
+
+void EventSystem::UnregisterCanvas(Canvas* canvas) {
+  std::erase_if(canvases_, [canvas](const Ref<Canvas>& c) { return c.get() == nullptr || c.get() == canvas; });
+}
+
+// ---------------------------------------------------------------------------
+// Targets
+
+void EventSystem::BuildTargets() {
+  targets_.clear();
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return c.get() == nullptr; });
+  std::vector<Canvas*> roots;
+  for (const Ref<Canvas>& ref : canvases_) {
+    Canvas* c = ref.get();
+    if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->serial() < b->serial();
+  });
+  for (Canvas* root : roots) {
+    root->Refresh();
+    Walk(root->transform(), CanvasGroup::BlocksRaycasts(root->gameObject()));
+  }
+}
+
+void EventSystem::Walk(Transform* node, bool blocks) {
+  GameObject* object = node->gameObject();
+  if (!object->activeInHierarchy()) return;
+  Canvas* canvas = object->GetComponent<Canvas>();
+  if (RectTransform* rt = object->GetComponent<RectTransform>(); rt != nullptr && !(canvas && canvas->isRootCanvas())) {
+    rt->Sync();
+  }
+  // Same rule as CanvasGroup::BlocksRaycasts, worked top-down.
+  bool ignoreParents = false;
+  bool own = true;
+  for (CanvasGroup* group : object->GetComponents<CanvasGroup>()) {
+    if (!group->isActiveAndEnabled()) continue;
+    ignoreParents = ignoreParents || group->ignoreParentGroups;
+    own = own && group->blocksRaycasts;
+  }
+  blocks = (ignoreParents || blocks) && own;
+  if (blocks) {
+    for (Graphic* graphic : object->GetComponents<Graphic>()) {
+      if (graphic->isActiveAndEnabled() && graphic->raycastTarget) targets_.push_back({Ref<Graphic>(graphic)});
+    }
+  }
+  const std::vector<Transform*> children = node->children();
+  for (Transform* child : children) Walk(child, blocks);
+}
+
+std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) {
+  BuildTargets();
+  std::vector<GameObject*> hits;
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+    Graphic* graphic = it->graphic.get();
+    if (graphic == nullptr || !graphic->isActiveAndEnabled() || !graphic->raycastTarget) continue;
+    if (graphic->Raycast(screenPoint)) hits.push_back(graphic->gameObject());
+  }
+  return hits;
+}
+
+GameObject* EventSystem::RaycastTop(Vector2 screenPoint) {
+  BuildTargets();
+  return Hit(screenPoint);
+}
+
+GameObject* EventSystem::Hit(Vector2 screenPoint) const {
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+    Graphic* graphic = it->graphic.get();
+    if (graphic == nullptr || !graphic->isActiveAndEnabled() || !graphic->raycastTarget) continue;
+    if (graphic->Raycast(screenPoint)) return graphic->gameObject();
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The pass
+
+void EventSystem::OnInput() {
+  InputModule& input = engine_->Module<InputModule>();
+  input.Latch();
+  if (!enabled) return;
+  BuildTargets();
+  for (auto& [id, data] : pointers_) ReleaseHidden(data);
+
+  std::vector<int> seen;
+  for (const Touch& touch : input.touches()) {
+    seen.push_back(touch.fingerId);
+    auto [it, fresh] = pointers_.try_emplace(touch.fingerId);
+    PointerEventData& data = it->second;
+    if (fresh) {
+      data.pointerId = touch.fingerId;
+      data.position = touch.position;
+    }
+    const bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    ProcessPointer(data, touch.position, touch.phase == TouchPhase::Began, released, true);
+    if (released) pointers_.erase(touch.fingerId);
+  }
+  // A finger the source lost without an end is released where it was last seen.
+  for (auto it = pointers_.begin(); it != pointers_.end();) {
+    if (it->first >= 0 && std::find(seen.begin(), seen.end(), it->first) == seen.end()) {
+      ProcessPointer(it->second, it->second.position, false, true, true);
+      it = pointers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (seen.empty()) {
+    auto [it, fresh] = pointers_.try_emplace(-1);
+    PointerEventData& mouse = it->second;
+    if (fresh) {
+      mouse.pointerId = -1;
+      mouse.position = input.mousePosition();
+    }
+    ProcessPointer(mouse, input.mousePosition(), input.GetKeyDown(KeyCode::Mouse0), input.GetKeyUp(KeyCode::Mouse0),
+                   false);
+  }
+}
+
+void EventSystem::ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released, bool touch) {
+  data.delta = pressed ? Vector2() : position - data.position;
+  data.position = position;
+  GameObject* over = Hit(position);
+  data.pointerCurrentRaycast = over;
+  if (pressed) {
+    if (touch) HandleEnterExit(data, over);
+    Press(data, over);
+  }
+  if (released) {
+    Release(data, over);
+    HandleEnterExit(data, touch ? nullptr : over);  // a lifted finger hovers nothing
+    return;
+  }
+  HandleEnterExit(data, over);
+  ProcessDrag(data);
+}
+
+void EventSystem::Press(PointerEventData& data, GameObject* over) {
+  data.eligibleForClick = true;
+  data.delta = Vector2();
+  data.dragging = false;
+  data.useDragThreshold = true;
+  data.pressPosition = data.position;
+  data.pointerPressRaycast = over;
+  DeselectIfSelectionChanged(over);
+
+  GameObject* pressed =
+      ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  if (pressed == nullptr) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+  const float now = static_cast<float>(engine_->time().unscaledTime);
+  if (pressed != nullptr && pressed == data.lastPress.get() && now - data.clickTime < doubleClickTime) {
+    ++data.clickCount;
+  } else {
+    data.clickCount = 1;
+  }
+  data.clickTime = now;
+  data.pointerPress = pressed;
+  data.rawPointerPress = over;
+  data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
+  if (GameObject* drag = data.pointerDrag.get()) {
+    ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+        drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+  }
+}
+
+void EventSystem::Release(PointerEventData& data, GameObject* over) {
+  ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+  GameObject* pressed = data.pointerPress.get();
+  if (pressed != nullptr && pressed == clickHandler && data.eligibleForClick) {
+    ExecuteEvents::Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  }
+  if (data.dragging) {
+    ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+  }
+  data.eligibleForClick = false;
+  data.lastPress = data.pointerPress;
+  data.pointerPress = nullptr;
+  data.rawPointerPress = nullptr;
+  data.dragging = false;
+  data.pointerDrag = nullptr;
+}
+
+void EventSystem::ProcessDrag(PointerEventData& data) {
+  GameObject* drag = data.pointerDrag.get();
+  if (drag == nullptr || !data.IsPointerMoving()) return;
+  if (!data.dragging) {
+    const float threshold = pixelDragThreshold;
+    const bool far = (data.pressPosition - data.position).sqrMagnitude() >= threshold * threshold;
+    if (!data.useDragThreshold || far) {
+      ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+      data.dragging = true;
+    }
+  }
+  if (!data.dragging) return;
+  // Dragging something else than what was pressed ends that press without a click.
+  if (data.pointerPress.get() != drag) {
+    ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.get(),
+                                              [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    data.eligibleForClick = false;
+    data.pointerPress = nullptr;
+    data.rawPointerPress = nullptr;
+  }
+  ExecuteEvents::Execute<IDragHandler>(data.pointerDrag.get(), [&](IDragHandler& h) { h.OnDrag(data); });
+}
+
+namespace {
+
+GameObject* CommonRoot(GameObject* a, GameObject* b) {
+  if (a == nullptr || b == nullptr) return nullptr;
+  for (Transform* ta = a->transform(); ta != nullptr; ta = ta->parent()) {
+    for (Transform* tb = b->transform(); tb != nullptr; tb = tb->parent()) {
+      if (ta == tb) return ta->gameObject();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void EventSystem::HandleEnterExit(PointerEventData& data, GameObject* newEnter) {
+  if (newEnter == nullptr || data.pointerEnter.get() == nullptr) {
+    // Deepest first: up the chain from the object entered last, then anything left over
+    // (objects moved elsewhere in the meantime).
+    std::vector<Ref<GameObject>> hovered = data.hovered;
+    data.hovered.clear();
+    std::vector<GameObject*> order;
+    GameObject* entered = data.pointerEnter.get();
+    for (Transform* t = entered != nullptr ? entered->transform() : nullptr; t != nullptr; t = t->parent()) {
+      GameObject* object = t->gameObject();
+      auto it = std::find_if(hovered.begin(), hovered.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
+      if (it == hovered.end()) continue;
+      order.push_back(object);
+      hovered.erase(it);
+    }
+    for (const Ref<GameObject>& r : hovered) {
+      if (r.get() != nullptr) order.push_back(r.get());
+    }
+    for (GameObject* object : order) {
+      ExecuteEvents::Execute<IPointerExitHandler>(object, [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
+    }
+    if (newEnter == nullptr) {
+      data.pointerEnter = nullptr;
+      return;
+    }
+  }
+  GameObject* old = data.pointerEnter.get();
+  if (old == newEnter) return;
+  GameObject* root = CommonRoot(old, newEnter);
+  for (Transform* t = old != nullptr ? old->transform() : nullptr; t != nullptr; t = t->parent()) {
+    GameObject* object = t->gameObject();
+    if (object == root) break;
+    ExecuteEvents::Execute<IPointerExitHandler>(object, [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
+    std::erase_if(data.hovered, [object](const Ref<GameObject>& h) { return h.get() == object || h.get() == nullptr; });
+  }
+  data.pointerEnter = newEnter;
+  for (Transform* t = newEnter->transform(); t != nullptr; t = t->parent()) {
+    GameObject* object = t->gameObject();
+    if (object == root) break;
+    ExecuteEvents::Execute<IPointerEnterHandler>(object, [&](IPointerEnterHandler& x) { x.OnPointerEnter(data); });
+    data.hovered.emplace_back(object);
+  }
+}
+
+void EventSystem::ReleaseHidden(PointerEventData& data) {
+  GameObject* pressed = data.pointerPress.get();
+  if (pressed != nullptr && !pressed->activeInHierarchy()) {
+    ExecuteEvents::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data); }, true);
+    data.eligibleForClick = false;
+    data.lastPress = pressed;
+    data.pointerPress = nullptr;
+    data.rawPointerPress = nullptr;
+  }
+  GameObject* drag = data.pointerDrag.get();
+  if (drag != nullptr && !drag->activeInHierarchy()) {
+    if (data.dragging) {
+      ExecuteEvents::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); }, true);
+    }
+    data.pointerDrag = nullptr;
+    data.dragging = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Queries and selection
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+  auto it = pointers_.find(pointerId);
+  return it != pointers_.end() && it->second.pointerEnter.get() != nullptr;
+}
+
+const PointerEventData* EventSystem::GetPointer(int pointerId) const {
+  auto it = pointers_.find(pointerId);
+  return it != pointers_.end() ? &it->second : nullptr;
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* object) {
+  if (selecting_) {
+    Log::Warning("EventSystem: selection changed from inside a select handler; ignored");
+    return;
+  }
+  if (selected_.get() == object) return;
+  selecting_ = true;
+  GameObject* old = selected_.get();
+  selected_ = object;
+  ExecuteEvents::Execute<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); });
+  ExecuteEvents::Execute<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
+  selecting_ = false;
+}
+
+void EventSystem::DeselectIfSelectionChanged(GameObject* over) {
+  GameObject* handler = ExecuteEvents::GetEventHandler<ISelectHandler>(over);
+  if (handler != selected_.get()) SetSelectedGameObject(nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#include "engine/ui/graphic.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/math/mathf.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
+
+namespace engine {
+
+RectTransform* Graphic::rectTransform() { return RectTransform::Of(gameObject()); }
+
+Canvas* Graphic::canvas() {
+  Canvas* nearest = GetComponentInParent<Canvas>(true);
+  return nearest != nullptr ? nearest->rootCanvas() : nullptr;
+}
+
+bool Graphic::Raycast(Vector2 screenPoint) {
+  return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, false);
+}
+
+Color Graphic::DrawnColor() const {
+  Color c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+  const float fade = std::isfinite(crossFadeAlpha) ? Mathf::Clamp01(crossFadeAlpha) : 0.0f;
+  c.a *= fade * CanvasGroup::Alpha(gameObject());
+  return c;
+}
+
+void Graphic::Awake() { static_cast<void>(rectTransform()); }
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/ui/rect_transform_utility.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint,
+                                                              Vector3& worldPoint, bool sync) {
+  if (rect == nullptr) {
+    Log::Warning("RectTransformUtility: no rect transform");
+    return false;
+  }
+  if (sync) rect->SyncUpward();
+  const Transform* t = rect->transform();
+  // A ray straight into the screen meets the rect's plane.
+  const Vector3 normal = t->rotation() * Vector3::forward();
+  const Vector3 origin{screenPoint.x, screenPoint.y, 0.0f};
+  const float facing = normal.z;
+  if (!(std::fabs(facing) > 1e-6f)) return false;
+  const float distance = Vector3::Dot(t->position() - origin, normal) / facing;
+  worldPoint = origin + Vector3::forward() * distance;
+  return std::isfinite(worldPoint.x) && std::isfinite(worldPoint.y) && std::isfinite(worldPoint.z);
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint,
+                                                              Vector2& localPoint, bool sync) {
+  Vector3 world;
+  if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, world, sync)) return false;
+  // A rect squashed to nothing by some scale has no inside to map onto.
+  const Vector3 scale = rect->transform()->lossyScale();
+  if (!(std::fabs(scale.x) > 1e-12f) || !(std::fabs(scale.y) > 1e-12f)) return false;
+  const Vector3 local = rect->transform()->InverseTransformPoint(world);
+  if (!std::isfinite(local.x) || !std::isfinite(local.y)) return false;  // a zero scale somewhere
+  localPoint = {local.x, local.y};
+  return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, bool sync) {
+  Vector2 local;
+  if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local, sync)) return false;
+  return rect->rect().Contains(local);
+}
+
+Vector2 RectTransformUtility::ScreenCenterOf(GameObject* object) {
+  RectTransform* rect = object != nullptr ? object->GetComponent<RectTransform>() : nullptr;
+  if (rect == nullptr) {
+    Log::Warning("RectTransformUtility: object has no rect transform");
+    return {};
+  }
+  rect->SyncUpward();
+  const Vector3 world = rect->transform()->TransformPoint(Vector3(rect->rect().center()));
+  return {world.x, world.y};
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/ui/selectable.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+void Selectable::SetInteractable(bool interactable) {
+  interactable_ = interactable;
+  RefreshTint();
+}
+
+bool Selectable::IsInteractable() const {
+  return interactable_ && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
+}
+
+void Selectable::OnPointerDown(PointerEventData& data) {
+  if (data.button != PointerButton::Left) return;
+  if (IsInteractable()) gameObject()->engine().Module<EventSystem>().SetSelectedGameObject(gameObject());
+  pointerDown_ = true;
+  RefreshTint();
+}
+
+void Selectable::OnPointerUp(PointerEventData& data) {
+  if (data.button != PointerButton::Left) return;
+  pointerDown_ = false;
+  RefreshTint();
+}
+
+void Selectable::OnPointerEnter(PointerEventData&) {
+  pointerInside_ = true;
+  RefreshTint();
+}
+
+void Selectable::OnPointerExit(PointerEventData&) {
+  pointerInside_ = false;
+  RefreshTint();
+}
+
+void Selectable::OnSelect() {
+  selected_ = true;
+  RefreshTint();
+}
+
+void Selectable::OnDeselect() {
+  selected_ = false;
+  RefreshTint();
+}
+
+void Selectable::Awake() {
+  if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+}
+
+void Selectable::OnEnable() { RefreshTint(); }
+
+void Selectable::OnDisable() {
+  pointerDown_ = false;
+  pointerInside_ = false;
+  RefreshTint();
+}
+
+void Selectable::RefreshTint() {
+  Graphic* graphic = targetGraphic.get();
+  if (graphic == nullptr) return;
+  if (!IsInteractable()) {
+    graphic->tint = colors.disabledColor;
+  } else if (pointerDown_) {
+    graphic->tint = colors.pressedColor;
+  } else if (pointerInside_) {
+    graphic->tint = colors.highlightedColor;
+  } else if (selected_) {
+    graphic->tint = colors.selectedColor;
+  } else {
+    graphic->tint = colors.normalColor;
+  }
+}
+
+}  // namespace engine
