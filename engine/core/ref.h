@@ -8,10 +8,9 @@
 
 namespace engine {
 
+// T may be incomplete where a Ref is declared; it must be complete where one is read.
 template <class T>
 class Ref {
-  static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an engine object type");
-
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT: reads like a null pointer
@@ -21,6 +20,7 @@ class Ref {
 
   /// The object, or null when none was set or it has been destroyed.
   T* get() const {
+    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an engine object type");
     return block_ != nullptr && block_->object != nullptr ? static_cast<T*>(block_->object) : nullptr;
   }
   T* operator->() const { return get(); }

@@ -228,3 +228,24 @@ TEST(Application, PauseFocusAndQuitReachEveryComponentOnce) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A reference may name a class that is only declared here.
+class DeclaredLater;
+struct HoldsForward {
+  Ref<DeclaredLater> later;
+};
+class DeclaredLater : public Component {};
+
+TEST(Refs, MayBeDeclaredBeforeTheirClassIsComplete) {
+  Harness h;
+  HoldsForward holder;
+  EXPECT_FALSE(holder.later);
+  holder.later = GameObject::Create("A")->AddComponent<DeclaredLater>();
+  EXPECT_TRUE(holder.later);
+}
+
+}  // namespace
+}  // namespace engine::testing
