@@ -89,3 +89,41 @@ TEST_F(DistantObjects, NothingGoesWithoutACharacter) {
 
 }  // namespace
 }  // namespace game
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/input/scripted_input.h"
+#include "engine/render/screen.h"
+#include "engine/render/texture2d.h"
+#include "game/core/screen_shot.h"
+
+namespace game {
+namespace {
+
+TEST(ScreenShotKey, SpaceSavesNumberedMapsAtTheQualityFactor) {
+  engine::testing::Harness h;
+  engine::Screen::SetResolution(32, 18, false);
+  engine::ScriptedInput& keys = engine::ScriptedInput::Install();
+  auto* shot = engine::GameObject::Create("ScreenShot")->AddComponent<ScreenShot>();
+  h.Step();
+  keys.TapKey(engine::KeyCode::Space);
+  h.Step(3);
+  keys.TapKey(engine::KeyCode::Space);
+  h.Step(3);
+  EXPECT_EQ(shot->i, 2);
+  const std::filesystem::path folder(h.dataFolder());
+  ASSERT_TRUE(std::filesystem::exists(folder / "Map 0"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "Map 1"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Map 2"));
+  std::ifstream file(folder / "Map 0", std::ios::binary);
+  const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  engine::Texture2D image(1, 1);
+  ASSERT_TRUE(image.LoadImage(png));
+  EXPECT_EQ(image.width(), 32 * 4);
+  EXPECT_EQ(image.height(), 18 * 4);
+}
+
+}  // namespace
+}  // namespace game
