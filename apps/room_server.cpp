@@ -1,0 +1,76 @@
+// The room server program: one process, one UDP port, many rooms. Stops cleanly on
+// SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/net/region_list.h"
+#include "engine/net/room_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void OnSignal(int) { stopRequested = 1; }
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: room_server [--address A] [--port P] [--regions FILE]\n"
+               "  --address A     address to listen on (default 127.0.0.1; 0.0.0.0 for other machines)\n"
+               "  --port P        UDP port (default 5055)\n"
+               "  --regions FILE  lines \"code host:port\" announced to clients\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::RoomServerConfig config;
+  config.port = 5055;
+  config.log = [](engine::LogLevel level, std::string_view text) {
+    const char* tag = level == engine::LogLevel::Error ? "error" : level == engine::LogLevel::Warning ? "warning" : "info";
+    std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--address" && hasValue) {
+      config.address = argv[++i];
+    } else if (arg == "--port" && hasValue) {
+      char* end = nullptr;
+      const long port = std::strtol(argv[++i], &end, 10);
+      if (end == nullptr || *end != '\0' || port < 0 || port > 65535) {
+        std::fprintf(stderr, "room_server: bad port %s\n", argv[i]);
+        return 2;
+      }
+      config.port = static_cast<uint16_t>(port);
+    } else if (arg == "--regions" && hasValue) {
+      std::string error;
+      auto regions = engine::RegionList::Load(argv[++i], &error);
+      if (!regions) {
+        std::fprintf(stderr, "room_server: %s\n", error.c_str());
+        return 2;
+      }
+      config.regions = *regions;
+    } else if (arg == "--help" || arg == "-h") {
+      Usage();
+      return 0;
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  engine::RoomServer server(config);
+  if (!server.ok()) return 1;
+  std::printf("room_server listening on %s:%u\n", server.address().c_str(), static_cast<unsigned>(server.port()));
+  std::fflush(stdout);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  // The wait inside Service() is what keeps the loop from spinning.
+  while (stopRequested == 0) server.Service(10);
+  server.Shutdown();
+  for (int i = 0; i < 10; ++i) server.Service(10);
+  std::printf("room_server stopped\n");
+  return 0;
+}

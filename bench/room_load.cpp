@@ -1,0 +1,316 @@
+// Load generator for the room server: forks a server (ours, or a bare ENet relay for
+// comparison) on a free loopback port, connects players in rooms of ten that each
+// stream state at a fixed rate, and reports the server's CPU per player, delivered
+// throughput and one-way latency. Loopback only; bounded in players and seconds.
+//
+//   room_load [--players N] [--room-size 10] [--rate 200] [--seconds 10] [--mode room|relay]
+#include <enet/enet.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/net/net_message.h"
+#include "engine/net/room_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kStart = Clock::now();
+
+int32_t NowMicros() {
+  return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - kStart).count());
+}
+double Seconds() { return std::chrono::duration<double>(Clock::now() - kStart).count(); }
+
+volatile sig_atomic_t stopServer = 0;
+void OnTerm(int) { stopServer = 1; }
+
+struct Options {
+  int players = 2000;
+  int roomSize = 10;
+  int rate = 200;  // messages per room per second
+  double seconds = 10;
+  bool relay = false;
+};
+
+// --- the server process ---
+
+void RunRelay(int portPipe, int roomSize) {
+  enet_initialize();
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = 0;
+  ENetHost* host = enet_host_create(&address, 4095, 2, 0, 0);
+  ENetAddress bound{};
+  enet_socket_get_address(host->socket, &bound);
+  const uint16_t port = bound.port;
+  if (write(portPipe, &port, sizeof port) != sizeof port) std::_Exit(1);
+  std::vector<std::vector<ENetPeer*>> groups;
+  int connected = 0;
+  ENetEvent event;
+  while (stopServer == 0) {
+    int r = enet_host_service(host, &event, 1);
+    while (r > 0) {
+      if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        const size_t group = static_cast<size_t>(connected++ / roomSize);
+        if (groups.size() <= group) groups.resize(group + 1);
+        groups[group].push_back(event.peer);
+        event.peer->data = reinterpret_cast<void*>(group);
+      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        const auto group = reinterpret_cast<size_t>(event.peer->data);
+        ENetPacket* out = enet_packet_create(event.packet->data, event.packet->dataLength, event.packet->flags);
+        for (ENetPeer* p : groups[group]) {
+          if (p != event.peer) enet_peer_send(p, event.channelID, out);
+        }
+        if (out->referenceCount == 0) enet_packet_destroy(out);
+        enet_packet_destroy(event.packet);
+      }
+      r = enet_host_service(host, &event, 0);
+    }
+  }
+  enet_host_destroy(host);
+  std::_Exit(0);
+}
+
+void RunRoomServer(int portPipe) {
+  engine::RoomServerConfig config;
+  config.address = "127.0.0.1";
+  config.port = 0;
+  config.log = [](engine::LogLevel level, std::string_view text) {
+    if (level != engine::LogLevel::Info) std::fprintf(stderr, "server: %.*s\n", static_cast<int>(text.size()), text.data());
+  };
+  engine::RoomServer server(config);
+  const uint16_t port = server.port();
+  if (write(portPipe, &port, sizeof port) != sizeof port) std::_Exit(1);
+  while (stopServer == 0) server.Service(1);
+  std::_Exit(0);
+}
+
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt
+  unsigned long utime = 0, stime = 0;
+  fields >> utime >> stime;
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// --- the players ---
+
+struct Player {
+  ENetPeer* peer = nullptr;
+  int room = 0;
+  bool connected = false;
+  bool inRoom = false;
+  int32_t viewId = 0;
+};
+
+struct Load {
+  Options options;
+  std::vector<ENetHost*> hosts;
+  std::vector<Player> players;
+  std::vector<int32_t> latencies;  // microseconds
+  uint64_t delivered = 0;
+  bool measuring = false;
+
+  void Send(Player& p, const engine::NetMessage& m, bool reliable) {
+    auto bytes = m.Encode();
+    ENetPacket* packet = enet_packet_create(bytes->data(), bytes->size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (enet_peer_send(p.peer, reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
+  }
+
+  void OnReceive(Player& p, const ENetPacket& packet) {
+    auto m = engine::NetMessage::Decode(std::span<const uint8_t>(packet.data, packet.dataLength));
+    if (!m) return;
+    if (m->op == engine::NetOp::JoinDone) {
+      p.inRoom = true;
+    } else if (m->op == engine::NetOp::Joined) {
+      p.viewId = m->Int(7) * 1000 + 1;
+      Send(p, engine::NetMessage::Make(engine::NetOp::Instantiate,
+                                       {engine::WireValue::OfString("Avatar"), engine::WireValue::OfVector3({}),
+                                        engine::WireValue::OfFloat(0), engine::WireValue::OfFloat(0),
+                                        engine::WireValue::OfFloat(0), engine::WireValue::OfFloat(1),
+                                        engine::WireValue::OfInt(p.viewId), engine::WireValue::OfBool(false),
+                                        engine::WireValue::OfByte(0)}),
+           true);
+    } else if (m->op == engine::NetOp::Stream || m->op == engine::NetOp::StreamEvent) {
+      const size_t stampField = m->op == engine::NetOp::Stream ? 1 : 2;
+      if (measuring) {
+        ++delivered;
+        if (latencies.size() < 20'000'000) latencies.push_back(NowMicros() - m->Int(stampField));
+      }
+    }
+  }
+
+  void ServiceAll(uint32_t waitMs) {
+    for (size_t h = 0; h < hosts.size(); ++h) {
+      ENetEvent event;
+      int r = enet_host_service(hosts[h], &event, h == 0 ? waitMs : 0);
+      while (r > 0) {
+        auto* p = static_cast<Player*>(event.peer->data);
+        if (event.type == ENET_EVENT_TYPE_CONNECT && p != nullptr) {
+          p->connected = true;
+        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+          if (p != nullptr) OnReceive(*p, *event.packet);
+          enet_packet_destroy(event.packet);
+        } else if (event.type == ENET_EVENT_TYPE_DISCONNECT && p != nullptr) {
+          p->connected = false;
+        }
+        r = enet_host_service(hosts[h], &event, 0);
+      }
+    }
+  }
+
+  template <class Pred>
+  bool WaitFor(Pred done, double limit) {
+    const double end = Seconds() + limit;
+    while (!done()) {
+      if (Seconds() > end) return false;
+      ServiceAll(1);
+    }
+    return true;
+  }
+};
+
+int Count(const std::vector<Player>& players, bool Player::*flag) {
+  return static_cast<int>(std::count_if(players.begin(), players.end(), [&](const Player& p) { return p.*flag; }));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--players") o.players = std::clamp(std::atoi(argv[i + 1]), 2, 16000);
+    if (a == "--room-size") o.roomSize = std::clamp(std::atoi(argv[i + 1]), 2, 64);
+    if (a == "--rate") o.rate = std::clamp(std::atoi(argv[i + 1]), 1, 10000);
+    if (a == "--seconds") o.seconds = std::clamp(std::atof(argv[i + 1]), 1.0, 60.0);
+    if (a == "--mode") o.relay = std::string(argv[i + 1]) == "relay";
+  }
+  if (o.players > 4000 && !o.relay) std::fprintf(stderr, "note: one ENet host takes at most 4095 peers\n");
+  o.players = std::min(o.players, 4000);
+
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return 1;
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGTERM, OnTerm);
+    close(pipeFds[0]);
+    if (o.relay) {
+      RunRelay(pipeFds[1], o.roomSize);
+    } else {
+      RunRoomServer(pipeFds[1]);
+    }
+  }
+  uint16_t port = 0;
+  if (read(pipeFds[0], &port, sizeof port) != sizeof port) return 1;
+
+  enet_initialize();
+  Load load;
+  load.options = o;
+  load.players.resize(static_cast<size_t>(o.players));
+  const int perHost = 2000;
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = port;
+  for (int i = 0; i < o.players; ++i) {
+    if (i % perHost == 0) load.hosts.push_back(enet_host_create(nullptr, perHost, 2, 0, 0));
+    Player& p = load.players[static_cast<size_t>(i)];
+    p.room = i / o.roomSize;
+    p.peer = enet_host_connect(load.hosts.back(), &address, 2, 0);
+    p.peer->data = &p;
+    if (i % 200 == 199) load.ServiceAll(1);
+  }
+  bool ready = load.WaitFor([&] { return Count(load.players, &Player::connected) == o.players; }, 60);
+  if (ready && !o.relay) {
+    using engine::WireValue;
+    for (Player& p : load.players) {
+      load.Send(p, engine::NetMessage::Make(engine::NetOp::Hello, {WireValue::OfString("load"), WireValue::OfString("1"), WireValue::OfString("bot")}), true);
+    }
+    // The first of each ten creates its room, then the rest join by name.
+    for (size_t i = 0; i < load.players.size(); i += static_cast<size_t>(o.roomSize)) {
+      load.Send(load.players[i], engine::NetMessage::Make(engine::NetOp::CreateRoom,
+          {WireValue::OfString("load-" + std::to_string(load.players[i].room)), WireValue::OfBool(true), WireValue::OfBool(true),
+           WireValue::OfByte(static_cast<uint8_t>(o.roomSize)), WireValue::OfTable({}), WireValue::OfTable({}), WireValue::OfTable({})}), true);
+    }
+    ready = load.WaitFor([&] {
+      for (size_t i = 0; i < load.players.size(); i += static_cast<size_t>(o.roomSize)) {
+        if (!load.players[i].inRoom) return false;
+      }
+      return true;
+    }, 60);
+    for (Player& p : load.players) {
+      if (!p.inRoom) load.Send(p, engine::NetMessage::Make(engine::NetOp::JoinRoom, {WireValue::OfString("load-" + std::to_string(p.room)), WireValue::OfTable({})}), true);
+    }
+    ready = ready && load.WaitFor([&] { return Count(load.players, &Player::inRoom) == o.players; }, 60);
+    load.WaitFor([] { return false; }, 0.5);  // let the instantiations land
+  }
+  if (!ready) {
+    std::fprintf(stderr, "room_load: players did not all get in\n");
+    for (ENetHost* host : load.hosts) enet_host_destroy(host);
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    return 1;
+  }
+
+  // Each player sends rate / roomSize messages a second, spread over the second.
+  const double interval = static_cast<double>(o.roomSize) / o.rate;
+  std::vector<double> due(load.players.size());
+  for (size_t i = 0; i < due.size(); ++i) due[i] = Seconds() + interval * static_cast<double>(i) / static_cast<double>(due.size());
+  const double warmEnd = Seconds() + 1.0;
+  const double end = warmEnd + o.seconds;
+  double cpuStart = 0;
+  uint64_t sent = 0;
+  while (Seconds() < end) {
+    const double now = Seconds();
+    if (!load.measuring && now >= warmEnd) {
+      load.measuring = true;
+      cpuStart = ProcessCpuSeconds(child);
+    }
+    for (size_t i = 0; i < load.players.size(); ++i) {
+      if (now < due[i]) continue;
+      due[i] += interval;
+      Player& p = load.players[i];
+      using engine::WireValue;
+      load.Send(p, engine::NetMessage::Make(engine::NetOp::Stream,
+          {WireValue::OfInt(p.viewId), WireValue::OfInt(NowMicros()), WireValue::OfFloat(0.5f), WireValue::OfFloat(-1.0f),
+           WireValue::OfFloat(100.0f), WireValue::OfFloat(90.0f)}), false);
+      if (load.measuring) ++sent;
+    }
+    load.ServiceAll(0);
+  }
+  const double cpu = ProcessCpuSeconds(child) - cpuStart;
+  kill(child, SIGTERM);
+  waitpid(child, nullptr, 0);
+  for (ENetHost* host : load.hosts) enet_host_destroy(host);
+  enet_deinitialize();
+
+  std::sort(load.latencies.begin(), load.latencies.end());
+  auto pct = [&](double q) {
+    return load.latencies.empty() ? 0.0 : load.latencies[static_cast<size_t>(q * static_cast<double>(load.latencies.size() - 1))] / 1000.0;
+  };
+  const double expected = static_cast<double>(sent) * (o.roomSize - 1);
+  const double cpuShare = cpu / o.seconds;
+  std::printf("mode %s: %d players in rooms of %d at %d msg/room/s for %.0f s\n", o.relay ? "relay" : "room", o.players,
+              o.roomSize, o.rate, o.seconds);
+  std::printf("  server cpu %.3f cores -> %.0f players per core\n", cpuShare, cpuShare > 0 ? o.players / cpuShare : 0.0);
+  std::printf("  delivered %.0f msg/s (%.4f of sent x %d)\n", static_cast<double>(load.delivered) / o.seconds,
+              expected > 0 ? static_cast<double>(load.delivered) / expected : 0.0, o.roomSize - 1);
+  std::printf("  one-way latency ms: p50 %.3f p99 %.3f max %.3f\n", pct(0.5), pct(0.99), pct(1.0));
+  return 0;
+}

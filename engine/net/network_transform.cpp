@@ -1,0 +1,54 @@
+#include "engine/net/network_transform.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/net/network_view.h"
+
+namespace engine {
+
+void NetworkTransform::Awake() {
+  NetworkView* v = view();
+  if (v == nullptr) return;
+  for (const Ref<NetBehaviour>& o : v->observed) {
+    if (o.get() == this) return;
+  }
+  v->observed.emplace_back(this);
+}
+
+void NetworkTransform::OnSerializeView(NetStream& stream) {
+  if (stream.isWriting()) {
+    const Quaternion q = transform()->rotation();
+    stream.SendNext(transform()->position());
+    stream.SendNext(q.x);
+    stream.SendNext(q.y);
+    stream.SendNext(q.z);
+    stream.SendNext(q.w);
+    return;
+  }
+  Vector3 p;
+  float q[4] = {0, 0, 0, 1};
+  if (!stream.ReceiveNext(p)) return;
+  for (float& f : q) {
+    if (!stream.ReceiveNext(f)) return;
+  }
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+  for (float f : q) {
+    if (!std::isfinite(f)) return;
+  }
+  position_ = p;
+  rotation_ = Quaternion(q[0], q[1], q[2], q[3]).normalized();
+  hasTarget_ = true;
+}
+
+void NetworkTransform::Update() {
+  NetworkView* v = view();
+  if (!hasTarget_ || v == nullptr || v->isMine()) return;
+  const float t = smoothing <= 0.0f ? 1.0f : 1.0f - std::exp(-smoothing * Time::deltaTime());
+  transform()->SetPosition(Vector3::Lerp(transform()->position(), position_, t));
+  transform()->SetRotation(Quaternion::Slerp(transform()->rotation(), rotation_, t));
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// Streams its object's position and rotation from the owner and moves every other
+// client's copy toward the latest values received.
+
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+#include "engine/net/net_behaviour.h"
+
+namespace engine {
+
+class NetworkTransform final : public NetBehaviour {
+ public:
+  /// Fraction of the remaining gap closed per second on remote copies (0: snap).
+  float smoothing = 15.0f;
+
+  void Awake() override;
+  void Update() override;
+  void OnSerializeView(NetStream& stream) override;
+
+ private:
+  bool hasTarget_ = false;
+  Vector3 position_;
+  Quaternion rotation_ = Quaternion::identity();
+};
+
+}  // namespace engine

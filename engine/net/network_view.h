@@ -1,0 +1,70 @@
+#pragma once
+// Marks a game object as a network object: its view id, its owner, the remote calls
+// sent on it and the components whose state it streams. Put it first on a template's
+// root so that the components after it see their identity in Awake.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/net/net_behaviour.h"
+#include "engine/net/rpc_info.h"
+#include "engine/net/rpc_table.h"
+#include "engine/net/rpc_target.h"
+
+namespace engine {
+
+class RoomClient;
+class RoomPlayer;
+
+class NetworkView final : public Component {
+ public:
+  int32_t viewId() const { return viewId_; }
+  /// The owner's actor number; 0 for room objects.
+  int32_t ownerActor() const { return owner_; }
+  bool isRoomObject() const { return roomObject_; }
+  /// This client controls the object: its own object, or a room object on the master.
+  bool isMine() const;
+  /// The owning player, null for room objects or once the owner has left.
+  RoomPlayer* owner() const;
+  uint8_t group = 0;
+
+  /// Components whose OnSerializeView makes up this object's state stream, in order.
+  std::vector<Ref<NetBehaviour>> observed;
+
+  /// Sends a call by method name; targets that include this client run it at once.
+  template <class... A>
+  void RPC(std::string_view method, RpcTarget target, const A&... args) {
+    SendRpc(method, target, 0, {ToWire(args)...});
+  }
+  /// Sends a call to one player.
+  template <class... A>
+  void RPC(std::string_view method, const RoomPlayer& player, const A&... args) {
+    SendRpc(method, RpcTarget::Player, ActorOf(player), {ToWire(args)...});
+  }
+  void SendRpc(std::string_view method, RpcTarget target, int32_t actor, std::vector<WireValue> args);
+
+  /// Runs a call on every network behaviour of this object that answers it. False
+  /// (with a log line) when none does or the arguments do not match.
+  bool RunRpc(std::string_view method, std::span<const WireValue> args, const RpcInfo& info);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Used by the client.
+  void SetIdentity(int32_t viewId, int32_t owner, bool roomObject);
+
+ private:
+  static int32_t ActorOf(const RoomPlayer& player);
+  RoomClient* Client() const;
+
+  int32_t viewId_ = 0;
+  int32_t owner_ = 0;
+  bool roomObject_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,800 @@
+#include "engine/net/room_server.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/net/enet_library.h"
+#include "engine/net/net_message.h"
+#include "engine/net/rpc_target.h"
+#include "engine/net/wire_limits.h"
+#include "engine/net/wire_writer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr enet_uint8 kReliableChannel = 0;
+constexpr enet_uint8 kStreamChannel = 1;
+constexpr size_t kChannels = 2;
+constexpr int32_t kViewsPerActor = 1000;
+constexpr int32_t kMaxActor = 2'000'000;  // keeps actor * kViewsPerActor inside int32
+constexpr size_t kMaxObjectsPerRoom = 4000;
+constexpr size_t kMaxBufferedPerRoom = 4000;
+constexpr int kMaxEventsPerService = 100000;
+
+struct TokenBucket {
+  double tokens = -1.0;  // below zero: not started
+  double last = 0.0;
+  bool Take(double amount, double now, double rate, double burst) {
+    if (tokens < 0.0) {
+      tokens = burst;
+      last = now;
+    }
+    tokens = std::min(burst, tokens + std::max(0.0, now - last) * rate);
+    last = now;
+    if (tokens < amount) return false;
+    tokens -= amount;
+    return true;
+  }
+};
+
+/// Timestamps of recent events, for "at most N a minute".
+struct WindowCounter {
+  std::deque<double> times;
+  int Count(double now, double window) {
+    while (!times.empty() && now - times.front() > window) times.pop_front();
+    return static_cast<int>(times.size());
+  }
+};
+
+struct ServerRoom;
+
+struct PeerState {
+  uint32_t id = 0;
+  ENetPeer* peer = nullptr;
+  bool hello = false;
+  bool kicked = false;
+  std::string lobby;
+  std::string nickname;
+  ServerRoom* room = nullptr;
+  int32_t actor = 0;
+  WireTable props;
+  TokenBucket messages;
+  TokenBucket bytes;
+  WindowCounter failedJoins;
+  WindowCounter createdRooms;
+  double lastDropLog = -1e9;
+  uint64_t dropped = 0;
+};
+
+struct ServerObject {
+  int32_t viewId = 0;
+  int32_t owner = 0;  // 0 for room objects
+  bool roomObject = false;
+  std::vector<uint8_t> instantiated;  // the event as joiners receive it
+};
+
+struct BufferedCall {
+  int32_t viewId = 0;
+  int32_t sender = 0;
+  std::vector<uint8_t> event;
+};
+
+struct ServerRoom {
+  std::string name;
+  bool visible = true;
+  bool open = true;
+  uint8_t maxPlayers = 0;  // 0: no limit
+  WireTable lobbyKeys;     // key -> null
+  WireTable props;
+  std::vector<PeerState*> members;  // rising actor numbers
+  int32_t nextActor = 1;
+  int32_t master = 0;
+  int32_t lastRoomViewId = 0;
+  std::vector<ServerObject> objects;  // creation order
+  std::vector<BufferedCall> buffered; // send order
+
+  bool full() const { return maxPlayers != 0 && members.size() >= maxPlayers; }
+  PeerState* Member(int32_t actor) const {
+    for (PeerState* m : members) {
+      if (m->actor == actor) return m;
+    }
+    return nullptr;
+  }
+  ServerObject* Object(int32_t viewId) {
+    for (ServerObject& o : objects) {
+      if (o.viewId == viewId) return &o;
+    }
+    return nullptr;
+  }
+};
+
+struct Lobby {
+  std::vector<std::unique_ptr<ServerRoom>> rooms;  // oldest first
+  int players = 0;
+  ServerRoom* Find(std::string_view name) const {
+    for (const auto& r : rooms) {
+      if (r->name == name) return r.get();
+    }
+    return nullptr;
+  }
+};
+
+bool IsPropertyValue(const WireValue& v) {
+  return v.type() != WireType::Bytes && v.type() != WireType::Table;
+}
+
+std::string Quote(std::string_view s) {
+  std::string quoted;
+  quoted.reserve(s.size() + 2);
+  quoted.push_back('"');
+  quoted.append(s);
+  quoted.push_back('"');
+  return quoted;
+}
+
+}  // namespace
+
+struct RoomServer::Impl {
+  RoomServerConfig config;
+  EnetLibrary library;
+  ENetHost* host = nullptr;
+  uint16_t port = 0;
+  double start = 0.0;
+  std::unordered_map<uint32_t, std::unique_ptr<PeerState>> peers;
+  uint32_t nextPeerId = 1;
+  std::unordered_map<std::string, Lobby> lobbies;
+  uint64_t nameCounter = 0;
+
+  explicit Impl(RoomServerConfig c) : config(std::move(c)) { start = Now(); }
+
+  double Now() const {
+    if (config.clock) return config.clock->Now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+
+  uint32_t Stamp() const {
+    const double elapsed = std::clamp(Now() - start, 0.0, 1e12);
+    const auto ms = static_cast<uint64_t>(elapsed * 1000.0);
+    return config.startStamp + static_cast<uint32_t>(ms & 0xffffffffu);
+  }
+
+  void Write(LogLevel level, const std::string& text) const {
+    if (config.log) {
+      config.log(level, text);
+    } else {
+      Log::Write(level, text);
+    }
+  }
+
+  std::string Who(const PeerState& s) const {
+    std::string who = "peer " + std::to_string(s.id);
+    if (s.actor != 0) who += " (actor " + std::to_string(s.actor) + ")";
+    return who;
+  }
+
+  // --- sending ---
+
+  void SendBytes(PeerState& s, const std::vector<uint8_t>& bytes, bool reliable = true) {
+    if (s.kicked || s.peer == nullptr) return;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet == nullptr) return;
+    if (enet_peer_send(s.peer, reliable ? kReliableChannel : kStreamChannel, packet) != 0) enet_packet_destroy(packet);
+  }
+
+  std::optional<std::vector<uint8_t>> Encode(const NetMessage& m) const {
+    std::string error;
+    auto bytes = m.Encode(&error);
+    if (!bytes) Write(LogLevel::Error, "Room server could not encode op " + std::to_string(static_cast<int>(m.op)) + ": " + error);
+    return bytes;
+  }
+
+  void Send(PeerState& s, const NetMessage& m) {
+    if (auto bytes = Encode(m)) SendBytes(s, *bytes);
+  }
+
+  /// One packet shared by every member but `except` (0: none).
+  void Broadcast(ServerRoom& room, const std::vector<uint8_t>& bytes, int32_t except, bool reliable = true) {
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet == nullptr) return;
+    for (PeerState* m : room.members) {
+      if (m->actor == except || m->kicked) continue;
+      enet_peer_send(m->peer, reliable ? kReliableChannel : kStreamChannel, packet);
+    }
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+  }
+
+  void Broadcast(ServerRoom& room, const NetMessage& m, int32_t except) {
+    if (auto bytes = Encode(m)) Broadcast(room, *bytes, except);
+  }
+
+  void Fail(PeerState& s, NetOp op, NetError code, std::string message) {
+    Send(s, NetMessage::Make(NetOp::Failed, {WireValue::OfByte(static_cast<uint8_t>(op)),
+                                             WireValue::OfInt(static_cast<int32_t>(code)),
+                                             WireValue::OfString(std::move(message))}));
+  }
+
+  // --- peers ---
+
+  void Kick(PeerState& s, NetKick reason, const std::string& why) {
+    if (s.kicked) return;
+    Write(LogLevel::Warning, "Room server dropped " + Who(s) + ": " + why);
+    LeaveLobby(s);
+    s.kicked = true;
+    enet_peer_disconnect(s.peer, static_cast<enet_uint32>(reason));
+  }
+
+  void LeaveLobby(PeerState& s) {
+    if (s.room != nullptr) RemoveFromRoom(s);
+    if (s.hello) {
+      auto it = lobbies.find(s.lobby);
+      if (it != lobbies.end()) {
+        --it->second.players;
+        if (it->second.players <= 0 && it->second.rooms.empty()) lobbies.erase(it);
+      }
+      s.hello = false;
+    }
+  }
+
+  void OnConnect(ENetPeer* peer) {
+    auto state = std::make_unique<PeerState>();
+    state->id = nextPeerId++;
+    state->peer = peer;
+    peer->data = state.get();
+    peers[state->id] = std::move(state);
+  }
+
+  void OnDisconnect(ENetPeer* peer) {
+    auto* s = static_cast<PeerState*>(peer->data);
+    if (s == nullptr) return;
+    LeaveLobby(*s);
+    peer->data = nullptr;
+    peers.erase(s->id);
+  }
+
+  void OnReceive(ENetPeer* peer, const ENetPacket& packet) {
+    auto* s = static_cast<PeerState*>(peer->data);
+    if (s == nullptr || s->kicked) return;
+    const double now = Now();
+    if (!s->messages.Take(1.0, now, config.messagesPerSecond, config.messageBurst) ||
+        !s->bytes.Take(static_cast<double>(packet.dataLength), now, config.bytesPerSecond, config.byteBurst)) {
+      ++s->dropped;
+      if (now - s->lastDropLog >= 1.0) {
+        s->lastDropLog = now;
+        Write(LogLevel::Warning, "Room server throttled " + Who(*s) + ": over its message rate, " +
+                                     std::to_string(s->dropped) + " dropped");
+      }
+      return;
+    }
+    std::string error;
+    auto message = NetMessage::Decode(std::span<const uint8_t>(packet.data, packet.dataLength), &error);
+    if (!message) {
+      Kick(*s, NetKick::Malformed, "malformed message (" + error + ")");
+      return;
+    }
+    if (message->op == NetOp::Stream) {
+      OnStream(*s, *message, std::span<const uint8_t>(packet.data, packet.dataLength));
+      return;
+    }
+    Handle(*s, *message);
+  }
+
+  // --- operations ---
+
+  void Handle(PeerState& s, const NetMessage& m) {
+    if (!s.hello && m.op != NetOp::Hello) {
+      Kick(s, NetKick::Malformed, "op " + std::to_string(static_cast<int>(m.op)) + " before hello");
+      return;
+    }
+    switch (m.op) {
+      case NetOp::Hello: OnHello(s, m); return;
+      case NetOp::Ping:
+        Send(s, NetMessage::Make(NetOp::Pong, {WireValue::OfInt(m.Int(0)), WireValue::OfInt(static_cast<int32_t>(Stamp())),
+                                               WireValue::OfInt(lobbies[s.lobby].players)}));
+        return;
+      case NetOp::SetNickname:
+        s.nickname = m.Str(0);
+        if (s.room != nullptr) {
+          Broadcast(*s.room, NetMessage::Make(NetOp::NickChanged, {WireValue::OfInt(s.actor), WireValue::OfString(s.nickname)}), s.actor);
+        }
+        return;
+      case NetOp::CreateRoom: OnCreate(s, m); return;
+      case NetOp::JoinRoom: OnJoin(s, m); return;
+      case NetOp::JoinRandom: OnJoinRandom(s, m); return;
+      case NetOp::LeaveRoom:
+        if (s.room == nullptr) {
+          Fail(s, m.op, NetError::NotReady, "Not in a room");
+          return;
+        }
+        RemoveFromRoom(s);
+        Send(s, NetMessage::Make(NetOp::LeftRoom, {}));
+        return;
+      case NetOp::SetRoomProps: OnRoomProps(s, m); return;
+      case NetOp::SetRoomFlag: OnRoomFlag(s, m); return;
+      case NetOp::SetPlayerProps: OnPlayerProps(s, m); return;
+      case NetOp::Rpc: OnRpc(s, m); return;
+      case NetOp::Instantiate: OnInstantiate(s, m); return;
+      case NetOp::Destroy: OnDestroy(s, m); return;
+      default:
+        Kick(s, NetKick::Malformed, "op " + std::to_string(static_cast<int>(m.op)) + " is not for the server");
+        return;
+    }
+  }
+
+  void OnHello(PeerState& s, const NetMessage& m) {
+    if (s.hello) {
+      Kick(s, NetKick::Malformed, "second hello");
+      return;
+    }
+    if (m.Str(0).empty()) {
+      Kick(s, NetKick::Malformed, "hello without an app id");
+      return;
+    }
+    s.hello = true;
+    s.lobby = m.Str(0) + '\n' + m.Str(1);
+    s.nickname = m.Str(2);
+    Lobby& lobby = lobbies[s.lobby];
+    ++lobby.players;
+    Send(s, NetMessage::Make(NetOp::Welcome, {WireValue::OfInt(static_cast<int32_t>(Stamp())), WireValue::OfInt(lobby.players),
+                                              WireValue::OfTable(config.regions.ToTable())}));
+  }
+
+  bool CheckProps(PeerState& s, NetOp op, const WireTable& props) {
+    for (const WireEntry& e : props.entries) {
+      if (!IsPropertyValue(e.value)) {
+        Fail(s, op, NetError::BadRequest, "Property " + Quote(e.key) + " has a " + e.value.Describe() + " value");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  std::string NewRoomName(const Lobby& lobby) {
+    for (;;) {
+      std::string name = "room-" + std::to_string(++nameCounter);
+      if (lobby.Find(name) == nullptr) return name;
+    }
+  }
+
+  void OnCreate(PeerState& s, const NetMessage& m) {
+    if (s.room != nullptr) {
+      Fail(s, m.op, NetError::NotReady, "Already in a room");
+      return;
+    }
+    const double now = Now();
+    if (s.createdRooms.Count(now, 60.0) >= config.roomsPerMinute) {
+      Write(LogLevel::Warning, "Room server refused a room from " + Who(s) + ": too many rooms a minute");
+      Fail(s, m.op, NetError::TooManyAttempts, "Too many rooms created");
+      return;
+    }
+    Lobby& lobby = lobbies[s.lobby];
+    std::string name = m.Str(0);
+    if (!name.empty() && lobby.Find(name) != nullptr) {
+      Fail(s, m.op, NetError::RoomExists, "A room named " + Quote(name) + " exists");
+      return;
+    }
+    if (!CheckProps(s, m.op, m.Table(5)) || !CheckProps(s, m.op, m.Table(6))) return;
+    if (name.empty()) name = NewRoomName(lobby);
+    s.createdRooms.times.push_back(now);
+    auto room = std::make_unique<ServerRoom>();
+    room->name = name;
+    room->visible = m.Bool(1);
+    room->open = m.Bool(2);
+    room->maxPlayers = m.Byte(3);
+    for (const WireEntry& e : m.Table(4).entries) room->lobbyKeys.Set(e.key, WireValue::Null());
+    room->props.Merge(m.Table(5));
+    ServerRoom* raw = room.get();
+    lobby.rooms.push_back(std::move(room));
+    AddToRoom(*raw, s, true, m.Table(6));
+  }
+
+  void AddToRoom(ServerRoom& room, PeerState& s, bool created, const WireTable& props) {
+    s.room = &room;
+    s.actor = room.nextActor++;
+    s.props = WireTable();
+    s.props.Merge(props);
+    if (created) room.master = s.actor;
+    Broadcast(room, NetMessage::Make(NetOp::PlayerJoined, {WireValue::OfInt(s.actor), WireValue::OfString(s.nickname),
+                                                          WireValue::OfTable(s.props)}),
+              0);
+    room.members.push_back(&s);
+    Send(s, NetMessage::Make(NetOp::Joined,
+                             {WireValue::OfBool(created), WireValue::OfString(room.name), WireValue::OfBool(room.visible),
+                              WireValue::OfBool(room.open), WireValue::OfByte(room.maxPlayers),
+                              WireValue::OfTable(room.lobbyKeys), WireValue::OfTable(room.props), WireValue::OfInt(s.actor),
+                              WireValue::OfInt(room.master), WireValue::OfInt(room.lastRoomViewId)}));
+    for (PeerState* member : room.members) {
+      Send(s, NetMessage::Make(NetOp::PlayerInfo, {WireValue::OfInt(member->actor), WireValue::OfString(member->nickname),
+                                                  WireValue::OfTable(member->props)}));
+    }
+    Send(s, NetMessage::Make(NetOp::JoinDone, {}));
+    // Objects first, so that every replayed call finds its view.
+    for (const ServerObject& o : room.objects) SendBytes(s, o.instantiated);
+    for (const BufferedCall& c : room.buffered) SendBytes(s, c.event);
+  }
+
+  bool JoinLimited(PeerState& s, NetOp op) {
+    if (s.failedJoins.Count(Now(), 60.0) < config.failedJoinsPerMinute) return false;
+    Write(LogLevel::Warning, "Room server refused a join from " + Who(s) + ": too many failed joins a minute");
+    Fail(s, op, NetError::TooManyAttempts, "Too many failed joins");
+    return true;
+  }
+
+  void FailJoin(PeerState& s, NetOp op, NetError code, std::string message) {
+    s.failedJoins.times.push_back(Now());
+    Fail(s, op, code, std::move(message));
+  }
+
+  void OnJoin(PeerState& s, const NetMessage& m) {
+    if (s.room != nullptr) {
+      Fail(s, m.op, NetError::NotReady, "Already in a room");
+      return;
+    }
+    if (JoinLimited(s, m.op)) return;
+    ServerRoom* room = lobbies[s.lobby].Find(m.Str(0));
+    if (room == nullptr) {
+      FailJoin(s, m.op, NetError::RoomMissing, "Room " + Quote(m.Str(0)) + " does not exist");
+    } else if (!room->open) {
+      FailJoin(s, m.op, NetError::RoomClosed, "Room " + Quote(m.Str(0)) + " is closed");
+    } else if (room->full()) {
+      FailJoin(s, m.op, NetError::RoomFull, "Room " + Quote(m.Str(0)) + " is full");
+    } else if (room->nextActor > kMaxActor) {
+      Fail(s, m.op, NetError::RoomFull, "Room " + Quote(m.Str(0)) + " is full");
+    } else if (CheckProps(s, m.op, m.Table(1))) {
+      AddToRoom(*room, s, false, m.Table(1));
+    }
+  }
+
+  static bool Matches(const ServerRoom& room, const WireTable& expected, uint8_t maxPlayers) {
+    if (!room.open || !room.visible || room.full() || room.nextActor > kMaxActor) return false;
+    if (maxPlayers != 0 && room.maxPlayers != maxPlayers) return false;
+    for (const WireEntry& e : expected.entries) {
+      if (room.lobbyKeys.Find(e.key) == nullptr) return false;
+      const WireValue* v = room.props.Find(e.key);
+      if (v == nullptr || !(*v == e.value)) return false;
+    }
+    return true;
+  }
+
+  void OnJoinRandom(PeerState& s, const NetMessage& m) {
+    if (s.room != nullptr) {
+      Fail(s, m.op, NetError::NotReady, "Already in a room");
+      return;
+    }
+    if (!CheckProps(s, m.op, m.Table(2))) return;
+    for (const auto& room : lobbies[s.lobby].rooms) {
+      if (Matches(*room, m.Table(0), m.Byte(1))) {
+        AddToRoom(*room, s, false, m.Table(2));
+        return;
+      }
+    }
+    Fail(s, m.op, NetError::NoRandomMatch, "No match found");
+  }
+
+  void RemoveFromRoom(PeerState& s) {
+    ServerRoom* room = s.room;
+    if (room == nullptr) return;
+    const int32_t actor = s.actor;
+    std::erase(room->members, &s);
+    std::vector<int32_t> gone;
+    std::erase_if(room->objects, [&](const ServerObject& o) {
+      if (o.roomObject || o.owner != actor) return false;
+      gone.push_back(o.viewId);
+      return true;
+    });
+    std::erase_if(room->buffered, [&](const BufferedCall& c) {
+      return c.sender == actor || std::find(gone.begin(), gone.end(), c.viewId) != gone.end();
+    });
+    s.room = nullptr;
+    s.actor = 0;
+    s.props = WireTable();
+    if (room->members.empty()) {
+      Lobby& lobby = lobbies[s.lobby];
+      std::erase_if(lobby.rooms, [&](const std::unique_ptr<ServerRoom>& r) { return r.get() == room; });
+      return;
+    }
+    // Members are kept in rising actor order, so the first is the lowest.
+    if (room->master == actor) room->master = room->members.front()->actor;
+    Broadcast(*room, NetMessage::Make(NetOp::PlayerLeft, {WireValue::OfInt(actor), WireValue::OfInt(room->master)}), 0);
+  }
+
+  /// The current values of the keys a refused write named (null where absent).
+  static WireTable Correction(const WireTable& current, const WireTable& asked) {
+    WireTable out;
+    for (const WireEntry& e : asked.entries) {
+      const WireValue* v = current.Find(e.key);
+      out.Set(e.key, v != nullptr ? *v : WireValue::Null());
+    }
+    return out;
+  }
+
+  void OnRoomProps(PeerState& s, const NetMessage& m) {
+    ServerRoom* room = s.room;
+    if (room == nullptr) {
+      Fail(s, m.op, NetError::NotReady, "Not in a room");
+      return;
+    }
+    const WireTable& changes = m.Table(0);
+    if (room->master != s.actor) {
+      Write(LogLevel::Warning, "Room server refused room properties from " + Who(s) + ": not the master client");
+      Fail(s, m.op, NetError::NotAllowed, "Only the master client writes room properties");
+      Send(s, NetMessage::Make(NetOp::RoomProps, {WireValue::OfInt(0), WireValue::OfTable(Correction(room->props, changes))}));
+      return;
+    }
+    WireTable merged = room->props;
+    merged.Merge(changes);
+    if (!CheckProps(s, m.op, changes) || merged.size() > kWireMaxTableKeys) {
+      if (merged.size() > kWireMaxTableKeys) Fail(s, m.op, NetError::BadRequest, "Too many room properties");
+      Send(s, NetMessage::Make(NetOp::RoomProps, {WireValue::OfInt(0), WireValue::OfTable(Correction(room->props, changes))}));
+      return;
+    }
+    room->props = std::move(merged);
+    Broadcast(*room, NetMessage::Make(NetOp::RoomProps, {WireValue::OfInt(s.actor), WireValue::OfTable(changes)}), 0);
+  }
+
+  void OnRoomFlag(PeerState& s, const NetMessage& m) {
+    ServerRoom* room = s.room;
+    if (room == nullptr) {
+      Fail(s, m.op, NetError::NotReady, "Not in a room");
+      return;
+    }
+    const uint8_t flag = m.Byte(0);
+    if (room->master != s.actor || flag > static_cast<uint8_t>(RoomFlag::Open)) {
+      Write(LogLevel::Warning, "Room server refused a room flag from " + Who(s) + ": not the master client");
+      Fail(s, m.op, NetError::NotAllowed, "Only the master client opens, closes, shows or hides the room");
+      Send(s, NetMessage::Make(NetOp::RoomFlags, {WireValue::OfBool(room->visible), WireValue::OfBool(room->open)}));
+      return;
+    }
+    (flag == static_cast<uint8_t>(RoomFlag::Open) ? room->open : room->visible) = m.Bool(1);
+    Broadcast(*room, NetMessage::Make(NetOp::RoomFlags, {WireValue::OfBool(room->visible), WireValue::OfBool(room->open)}), 0);
+  }
+
+  void OnPlayerProps(PeerState& s, const NetMessage& m) {
+    ServerRoom* room = s.room;
+    if (room == nullptr) {
+      Fail(s, m.op, NetError::NotReady, "Not in a room");
+      return;
+    }
+    const int32_t target = m.Int(0);
+    const WireTable& changes = m.Table(1);
+    if (target != s.actor) {
+      Write(LogLevel::Warning, "Room server refused properties of actor " + std::to_string(target) + " from " + Who(s));
+      Fail(s, m.op, NetError::NotAllowed, "Players write only their own properties");
+      if (PeerState* owner = room->Member(target)) {
+        Send(s, NetMessage::Make(NetOp::PlayerProps, {WireValue::OfInt(0), WireValue::OfInt(target),
+                                                      WireValue::OfTable(Correction(owner->props, changes))}));
+      }
+      return;
+    }
+    WireTable merged = s.props;
+    merged.Merge(changes);
+    if (!CheckProps(s, m.op, changes) || merged.size() > kWireMaxTableKeys) {
+      if (merged.size() > kWireMaxTableKeys) Fail(s, m.op, NetError::BadRequest, "Too many player properties");
+      Send(s, NetMessage::Make(NetOp::PlayerProps, {WireValue::OfInt(0), WireValue::OfInt(target),
+                                                    WireValue::OfTable(Correction(s.props, changes))}));
+      return;
+    }
+    s.props = std::move(merged);
+    Broadcast(*room, NetMessage::Make(NetOp::PlayerProps, {WireValue::OfInt(s.actor), WireValue::OfInt(s.actor),
+                                                          WireValue::OfTable(changes)}),
+              0);
+  }
+
+  void OnRpc(PeerState& s, const NetMessage& m) {
+    ServerRoom* room = s.room;
+    const std::string method = m.Str(1);
+    if (room == nullptr) {
+      Write(LogLevel::Warning, "Room server dropped call " + Quote(method) + " from " + Who(s) + ": not in a room");
+      return;
+    }
+    const int32_t viewId = m.Int(0);
+    const uint8_t targetByte = m.Byte(2);
+    if (!IsKnownTarget(targetByte)) {
+      Kick(s, NetKick::Malformed, "call target " + std::to_string(targetByte));
+      return;
+    }
+    if (room->Object(viewId) == nullptr) {
+      Write(LogLevel::Warning, "Room server dropped call " + Quote(method) + " from " + Who(s) + ": view " +
+                                   std::to_string(viewId) + " does not exist");
+      return;
+    }
+    // The sender is the peer's own actor: no field of the call can name another.
+    std::vector<WireValue> fields = {WireValue::OfInt(s.actor), WireValue::OfInt(static_cast<int32_t>(Stamp())),
+                                     WireValue::OfInt(viewId), WireValue::OfString(method)};
+    for (const WireValue& v : m.Tail()) fields.push_back(v);
+    auto bytes = Encode(NetMessage::Make(NetOp::RpcEvent, std::move(fields)));
+    if (!bytes) return;
+    const auto target = static_cast<RpcTarget>(targetByte);
+    switch (target) {
+      case RpcTarget::All:
+      case RpcTarget::Others:
+      case RpcTarget::AllBuffered:
+      case RpcTarget::OthersBuffered: Broadcast(*room, *bytes, s.actor); break;
+      case RpcTarget::MasterClient:
+        if (room->master != s.actor) {
+          if (PeerState* master = room->Member(room->master)) SendBytes(*master, *bytes);
+        }
+        break;
+      case RpcTarget::Player:
+        if (m.Int(3) != s.actor) {
+          if (PeerState* one = room->Member(m.Int(3))) {
+            SendBytes(*one, *bytes);
+          } else {
+            Write(LogLevel::Warning, "Room server dropped call " + Quote(method) + " from " + Who(s) + ": actor " +
+                                         std::to_string(m.Int(3)) + " is not in the room");
+          }
+        }
+        break;
+    }
+    if (IsBuffered(target)) {
+      if (room->buffered.size() >= kMaxBufferedPerRoom) {
+        Write(LogLevel::Warning, "Room server did not keep call " + Quote(method) + " from " + Who(s) + ": buffer full");
+        return;
+      }
+      room->buffered.push_back({viewId, s.actor, std::move(*bytes)});
+    }
+  }
+
+  void OnInstantiate(PeerState& s, const NetMessage& m) {
+    ServerRoom* room = s.room;
+    if (room == nullptr) {
+      Fail(s, m.op, NetError::NotReady, "Not in a room");
+      return;
+    }
+    const int32_t viewId = m.Int(6);
+    const bool roomObject = m.Bool(7);
+    const Vector3 pos = m.Vec(1);
+    const float q[4] = {m.Float(2), m.Float(3), m.Float(4), m.Float(5)};
+    std::string why;
+    const int32_t low = roomObject ? 1 : s.actor * kViewsPerActor + 1;
+    const int32_t high = low + kViewsPerActor - 2;
+    bool finite = std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z);
+    for (float f : q) finite = finite && std::isfinite(f);
+    if (roomObject && room->master != s.actor) {
+      why = "not the master client";
+    } else if (viewId < low || viewId > high) {
+      why = "view " + std::to_string(viewId) + " is outside its range";
+    } else if (room->Object(viewId) != nullptr) {
+      why = "view " + std::to_string(viewId) + " is in use";
+    } else if (!finite) {
+      why = "pose is not finite";
+    } else if (room->objects.size() >= kMaxObjectsPerRoom) {
+      why = "too many objects";
+    }
+    if (!why.empty()) {
+      Write(LogLevel::Warning, "Room server refused object " + Quote(m.Str(0)) + " from " + Who(s) + ": " + why);
+      Fail(s, m.op, NetError::NotAllowed, "Object refused: " + why);
+      return;
+    }
+    const int32_t owner = roomObject ? 0 : s.actor;
+    auto bytes = Encode(NetMessage::Make(
+        NetOp::Instantiated, {WireValue::OfInt(owner), m.fields[0], m.fields[1], m.fields[2], m.fields[3], m.fields[4],
+                              m.fields[5], WireValue::OfInt(viewId), WireValue::OfBool(roomObject), m.fields[8]}));
+    if (!bytes) return;
+    Broadcast(*room, *bytes, s.actor);
+    if (roomObject) room->lastRoomViewId = std::max(room->lastRoomViewId, viewId);
+    room->objects.push_back({viewId, owner, roomObject, std::move(*bytes)});
+  }
+
+  void OnDestroy(PeerState& s, const NetMessage& m) {
+    ServerRoom* room = s.room;
+    if (room == nullptr) return;
+    const int32_t viewId = m.Int(0);
+    ServerObject* object = room->Object(viewId);
+    if (object == nullptr) return;  // already gone: two destroys of one pick-up
+    const bool allowed = object->roomObject ? room->master == s.actor : object->owner == s.actor;
+    if (!allowed) {
+      Write(LogLevel::Warning, "Room server refused to destroy view " + std::to_string(viewId) + " for " + Who(s));
+      Fail(s, m.op, NetError::NotAllowed, "Only the owner destroys an object");
+      return;
+    }
+    std::erase_if(room->objects, [&](const ServerObject& o) { return o.viewId == viewId; });
+    std::erase_if(room->buffered, [&](const BufferedCall& c) { return c.viewId == viewId; });
+    Broadcast(*room, NetMessage::Make(NetOp::Destroyed, {WireValue::OfInt(viewId)}), s.actor);
+  }
+
+  void OnStream(PeerState& s, const NetMessage& m, std::span<const uint8_t> raw) {
+    ServerRoom* room = s.room;
+    if (room == nullptr) return;
+    ServerObject* object = room->Object(m.Int(0));
+    if (object == nullptr) return;  // destroyed while the stream was under way
+    const bool allowed = object->roomObject ? room->master == s.actor : object->owner == s.actor;
+    if (!allowed) return;
+    // The event is the stream with the sender put in front: no re-encoding.
+    WireWriter w;
+    w.WriteOp(static_cast<uint8_t>(NetOp::StreamEvent));
+    w.WriteInt(s.actor);
+    std::vector<uint8_t> bytes = w.bytes();
+    bytes.insert(bytes.end(), raw.begin() + 1, raw.end());
+    if (bytes.size() > kWireMaxMessage) return;
+    Broadcast(*room, bytes, s.actor, false);
+  }
+};
+
+RoomServer::RoomServer(RoomServerConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {
+  Impl& d = *impl_;
+  if (!d.library.ok()) {
+    d.Write(LogLevel::Error, "Room server: ENet did not start");
+    return;
+  }
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, d.config.address.c_str()) != 0 &&
+      enet_address_set_host(&address, d.config.address.c_str()) != 0) {
+    d.Write(LogLevel::Error, "Room server: bad address " + d.config.address);
+    return;
+  }
+  address.port = d.config.port;
+  const size_t maxPeers = std::clamp<size_t>(d.config.maxPeers, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  d.host = enet_host_create(&address, maxPeers, kChannels, 0, 0);
+  if (d.host == nullptr) {
+    d.Write(LogLevel::Error, "Room server: cannot listen on " + d.config.address + ":" + std::to_string(d.config.port));
+    return;
+  }
+  d.host->maximumPacketSize = kWireMaxMessage;
+  ENetAddress bound{};
+  d.port = enet_socket_get_address(d.host->socket, &bound) == 0 ? bound.port : d.host->address.port;
+}
+
+RoomServer::~RoomServer() {
+  if (impl_->host != nullptr) {
+    Shutdown();
+    for (auto& [id, state] : impl_->peers) state->peer->data = nullptr;
+    enet_host_destroy(impl_->host);
+  }
+}
+
+bool RoomServer::ok() const { return impl_->host != nullptr; }
+uint16_t RoomServer::port() const { return impl_->port; }
+const std::string& RoomServer::address() const { return impl_->config.address; }
+uint32_t RoomServer::ServerTimestamp() const { return impl_->Stamp(); }
+int RoomServer::peerCount() const { return static_cast<int>(impl_->peers.size()); }
+
+int RoomServer::roomCount() const {
+  int count = 0;
+  for (const auto& [key, lobby] : impl_->lobbies) count += static_cast<int>(lobby.rooms.size());
+  return count;
+}
+
+int RoomServer::Service(uint32_t timeoutMs) {
+  Impl& d = *impl_;
+  if (d.host == nullptr) return 0;
+  int handled = 0;
+  ENetEvent event;
+  int result = enet_host_service(d.host, &event, timeoutMs);
+  while (result > 0 && handled < kMaxEventsPerService) {
+    ++handled;
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: d.OnConnect(event.peer); break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        d.OnReceive(event.peer, *event.packet);
+        enet_packet_destroy(event.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT: d.OnDisconnect(event.peer); break;
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+    result = enet_host_service(d.host, &event, 0);
+  }
+  enet_host_flush(d.host);
+  return handled;
+}
+
+void RoomServer::Shutdown() {
+  Impl& d = *impl_;
+  if (d.host == nullptr) return;
+  for (auto& [id, state] : d.peers) {
+    if (!state->kicked) {
+      d.LeaveLobby(*state);
+      state->kicked = true;
+      enet_peer_disconnect(state->peer, static_cast<enet_uint32>(NetKick::ServerStopping));
+    }
+  }
+  enet_host_flush(d.host);
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// The room server: lobbies partitioned by app id and game version, rooms, matchmaking,
+// properties, remote calls with buffering, network objects, state streams and limits
+// per peer, on one ENet host. Single-threaded: the owner calls Service() in a loop (the
+// room_server program) or once per frame (the in-process server of the game).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/net/region_list.h"
+
+namespace engine {
+
+struct RoomServerConfig {
+  std::string address = "127.0.0.1";
+  /// 0 takes a free port; port() tells which.
+  uint16_t port = 0;
+  size_t maxPeers = 4095;
+  /// Announced to clients so that they can switch region.
+  RegionList regions;
+  /// Where time comes from (null: the system clock); tests pass a manual clock.
+  std::shared_ptr<Clock> clock;
+  /// The server stamp at start-up (tests start near the wrap).
+  uint32_t startStamp = 0;
+  // Limits per peer.
+  double messagesPerSecond = 400.0;
+  double messageBurst = 800.0;
+  double bytesPerSecond = 256.0 * 1024.0;
+  double byteBurst = 512.0 * 1024.0;
+  int failedJoinsPerMinute = 10;
+  int roomsPerMinute = 10;
+  /// Where log lines go (null: the engine log of the current instance, else stderr).
+  std::function<void(LogLevel, std::string_view)> log;
+};
+
+class RoomServer {
+ public:
+  explicit RoomServer(RoomServerConfig config = {});
+  ~RoomServer();
+  RoomServer(const RoomServer&) = delete;
+  RoomServer& operator=(const RoomServer&) = delete;
+
+  /// False when the host could not be created (address in use, bad address); the
+  /// reason is logged.
+  bool ok() const;
+  /// The UDP port it listens on.
+  uint16_t port() const;
+  const std::string& address() const;
+
+  /// Handles every waiting event, waiting up to `timeoutMs` for the first. Returns the
+  /// number of events handled.
+  int Service(uint32_t timeoutMs = 0);
+  /// Tells every peer the server is going and disconnects them.
+  void Shutdown();
+
+  /// The shared 32-bit millisecond stamp.
+  uint32_t ServerTimestamp() const;
+  int peerCount() const;
+  int roomCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
