@@ -9,6 +9,8 @@ namespace game {
 void BuildCityScene(engine::Scene&) {
   BuildCityHub();
   BuildCityAudio();
+  BuildCityHud();
+  BuildCitySave();
 }
 
 void BuildCityHub() {

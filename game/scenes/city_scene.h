@@ -16,5 +16,7 @@ void BuildCityScene(engine::Scene& scene);
 // The parts, each in its own file.
 void BuildCityHub();
 void BuildCityAudio();
+void BuildCityHud();
+void BuildCitySave();
 
 }  // namespace game
