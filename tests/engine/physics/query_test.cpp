@@ -1,0 +1,215 @@
+// Ray, line and sphere casts and overlaps: what they hit, in what order, with which
+// masks and trigger choices.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/testing/harness.h"
+#include "physics_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+  std::vector<std::string> names;
+  for (const RaycastHit& h : hits) names.push_back(h.collider ? h.collider->gameObject()->name : "?");
+  return names;
+}
+
+// Three boxes along +z: a trigger at 5, a solid at 10 on layer 8, a solid at 15.
+class RowOfBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.engine().SetLayerName(8, "Props");
+    StaticBox("Trigger", Vector3(0, 0, 5), Vector3::one(), true);
+    GameObject* prop = StaticBox("Prop", Vector3(0, 0, 10), Vector3::one());
+    prop->SetLayer(8);
+    StaticBox("Wall", Vector3(0, 0, 15), Vector3::one());
+  }
+  Harness h;
+};
+
+TEST_F(RowOfBoxes, NearestHitIncludesTriggersByDefault) {
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Trigger");
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_EQ(hit.point, Vector3(0, 0, 4.5f));
+  EXPECT_EQ(hit.normal, Vector3(0, 0, -1));
+  EXPECT_EQ(hit.transform.get(), hit.collider->transform());
+  EXPECT_FALSE(hit.rigidbody);
+}
+
+struct MaskCase {
+  const char* name;
+  int mask;
+  QueryTriggerInteraction triggers;
+  float maxDistance;
+  std::vector<std::string> expected;
+};
+
+class RowMasks : public RowOfBoxes, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(RowMasks, AllHitsInDistanceOrder) {
+  const MaskCase& c = GetParam();
+  const int mask = c.mask == -2 ? ~LayerMask::GetMask({"Props"}) : c.mask;
+  EXPECT_EQ(Names(Physics::RaycastAll(Vector3::zero(), Vector3::forward(), c.maxDistance, mask, c.triggers)),
+            c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, RowMasks,
+    ::testing::Values(
+        MaskCase{"Everything", ~0, QueryTriggerInteraction::UseGlobal, 100.0f, {"Trigger", "Prop", "Wall"}},
+        MaskCase{"NoTriggers", ~0, QueryTriggerInteraction::Ignore, 100.0f, {"Prop", "Wall"}},
+        MaskCase{"WithoutProps", -2, QueryTriggerInteraction::Collide, 100.0f, {"Trigger", "Wall"}},
+        MaskCase{"ShortRay", ~0, QueryTriggerInteraction::UseGlobal, 9.0f, {"Trigger"}},
+        MaskCase{"NothingMasked", 0, QueryTriggerInteraction::UseGlobal, 100.0f, {}}),
+    [](const ::testing::TestParamInfo<MaskCase>& param) { return std::string(param.param.name); });
+
+TEST_F(RowOfBoxes, GlobalTriggerSettingDecidesUseGlobal) {
+  Physics::SetQueriesHitTriggers(false);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Prop");
+}
+
+TEST_F(RowOfBoxes, LinecastStopsAtItsEnd) {
+  EXPECT_FALSE(Physics::Linecast(Vector3(0, 0, 6), Vector3(0, 0, 9)));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Linecast(Vector3(0, 0, 6), Vector3(0, 0, 12), hit));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Prop");
+}
+
+TEST(RaycastFromInside, TheBoxAroundTheOriginIsNotHitTheNextOneIs) {
+  Harness h;
+  StaticBox("Around", Vector3::zero(), Vector3(4, 4, 4));
+  StaticBox("Next", Vector3(0, 0, 6), Vector3(1, 1, 1));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 50.0f));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Next");
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+  EXPECT_EQ(Names(Physics::RaycastAll(Vector3::zero(), Vector3::forward(), 50.0f)), std::vector<std::string>{"Next"});
+}
+
+TEST(RaycastFromInside, ShapesOfEveryKindAreSkippedFromInside) {
+  Harness h;
+  GameObject* sphere = GameObject::Create("Sphere");
+  sphere->AddComponent<SphereCollider>()->SetRadius(2.0f);
+  GameObject* capsule = GameObject::Create("Capsule");
+  capsule->AddComponent<CapsuleCollider>()->SetHeight(6.0f);
+  StaticBox("Target", Vector3(0, 0, 8), Vector3::one());
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(0, 0.2f, 0), Vector3::forward(), hit, 50.0f));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Target");
+}
+
+TEST(RaycastLayers, IgnoreRaycastLayerIsSkippedByDefaultButOverlapsSeeIt) {
+  Harness h;
+  GameObject* hidden = StaticBox("Hidden", Vector3(0, 0, 3), Vector3::one());
+  hidden->SetLayer(2);
+  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward()));
+  EXPECT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), Physics::kInfinity, Physics::AllLayers));
+  EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0, 3), 0.1f).size(), 1u);
+}
+
+TEST(RaycastBodies, HitReportsTheBodyOfAChildCollider) {
+  Harness h;
+  Rigidbody* car = DynamicBox("Car", Vector3(0, 0, 10), Vector3(2, 1, 4));
+  car->SetUseGravity(false);
+  GameObject* bumper = GameObject::Create("Bumper", car->transform());
+  bumper->transform()->SetLocalPosition(Vector3(0, 0, -2.5f));
+  bumper->AddComponent<BoxCollider>()->SetSize(Vector3(2, 0.5f, 1));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Bumper");
+  EXPECT_EQ(hit.rigidbody.get(), car);
+  EXPECT_NEAR(hit.distance, 7.0f, 1e-3f);
+}
+
+TEST(RaycastMesh, TriangleIndexAndTextureCoordinate) {
+  Harness h;
+  // A 10 x 10 quad in the y = 0 plane, two triangles facing up, UVs over its corners.
+  auto mesh = std::make_shared<CollisionMesh>();
+  mesh->vertices = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}};
+  mesh->triangles = {0, 1, 2, 0, 2, 3};
+  mesh->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  GameObject* ground = GameObject::Create("Ground");
+  ground->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(7.5f, 5, 2.5f), Vector3::down(), hit));
+  EXPECT_EQ(hit.triangleIndex, 1);
+  EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-4f);
+  EXPECT_NEAR(hit.textureCoord.y, 0.25f, 1e-4f);
+  EXPECT_EQ(hit.normal, Vector3::up());
+  ASSERT_TRUE(Physics::Raycast(Vector3(1, 5, 8), Vector3::down(), hit));
+  EXPECT_EQ(hit.triangleIndex, 0);
+  // From below, the back of the surface is not hit.
+  EXPECT_FALSE(Physics::Raycast(Vector3(5, -5, 5), Vector3::up()));
+}
+
+TEST(SphereCastQuery, HitsWhatTheSphereSweepsIntoNotWhatItStartsIn) {
+  Harness h;
+  StaticBox("Start", Vector3::zero(), Vector3::one());
+  StaticBox("Side", Vector3(1.2f, 0, 5), Vector3::one());
+  StaticBox("Far", Vector3(0, 0, 12), Vector3::one());
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, 1), Vector3::forward(), hit, 6.0f));  // thin ray misses Side
+  ASSERT_TRUE(Physics::SphereCast(Vector3::zero(), 0.8f, Vector3::forward(), hit, 50.0f));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Side");
+  EXPECT_EQ(Names(Physics::SphereCastAll(Vector3::zero(), 0.8f, Vector3::forward(), 50.0f)),
+            (std::vector<std::string>{"Side", "Far"}));
+  EXPECT_NEAR(Physics::SphereCastAll(Vector3::zero(), 0.8f, Vector3::forward(), 50.0f).back().distance, 10.7f, 0.02f);
+}
+
+TEST(OverlapQuery, FindsTouchingCollidersOnceInJoinOrder) {
+  Harness h;
+  StaticBox("A", Vector3(2, 0, 0), Vector3::one());
+  StaticBox("B", Vector3(-2, 0, 0), Vector3::one(), true);
+  StaticBox("Away", Vector3(10, 0, 0), Vector3::one());
+  Rigidbody* body = DynamicBox("Body", Vector3(0, 2, 0));
+  GameObject* child = GameObject::Create("Child", body->transform());
+  child->AddComponent<SphereCollider>();
+  std::vector<std::string> names;
+  for (Collider* c : Physics::OverlapSphere(Vector3::zero(), 2.0f)) names.push_back(c->gameObject()->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "Body", "Child"}));
+  EXPECT_EQ(Physics::OverlapSphere(Vector3::zero(), 2.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore).size(),
+            3u);
+  EXPECT_TRUE(Physics::CheckSphere(Vector3(10, 0.9f, 0), 0.5f));
+  EXPECT_FALSE(Physics::CheckSphere(Vector3(10, 2, 0), 0.5f));
+}
+
+TEST(QueryState, DeactivatedAndMovedCollidersAreSeenAsTheyAre) {
+  Harness h;
+  GameObject* box = StaticBox("Box", Vector3(0, 0, 5), Vector3::one());
+  h.Step(1, 0.02);
+  box->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward()));
+  box->SetActive(true);
+  box->transform()->SetPosition(Vector3(0, 0, 8));
+  h.Step(1, 0.02);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+}
+
+TEST(QueryInput, BadArgumentsHitNothing) {
+  Harness h;
+  StaticBox("Box", Vector3(0, 0, 5), Vector3::one());
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::zero()));
+  EXPECT_FALSE(Physics::Raycast(Vector3(nan, 0, 0), Vector3::forward()));
+  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), nan));
+  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), -1.0f));
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::SphereCast(Vector3::zero(), nan, Vector3::forward(), hit));
+  EXPECT_TRUE(Physics::OverlapSphere(Vector3::zero(), -1.0f).empty());
+}
+
+}  // namespace
+}  // namespace engine::testing
