@@ -2,15 +2,21 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "game/scenes/bootstrap_scene.h"
+#include "game/scenes/city_chunks.h"
 #include "game/scenes/city_scene.h"
+#include "game/scenes/menu_placeholder.h"
 
 namespace game {
 
 void RegisterBuild(engine::Engine& engine) {
-  // The bootstrap scene. Its long-lived managers arrive with the scene-flow work; until
-  // then it is empty.
-  engine.RegisterScene(0, "Bootstrap", [](engine::Scene&) {});
+  engine.RegisterScene(kBootstrapSceneIndex, kBootstrapSceneName, BuildBootstrapScene);
+  engine.RegisterScene(kMenuSceneIndex, kMenuSceneName, BuildMenuPlaceholder);
   engine.RegisterScene(kCitySceneIndex, kCitySceneName, BuildCityScene);
+  // The multiplayer menu and the match: empty until they are built.
+  engine.RegisterScene(7, "MultiplayerMenu", [](engine::Scene&) {});
+  engine.RegisterScene(8, "Match", [](engine::Scene&) {});
+  RegisterCityChunks(engine);
 }
 
 }  // namespace game

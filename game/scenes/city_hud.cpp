@@ -64,6 +64,7 @@ void BuildCityHud() {
   ui->moneyText = Label(*hud, "MoneyText", engine::Vector2(1, 1), engine::Vector2(-40, -40), 48);
   ui->moneyAddedText = Label(*hud, "MoneyAddedText", engine::Vector2(1, 1), engine::Vector2(-40, -100), 36);
   ui->actionText = Label(*hud, "ActionText", engine::Vector2(0.5f, 0.7f), engine::Vector2(0, 0), 56);
+  ui->bulletCountText = Label(*hud, "BulletCountText", engine::Vector2(1, 0), engine::Vector2(-40, 40), 48);
 }
 
 void BuildCitySave() { engine::GameObject::Create("Bank")->AddComponent<Bank>(); }

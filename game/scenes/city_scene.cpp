@@ -11,6 +11,10 @@ void BuildCityScene(engine::Scene&) {
   BuildCityAudio();
   BuildCityHud();
   BuildCitySave();
+  BuildCityPlayer();
+  BuildCityShop();
+  BuildCityFx();
+  BuildCityStreaming();
 }
 
 void BuildCityHub() {

@@ -18,5 +18,9 @@ void BuildCityHub();
 void BuildCityAudio();
 void BuildCityHud();
 void BuildCitySave();
+void BuildCityPlayer();
+void BuildCityShop();
+void BuildCityFx();
+void BuildCityStreaming();
 
 }  // namespace game

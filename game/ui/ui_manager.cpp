@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "game/save/bank.h"
+#include "game/save/inventory.h"
 
 namespace game {
 
@@ -11,6 +12,11 @@ UIManager* UIManager::Instance() { return engine::Singleton<UIManager>::Get(); }
 void UIManager::Awake() {
   engine::Singleton<UIManager>::Set(this);
   anim = GetComponent<engine::Animator>();
+}
+
+void UIManager::Start() {
+  if (Inventory* inventory = Inventory::Instance()) inventory->LoadMoney();
+  if (const Bank* bank = Bank::Instance()) UpdateMoneyText(bank->MyMoney, false);
 }
 
 void UIManager::OnDestroy() { engine::Singleton<UIManager>::ClearIf(this); }
@@ -34,6 +40,10 @@ void UIManager::ResetRewardText() {
   if (engine::Text* text = moneyAddedText.get()) text->SetText("");
 }
 
+void UIManager::UpdateBulletCounterText(const std::string& s) {
+  if (engine::Text* text = bulletCountText.get()) text->SetText(s);
+}
+
 void UIManager::ShowOtherMessage(const std::string& s) {
   if (engine::Text* text = actionText.get()) {
     text->color = engine::Random::ColorHSV(0.5f, 1.0f, 0.5f, 1.0f, 0.5f, 1.0f);
@@ -41,6 +51,15 @@ void UIManager::ShowOtherMessage(const std::string& s) {
     text->SetText(s);
   }
   if (engine::Animator* animator = anim.get()) animator->SetTrigger("AT");
+}
+
+void UIManager::UpdatePowerBar(float t) {
+  if (engine::Image* fill = slowMoSlider.get()) fill->SetFillAmount(t / 100.0f);
+}
+
+void UIManager::HighlightPowBtn(engine::Image* btn, bool hl) {
+  if (btn != nullptr) btn->color = hl ? engine::Color::yellow() : engine::Color::white();
+  if (engine::GameObject* caption = slowMoTxt.get()) caption->SetActive(hl);
 }
 
 const engine::MethodTable& UIManager::Methods() const {

@@ -1,0 +1,116 @@
+// The bootstrap scene: one object that lives until the app ends, carrying the loading
+// screen and its jingle, the settings holder and the advertising wrapper.
+
+#include "game/scenes/bootstrap_scene.h"
+
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/core/ddol.h"
+#include "game/core/loader.h"
+#include "game/core/progress_manager.h"
+#include "game/services/ad_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kBackgrounds = 4;
+constexpr int kCharacters = 3;
+const engine::Vector2 kScreenSize{1920.0f, 1080.0f};
+
+engine::GameObject* Child(engine::GameObject& parent, const std::string& name) {
+  return engine::GameObject::Create(name, parent.transform());
+}
+
+engine::Image* Picture(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                       engine::Vector2 size) {
+  engine::GameObject* object = Child(parent, name);
+  engine::RectTransform::Of(object)->SetSizeDelta(size);
+  auto* image = object->AddComponent<engine::Image>();
+  image->sprite = {sprite, size};
+  image->raycastTarget = false;
+  return image;
+}
+
+// A hidden holder whose children carry the pictures to choose from.
+engine::Transform* Holder(engine::GameObject& parent, const std::string& name, const std::string& sprite, int count,
+                          engine::Vector2 size) {
+  engine::GameObject* holder = Child(parent, name);
+  for (int i = 0; i < count; ++i) Picture(*holder, name + std::to_string(i), sprite + std::to_string(i), size);
+  holder->SetActive(false);
+  return holder->transform();
+}
+
+void BuildLoader(engine::GameObject& root) {
+  auto* jingle = root.AddComponent<engine::AudioSource>();
+  jingle->clip = engine::AudioClip::Generate("jingle", 3.0f, 523.25f);
+  jingle->playOnAwake = false;
+  jingle->volume = 0.0f;
+  auto* loader = root.AddComponent<Loader>();
+
+  // The screen is the loader's first child.
+  engine::GameObject* screen = Child(root, "LoadingScreen");
+  screen->AddComponent<engine::Canvas>()->sortingOrder = 100;
+  screen->AddComponent<engine::CanvasGroup>()->alpha = 0.0f;
+  loader->bg = Picture(*screen, "Background", "", kScreenSize * 1.3f);
+  loader->gonkImg = Picture(*screen, "Character", "", {600.0f, 800.0f});
+  engine::Image* icon = Picture(*screen, "LoadingIcon", "loading_icon", {96.0f, 96.0f});
+  engine::RectTransform::Of(icon->gameObject())->SetAnchoredPosition({860.0f, -440.0f});
+  loader->loadingIcon = icon->transform();
+  engine::GameObject* tip = Child(*screen, "Tip");
+  engine::RectTransform* tipRect = engine::RectTransform::Of(tip);
+  tipRect->SetSizeDelta({1400.0f, 90.0f});
+  tipRect->SetAnchoredPosition({0.0f, -460.0f});
+  auto* tipText = tip->AddComponent<engine::Text>();
+  tipText->fontSize = 36;
+  tipText->alignment = engine::TextAnchor::MiddleCenter;
+  tipText->color = engine::Color::white();
+  loader->tipTxt = tipText;
+  loader->bgs = Holder(*screen, "Backgrounds", "loading_bg_", kBackgrounds, kScreenSize * 1.3f);
+  loader->gonks = Holder(*screen, "Characters", "loading_gonk_", kCharacters, {600.0f, 800.0f});
+  loader->backR = {0.0f, 0.0f, 1.5f};
+  loader->tips = {
+      "Tip: Hold the brake while turning to drift and fill your boost.",
+      "Tip: The police stop looking for you once you leave their sight for long enough.",
+      "Tip: Beds let you sleep through the night.",
+      "Tip: Keep away from the military base unless you want every star at once.",
+      "Tip: Stunts in the air earn money.",
+  };
+  loader->restartTips = {
+      "Tip: The hospital patched you up. Try keeping your distance from the police this time.",
+      "Tip: Low on health? Get into a car and drive away from the fight.",
+      "Tip: Watch out for traffic when you cross the road.",
+  };
+  screen->SetActive(false);
+}
+
+engine::MaterialPtr Vegetation(const std::string& name) {
+  auto material = std::make_shared<engine::Material>(engine::Shader::Find("MyShaders/Unlit GRASS"));
+  material->name = name;
+  return material;
+}
+
+}  // namespace
+
+void BuildBootstrapScene(engine::Scene&) {
+  engine::GameObject* root = engine::GameObject::Create("GameSystems");
+  BuildLoader(*root);
+  auto* progress = root->AddComponent<ProgressManager>();
+  progress->treeMats = {Vegetation("TreeLeaves"), Vegetation("PalmLeaves")};
+  progress->grassMats = {Vegetation("Grass"), Vegetation("Bush")};
+  root->AddComponent<AdManager>();
+  // Last, so every manager above is awake before the menu is asked for.
+  root->AddComponent<DDOL>();
+}
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#include "game/weapons/shooter.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/addons/first_person_controller.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/storage/player_prefs.h"
+#include "game/core/game_manager.h"
+#include "game/save/bank.h"
+#include "game/save/player_prefs_keys.h"
+
+namespace game {
+
+void Shooter::Start() {
+  // The file keeps each count plus one; a missing key reads as 6.
+  totalGrenades = std::max(0, engine::PlayerPrefs::GetInt(MyPlayerPrefs::grenades, MyPlayerPrefs::grenadesDefault + 1) - 1);
+  totalBoogieNades =
+      std::max(0, engine::PlayerPrefs::GetInt(MyPlayerPrefs::boogieNade, MyPlayerPrefs::boogieNadeDefault + 1) - 1);
+}
+
+void Shooter::StoreThrowableCount(Weapon& weapon) {
+  const std::string& name = weapon.gameObject()->name;
+  if (name == "Grenade_Rig") {
+    totalGrenades = weapon.ammo + 1;
+  } else if (name == "Boogie Bomb_Rig") {
+    totalBoogieNades = weapon.ammo + 1;
+  } else if (name == "Money_Rig") {
+    const Bank* bank = Bank::Instance();
+    weapon.ammo = bank != nullptr ? bank->MyMoney : 0;
+  }
+}
+
+void Shooter::SwitchWeaponDirectly(int id) {
+  if (id < 0 || id >= static_cast<int>(Guns.size()) || !Guns[static_cast<size_t>(id)]) {
+    engine::Log::Warning("Shooter: no weapon with gun id " + std::to_string(id));
+    return;
+  }
+  if (Weapon* leaving = CurrentGun.get()) {
+    leaving->gameObject()->SetActive(false);
+    if (leaving->isThrowable()) StoreThrowableCount(*leaving);
+  }
+  currGunId = id;
+  Weapon* weapon = Guns[static_cast<size_t>(id)].get();
+  weapon->gameObject()->SetActive(true);
+  CurrentGun = weapon;
+  weapon->CanShoot = true;
+  weapon->UpdateBulletCounter();
+  const GameManager* hub = GameManager::Instance();
+  if (hub != nullptr && hub->player) {
+    if (auto* walker = hub->player->GetComponent<engine::FirstPersonController>()) {
+      walker->SetWalkSpeed(id == kHeavyGun ? 6.0f : 9.0f);
+    }
+  }
+}
+
+}  // namespace game
