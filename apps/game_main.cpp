@@ -15,6 +15,7 @@
 #include "engine/render/screen_capture.h"
 #include "engine/render/texture2d.h"
 #include "engine/storage/data_folder.h"
+#include "game/core/loader.h"
 #include "game/scenes/build_scenes.h"
 
 namespace {
@@ -78,6 +79,15 @@ int main(int argc, char** argv) {
 
   game::RegisterBuild(engine);
   engine.LoadSceneNow(0);
+  if (options.scene >= 0) {
+    // Straight on from the bootstrap, behind the loading screen as the menu would.
+    game::Loader* loader = game::Loader::Instance();
+    if (!engine.HasScene(static_cast<int>(options.scene)) || loader == nullptr) {
+      std::fprintf(stderr, "zantrio: no scene %ld in the build\n", options.scene);
+      return 2;
+    }
+    loader->StartLoading(static_cast<int>(options.scene), 0);
+  }
 
   const double delta = 1.0 / static_cast<double>(options.fps);
   using Steady = std::chrono::steady_clock;

@@ -19,7 +19,7 @@ bool ParseInt(const char* text, long min, long max, long& out) {
 
 const char* GameOptions::Usage() {
   return "usage: zantrio [--headless] [--offscreen] [--frames N] [--screenshot FILE] [--fps F]\n"
-         "               [--seed S] [--data-folder PATH] [--width W] [--height H]\n"
+         "               [--seed S] [--data-folder PATH] [--width W] [--height H] [--scene N]\n"
          "  --headless         no window: the game runs on a simulated clock\n"
          "  --offscreen        draw without a window (EGL surfaceless, no display needed)\n"
          "  --frames N         frames to run (default: until the window closes; 600 headless)\n"
@@ -30,7 +30,8 @@ const char* GameOptions::Usage() {
          "  --data-folder P    where preferences, saves and the log go (default:\n"
          "                     $ZANTRIO_DATA_DIR, else $XDG_DATA_HOME/zantrio,\n"
          "                     else ~/.local/share/zantrio)\n"
-         "  --width W, --height H  window or image size (default 1280 x 720)\n";
+         "  --width W, --height H  window or image size (default 1280 x 720)\n"
+         "  --scene N          go to build index N after start-up (2: the city)\n";
 }
 
 bool GameOptions::Parse(int argc, char** argv, std::string& error, bool& help) {
@@ -65,6 +66,8 @@ bool GameOptions::Parse(int argc, char** argv, std::string& error, bool& help) {
     } else if (std::strcmp(arg, "--screenshot") == 0) {
       screenshot = value;
       ok = !screenshot.empty();
+    } else if (std::strcmp(arg, "--scene") == 0) {
+      ok = ParseInt(value, 0, 1000, scene);
     } else if (std::strcmp(arg, "--data-folder") == 0) {
       dataFolder = value;
     } else {

@@ -16,6 +16,7 @@ struct GameOptions {
   long height = 720;
   std::string screenshot;  // PNG written after the last frame
   std::string dataFolder;  // as given; resolved by DataFolder::Resolve
+  long scene = -1;         // build index to go to after the bootstrap; -1: the menu
 
   /// Parses argv; false with a message in `error` for a bad or unknown argument.
   /// `help` is set for --help / -h.

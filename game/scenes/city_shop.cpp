@@ -4,6 +4,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/shader.h"
 #include "engine/ui/text.h"
 #include "game/city/mission.h"
 #include "game/city/mission_control.h"
@@ -27,11 +32,22 @@ struct ShopItem {
 constexpr ShopItem kShop[] = {
     {"Pistol", 1, 100}, {"Shotgun", 2, 500}, {"Rifle", 3, 1200}, {"Rocket Launcher", 6, 3000}};
 
+engine::MaterialPtr Paint(const char* name, engine::Color color) {
+  auto material = std::make_shared<engine::Material>(engine::Shader::Find("Mobile/Diffuse"));
+  material->name = name;
+  material->SetColor(color);
+  return material;
+}
+
+// A solid, visible box: the collider and the drawn cube share the object's scale.
 engine::GameObject* Box(const std::string& name, engine::Transform* parent, engine::Vector3 position,
-                        engine::Vector3 size) {
+                        engine::Vector3 size, const engine::MaterialPtr& material) {
   engine::GameObject* object = engine::GameObject::Create(name, parent);
   object->transform()->SetLocalPosition(position);
-  object->AddComponent<engine::BoxCollider>()->SetSize(size);
+  object->transform()->SetLocalScale(size);
+  object->AddComponent<engine::MeshFilter>(engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube));
+  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  object->AddComponent<engine::BoxCollider>();
   return object;
 }
 
@@ -46,11 +62,14 @@ void BuildCityShop() {
   if (engine::GameObject* eye = engine::GameObject::Find("FirstPersonCharacter_Cam")) {
     shooter = eye->GetComponent<Shooter>();
   }
+  const engine::MaterialPtr standPaint = Paint("Gun stand", {0.85f, 0.6f, 0.15f});
+  const engine::MaterialPtr sign = Paint("Property sign", {0.2f, 0.55f, 0.85f});
+  const engine::MaterialPtr fence = Paint("Property lock", {0.6f, 0.15f, 0.15f});
   engine::GameObject* shop = engine::GameObject::Create("GunShop");
   shop->transform()->SetPosition(engine::Vector3(0, 0, 12));
   float x = -4.5f;
   for (const ShopItem& item : kShop) {
-    engine::GameObject* stand = Box(item.name, shop->transform(), engine::Vector3(x, 1, 0), engine::Vector3(1, 1, 1));
+    engine::GameObject* stand = Box(item.name, shop->transform(), engine::Vector3(x, 1, 0), engine::Vector3(1, 1, 1), standPaint);
     stand->tag = "WPN";
     auto* gun = stand->AddComponent<GunId>();
     gun->id = item.gunId;
@@ -72,11 +91,13 @@ void BuildCityShop() {
 
   const engine::Vector3 properties[] = {{30, 1.5f, 30}, {-40, 1.5f, 25}, {60, 1.5f, -35}};
   for (size_t i = 0; i < std::size(properties); ++i) {
-    engine::GameObject* sign = Box("Property " + std::to_string(i), nullptr, properties[i], engine::Vector3(1, 2, 0.2f));
-    sign->tag = "Propt";
-    auto* dealer = sign->AddComponent<PropertyDealer>();
-    dealer->lockObject = Box("Lock", nullptr, properties[i] + engine::Vector3(0, 1, 3), engine::Vector3(4, 2, 0.5f));
-    dealer->particlePos = sign->transform();
+    engine::GameObject* board =
+        Box("Property " + std::to_string(i), nullptr, properties[i], engine::Vector3(1, 2, 0.2f), sign);
+    board->tag = "Propt";
+    auto* dealer = board->AddComponent<PropertyDealer>();
+    dealer->lockObject =
+        Box("Lock", nullptr, properties[i] + engine::Vector3(0, 1, 3), engine::Vector3(4, 2, 0.5f), fence);
+    dealer->particlePos = board->transform();
     inventory->Dealers.emplace_back(dealer);
   }
 
