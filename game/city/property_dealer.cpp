@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "game/fx/audio_manager.h"
+#include "game/fx/fx_manager.h"
 
 namespace game {
 
@@ -9,6 +10,9 @@ void PropertyDealer::UnlockProperty() {
   if (engine::GameObject* lock = lockObject.get()) lock->SetActive(false);
   bought = true;
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->cash);
+  FxManager* fx = FxManager::Instance();
+  const engine::Transform* at = particlePos.get();
+  if (fx != nullptr && at != nullptr) fx->PlayGloabalPs(fx->carSpawnPs.get(), at->position());
   gameObject()->SetActive(false);
 }
 

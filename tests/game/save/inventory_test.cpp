@@ -15,6 +15,7 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/harness.h"
 #include "game/core/game_manager.h"
+#include "game/fx/fx_manager.h"
 #include "game/save/bank.h"
 #include "game/scenes/build_scenes.h"
 #include "game/scenes/city_scene.h"
@@ -330,6 +331,10 @@ TEST_F(City, AmmunitionAndPropertyNeedTheirPriceAndShowNothingWhenShort) {
   EXPECT_EQ(bank->MyMoney, 0);
   EXPECT_FALSE(dealer->gameObject()->activeSelf());
   EXPECT_FALSE(dealer->lockObject->activeSelf());
+  const auto* spawnFx = FxManager::Instance()->carSpawnPs.get();
+  ASSERT_NE(spawnFx, nullptr);
+  EXPECT_TRUE(spawnFx->isPlaying()) << "the purchase effect plays";
+  EXPECT_EQ(spawnFx->transform()->position(), dealer->transform()->position());
 }
 
 }  // namespace
