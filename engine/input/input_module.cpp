@@ -349,52 +349,33 @@ float InputModule::GetAxis(std::string_view name) const {
   return best;
 }
 
-bool InputModule::GetButton(std::string_view name) const {
+bool InputModule::ButtonState(std::string_view name, bool (InputModule::*key)(KeyCode) const,
+                              bool (VirtualInput::*virtualButton)(std::string_view) const) const {
   bool found = false;
-  bool held = false;
+  bool state = false;
   for (const AxisSetting& axis : axes_) {
     if (axis.name != name || axis.type != AxisType::KeyOrMouseButton) continue;
     found = true;
-    held = held || GetKey(axis.positiveButton) || GetKey(axis.altPositiveButton);
+    state = state || (this->*key)(axis.positiveButton) || (this->*key)(axis.altPositiveButton);
   }
   if (virtual_.ButtonExists(name)) {
     found = true;
-    held = held || virtual_.GetButton(name);
+    state = state || (virtual_.*virtualButton)(name);
   }
   if (!found) WarnUnknown("button", name);
-  return held;
+  return state;
+}
+
+bool InputModule::GetButton(std::string_view name) const {
+  return ButtonState(name, &InputModule::GetKey, &VirtualInput::GetButton);
 }
 
 bool InputModule::GetButtonDown(std::string_view name) const {
-  bool found = false;
-  bool down = false;
-  for (const AxisSetting& axis : axes_) {
-    if (axis.name != name || axis.type != AxisType::KeyOrMouseButton) continue;
-    found = true;
-    down = down || GetKeyDown(axis.positiveButton) || GetKeyDown(axis.altPositiveButton);
-  }
-  if (virtual_.ButtonExists(name)) {
-    found = true;
-    down = down || virtual_.GetButtonDown(name);
-  }
-  if (!found) WarnUnknown("button", name);
-  return down;
+  return ButtonState(name, &InputModule::GetKeyDown, &VirtualInput::GetButtonDown);
 }
 
 bool InputModule::GetButtonUp(std::string_view name) const {
-  bool found = false;
-  bool up = false;
-  for (const AxisSetting& axis : axes_) {
-    if (axis.name != name || axis.type != AxisType::KeyOrMouseButton) continue;
-    found = true;
-    up = up || GetKeyUp(axis.positiveButton) || GetKeyUp(axis.altPositiveButton);
-  }
-  if (virtual_.ButtonExists(name)) {
-    found = true;
-    up = up || virtual_.GetButtonUp(name);
-  }
-  if (!found) WarnUnknown("button", name);
-  return up;
+  return ButtonState(name, &InputModule::GetKeyUp, &VirtualInput::GetButtonUp);
 }
 
 void InputModule::ResetInputAxes() { std::fill(smoothed_.begin(), smoothed_.end(), 0.0f); }
