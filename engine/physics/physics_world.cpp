@@ -709,18 +709,29 @@ std::vector<Collider*> PhysicsWorld::colliders() const {
 // -----------------------------------------------------------------------------
 // Registration
 
+namespace {
+
+// A fresh slot, reusing a freed index first so indices stay small.
+template <class Slot>
+int TakeSlot(std::vector<std::unique_ptr<Slot>>& slots, std::vector<int>& freeIndices) {
+  int index;
+  if (!freeIndices.empty()) {
+    index = freeIndices.back();
+    freeIndices.pop_back();
+  } else {
+    index = static_cast<int>(slots.size());
+    slots.push_back(nullptr);
+  }
+  slots[static_cast<size_t>(index)] = std::make_unique<Slot>();
+  return index;
+}
+
+}  // namespace
+
 void PhysicsWorld::AddCollider(Collider& collider) {
   Impl& m = *impl_;
   if (m.SlotOf(collider) != nullptr) return;
-  int index;
-  if (!m.freeColliders.empty()) {
-    index = m.freeColliders.back();
-    m.freeColliders.pop_back();
-  } else {
-    index = static_cast<int>(m.colliders.size());
-    m.colliders.push_back(nullptr);
-  }
-  m.colliders[static_cast<size_t>(index)] = std::make_unique<ColliderSlot>();
+  const int index = TakeSlot(m.colliders, m.freeColliders);
   ColliderSlot& s = *m.colliders[static_cast<size_t>(index)];
   s.used = true;
   s.ref = &collider;
@@ -762,15 +773,7 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
 void PhysicsWorld::AddBody(Rigidbody& body) {
   Impl& m = *impl_;
   if (m.SlotOf(body) != nullptr) return;
-  int index;
-  if (!m.freeBodies.empty()) {
-    index = m.freeBodies.back();
-    m.freeBodies.pop_back();
-  } else {
-    index = static_cast<int>(m.bodies.size());
-    m.bodies.push_back(nullptr);
-  }
-  m.bodies[static_cast<size_t>(index)] = std::make_unique<BodySlot>();
+  const int index = TakeSlot(m.bodies, m.freeBodies);
   BodySlot& b = *m.bodies[static_cast<size_t>(index)];
   b.used = true;
   b.ref = &body;
