@@ -20,7 +20,7 @@ namespace game {
 
 namespace {
 
-struct WeaponSpec {
+struct WeaponSetup {
   const char* name;
   WeaponType type;
   int magSize;
@@ -31,7 +31,7 @@ struct WeaponSpec {
 };
 
 // Gun ids in order; gun 0 is the bare hands.
-constexpr WeaponSpec kWeapons[] = {
+constexpr WeaponSetup kWeapons[] = {
     {"Slap_Rig", WeaponType::Hand, 1, 0, 0, 2.0f, 10},
     {"Pistol_Rig", WeaponType::Pistol, 6, 60, 30, 2.0f, 10},
     {"Shotgun_Rig", WeaponType::ShotGun, 2, 20, 10, 2.0f, 10},
@@ -64,19 +64,19 @@ void BuildCityPlayer() {
   eye->AddComponent<Grabber>();
   auto* shooter = eye->AddComponent<Shooter>();
 
-  for (const WeaponSpec& spec : kWeapons) {
-    engine::GameObject* model = engine::GameObject::Create(spec.name, eye->transform());
+  for (const WeaponSetup& setup : kWeapons) {
+    engine::GameObject* model = engine::GameObject::Create(setup.name, eye->transform());
     auto* weapon = model->AddComponent<Weapon>();
-    weapon->type = spec.type;
-    weapon->magSize = spec.magSize;
-    weapon->ammo = spec.ammo;
-    weapon->shopAmmo = spec.shopAmmo;
-    weapon->explosionDelay = spec.explosionDelay;
-    weapon->throwPow = spec.throwPow;
-    if (spec.type == WeaponType::Grenade) {
+    weapon->type = setup.type;
+    weapon->magSize = setup.magSize;
+    weapon->ammo = setup.ammo;
+    weapon->shopAmmo = setup.shopAmmo;
+    weapon->explosionDelay = setup.explosionDelay;
+    weapon->throwPow = setup.throwPow;
+    if (setup.type == WeaponType::Grenade) {
       weapon->fakeGrenade = engine::GameObject::Create("HandGrenade", model->transform())->transform();
     }
-    if (spec.type == WeaponType::launcher) {
+    if (setup.type == WeaponType::launcher) {
       weapon->fakeRocket = engine::GameObject::Create("FakeRocket", model->transform())->transform();
     }
     model->SetActive(shooter->Guns.empty());  // the bare hands are held at the start
