@@ -1,5 +1,6 @@
 // The bootstrap scene: one object that lives until the app ends, carrying the loading
-// screen and its jingle, the settings holder and the advertising wrapper.
+// screen and its jingle, the settings holder, the advertising wrapper and the analytics,
+// remote configuration, push and crash-report services.
 
 #include "game/scenes/bootstrap_scene.h"
 
@@ -19,6 +20,10 @@
 #include "game/core/loader.h"
 #include "game/core/progress_manager.h"
 #include "game/services/ad_manager.h"
+#include "game/services/could_messaging.h"
+#include "game/services/crash_reporting.h"
+#include "game/services/firebase_manager.h"
+#include "game/services/remote_config.h"
 
 namespace game {
 
@@ -109,6 +114,10 @@ void BuildBootstrapScene(engine::Scene&) {
   progress->treeMats = {Vegetation("TreeLeaves"), Vegetation("PalmLeaves")};
   progress->grassMats = {Vegetation("Grass"), Vegetation("Bush")};
   root->AddComponent<AdManager>();
+  root->AddComponent<FirebaseManager>();
+  root->AddComponent<RemoteConfig>();
+  root->AddComponent<CouldMessaging>();
+  root->AddComponent<CrashReporting>();
   // Last, so every manager above is awake before the menu is asked for.
   root->AddComponent<DDOL>();
 }
