@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  // The wait inside Service() is what keeps the loop from spinning.
-  while (stopRequested == 0) server.Service(10);
+  server.Run([] { return stopRequested != 0; });
   server.Shutdown();
   for (int i = 0; i < 10; ++i) server.Service(10);
   std::printf("room_server stopped\n");

@@ -3,7 +3,11 @@
 // stream state at a fixed rate, and reports the server's CPU per player, delivered
 // throughput and one-way latency. Loopback only; bounded in players and seconds.
 //
+// Players are spread over several threads, each with its own ENet hosts, so that the
+// generator is not what delays delivery.
+//
 //   room_load [--players N] [--room-size 10] [--rate 200] [--seconds 10] [--mode room|relay]
+//             [--threads T] [--socket-buffer BYTES] [--cycle-us MICROS]
 #include <enet/enet.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/net/net_message.h"
@@ -41,6 +46,9 @@ struct Options {
   int rate = 200;  // messages per room per second
   double seconds = 10;
   bool relay = false;
+  int threads = 0;  // 0: one per 250 players, at most 8
+  int socketBuffer = -1;  // room server's socket buffers; below zero: its default
+  int cycleMicros = 1000;  // room server's service cycle
 };
 
 // --- the server process ---
@@ -82,8 +90,9 @@ void RunRelay(int portPipe, int roomSize) {
   std::_Exit(0);
 }
 
-void RunRoomServer(int portPipe) {
+void RunRoomServer(int portPipe, int socketBuffer, int cycleMicros) {
   engine::RoomServerConfig config;
+  if (socketBuffer >= 0) config.socketBufferBytes = socketBuffer;
   config.address = "127.0.0.1";
   config.port = 0;
   config.log = [](engine::LogLevel level, std::string_view text) {
@@ -92,7 +101,7 @@ void RunRoomServer(int portPipe) {
   engine::RoomServer server(config);
   const uint16_t port = server.port();
   if (write(portPipe, &port, sizeof port) != sizeof port) std::_Exit(1);
-  while (stopServer == 0) server.Service(1);
+  server.Run([] { return stopServer != 0; }, std::chrono::microseconds(cycleMicros));
   std::_Exit(0);
 }
 
@@ -119,13 +128,20 @@ struct Player {
   int32_t viewId = 0;
 };
 
+/// What one thread observed while measuring.
+struct Stats {
+  std::vector<int32_t> latencies;  // microseconds
+  uint64_t delivered = 0;
+  uint64_t sent = 0;
+  bool measuring = false;
+  double worstGap = 0;  // longest time between two passes over its players, seconds
+};
+
 struct Load {
   Options options;
   std::vector<ENetHost*> hosts;
   std::vector<Player> players;
-  std::vector<int32_t> latencies;  // microseconds
-  uint64_t delivered = 0;
-  bool measuring = false;
+  Stats setup;  // what arrives before the threads start
 
   void Send(Player& p, const engine::NetMessage& m, bool reliable) {
     auto bytes = m.Encode();
@@ -133,7 +149,7 @@ struct Load {
     if (enet_peer_send(p.peer, reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
   }
 
-  void OnReceive(Player& p, const ENetPacket& packet) {
+  void OnReceive(Player& p, const ENetPacket& packet, Stats& stats) {
     auto m = engine::NetMessage::Decode(std::span<const uint8_t>(packet.data, packet.dataLength));
     if (!m) return;
     if (m->op == engine::NetOp::JoinDone) {
@@ -149,23 +165,25 @@ struct Load {
            true);
     } else if (m->op == engine::NetOp::Stream || m->op == engine::NetOp::StreamEvent) {
       const size_t stampField = m->op == engine::NetOp::Stream ? 1 : 2;
-      if (measuring) {
-        ++delivered;
-        if (latencies.size() < 20'000'000) latencies.push_back(NowMicros() - m->Int(stampField));
+      if (stats.measuring) {
+        ++stats.delivered;
+        if (stats.latencies.size() < 20'000'000) stats.latencies.push_back(NowMicros() - m->Int(stampField));
       }
     }
   }
 
-  void ServiceAll(uint32_t waitMs) {
-    for (size_t h = 0; h < hosts.size(); ++h) {
+  void ServiceAll(uint32_t waitMs) { ServiceHosts(0, hosts.size(), waitMs, setup); }
+
+  void ServiceHosts(size_t first, size_t last, uint32_t waitMs, Stats& stats) {
+    for (size_t h = first; h < last; ++h) {
       ENetEvent event;
-      int r = enet_host_service(hosts[h], &event, h == 0 ? waitMs : 0);
+      int r = enet_host_service(hosts[h], &event, h == first ? waitMs : 0);
       while (r > 0) {
         auto* p = static_cast<Player*>(event.peer->data);
         if (event.type == ENET_EVENT_TYPE_CONNECT && p != nullptr) {
           p->connected = true;
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-          if (p != nullptr) OnReceive(*p, *event.packet);
+          if (p != nullptr) OnReceive(*p, *event.packet, stats);
           enet_packet_destroy(event.packet);
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT && p != nullptr) {
           p->connected = false;
@@ -201,6 +219,9 @@ int main(int argc, char** argv) {
     if (a == "--rate") o.rate = std::clamp(std::atoi(argv[i + 1]), 1, 10000);
     if (a == "--seconds") o.seconds = std::clamp(std::atof(argv[i + 1]), 1.0, 60.0);
     if (a == "--mode") o.relay = std::string(argv[i + 1]) == "relay";
+    if (a == "--socket-buffer") o.socketBuffer = std::clamp(std::atoi(argv[i + 1]), 0, 64 << 20);
+    if (a == "--cycle-us") o.cycleMicros = std::clamp(std::atoi(argv[i + 1]), 0, 100000);
+    if (a == "--threads") o.threads = std::clamp(std::atoi(argv[i + 1]), 1, 64);
   }
   if (o.players > 4000 && !o.relay) std::fprintf(stderr, "note: one ENet host takes at most 4095 peers\n");
   o.players = std::min(o.players, 4000);
@@ -214,7 +235,7 @@ int main(int argc, char** argv) {
     if (o.relay) {
       RunRelay(pipeFds[1], o.roomSize);
     } else {
-      RunRoomServer(pipeFds[1]);
+      RunRoomServer(pipeFds[1], o.socketBuffer, o.cycleMicros);
     }
   }
   uint16_t port = 0;
@@ -224,12 +245,16 @@ int main(int argc, char** argv) {
   Load load;
   load.options = o;
   load.players.resize(static_cast<size_t>(o.players));
-  const int perHost = 2000;
+  const int perHost = 250;
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = port;
   for (int i = 0; i < o.players; ++i) {
-    if (i % perHost == 0) load.hosts.push_back(enet_host_create(nullptr, perHost, 2, 0, 0));
+    if (i % perHost == 0) {
+      load.hosts.push_back(enet_host_create(nullptr, perHost, 2, 0, 0));
+      // The generator's own drops would be counted against the server.
+      enet_socket_set_option(load.hosts.back()->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+    }
     Player& p = load.players[static_cast<size_t>(i)];
     p.room = i / o.roomSize;
     p.peer = enet_host_connect(load.hosts.back(), &address, 2, 0);
@@ -274,43 +299,69 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < due.size(); ++i) due[i] = Seconds() + interval * static_cast<double>(i) / static_cast<double>(due.size());
   const double warmEnd = Seconds() + 1.0;
   const double end = warmEnd + o.seconds;
-  double cpuStart = 0;
-  uint64_t sent = 0;
-  while (Seconds() < end) {
-    const double now = Seconds();
-    if (!load.measuring && now >= warmEnd) {
-      load.measuring = true;
-      cpuStart = ProcessCpuSeconds(child);
-    }
-    for (size_t i = 0; i < load.players.size(); ++i) {
-      if (now < due[i]) continue;
-      due[i] += interval;
-      Player& p = load.players[i];
-      using engine::WireValue;
-      load.Send(p, engine::NetMessage::Make(engine::NetOp::Stream,
-          {WireValue::OfInt(p.viewId), WireValue::OfInt(NowMicros()), WireValue::OfFloat(0.5f), WireValue::OfFloat(-1.0f),
-           WireValue::OfFloat(100.0f), WireValue::OfFloat(90.0f)}), false);
-      if (load.measuring) ++sent;
-    }
-    load.ServiceAll(0);
+  const size_t threadCount = std::min(load.hosts.size(), static_cast<size_t>(o.threads > 0 ? o.threads : std::min<int>(8, (o.players + 249) / 250)));
+  std::vector<Stats> stats(threadCount);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < threadCount; ++t) {
+    threads.emplace_back([&, t] {
+      // Hosts [firstHost, lastHost) and their players belong to this thread alone.
+      const size_t firstHost = load.hosts.size() * t / threadCount;
+      const size_t lastHost = load.hosts.size() * (t + 1) / threadCount;
+      const size_t firstPlayer = std::min(load.players.size(), firstHost * static_cast<size_t>(perHost));
+      const size_t lastPlayer = std::min(load.players.size(), lastHost * static_cast<size_t>(perHost));
+      Stats& st = stats[t];
+      double last = Seconds();
+      while (Seconds() < end) {
+        const double now = Seconds();
+        if (!st.measuring && now >= warmEnd) st.measuring = true;
+        if (st.measuring) st.worstGap = std::max(st.worstGap, now - last);
+        last = now;
+        for (size_t i = firstPlayer; i < lastPlayer; ++i) {
+          if (now < due[i]) continue;
+          due[i] += interval;
+          Player& p = load.players[i];
+          using engine::WireValue;
+          load.Send(p, engine::NetMessage::Make(engine::NetOp::Stream,
+              {WireValue::OfInt(p.viewId), WireValue::OfInt(NowMicros()), WireValue::OfFloat(0.5f), WireValue::OfFloat(-1.0f),
+               WireValue::OfFloat(100.0f), WireValue::OfFloat(90.0f)}), false);
+          if (st.measuring) ++st.sent;
+        }
+        load.ServiceHosts(firstHost, lastHost, 0, st);
+      }
+    });
   }
+  while (Seconds() < warmEnd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const double cpuStart = ProcessCpuSeconds(child);
+  while (Seconds() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double cpu = ProcessCpuSeconds(child) - cpuStart;
+  for (std::thread& th : threads) th.join();
   kill(child, SIGTERM);
   waitpid(child, nullptr, 0);
   for (ENetHost* host : load.hosts) enet_host_destroy(host);
   enet_deinitialize();
 
-  std::sort(load.latencies.begin(), load.latencies.end());
+  std::vector<int32_t> latencies;
+  uint64_t sent = 0;
+  uint64_t delivered = 0;
+  double worstGap = 0;
+  for (Stats& st : stats) {
+    latencies.insert(latencies.end(), st.latencies.begin(), st.latencies.end());
+    sent += st.sent;
+    delivered += st.delivered;
+    worstGap = std::max(worstGap, st.worstGap);
+  }
+  std::sort(latencies.begin(), latencies.end());
   auto pct = [&](double q) {
-    return load.latencies.empty() ? 0.0 : load.latencies[static_cast<size_t>(q * static_cast<double>(load.latencies.size() - 1))] / 1000.0;
+    return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(q * static_cast<double>(latencies.size() - 1))] / 1000.0;
   };
   const double expected = static_cast<double>(sent) * (o.roomSize - 1);
   const double cpuShare = cpu / o.seconds;
   std::printf("mode %s: %d players in rooms of %d at %d msg/room/s for %.0f s\n", o.relay ? "relay" : "room", o.players,
               o.roomSize, o.rate, o.seconds);
   std::printf("  server cpu %.3f cores -> %.0f players per core\n", cpuShare, cpuShare > 0 ? o.players / cpuShare : 0.0);
-  std::printf("  delivered %.0f msg/s (%.4f of sent x %d)\n", static_cast<double>(load.delivered) / o.seconds,
-              expected > 0 ? static_cast<double>(load.delivered) / expected : 0.0, o.roomSize - 1);
+  std::printf("  delivered %.0f msg/s (%.4f of sent x %d)\n", static_cast<double>(delivered) / o.seconds,
+              expected > 0 ? static_cast<double>(delivered) / expected : 0.0, o.roomSize - 1);
   std::printf("  one-way latency ms: p50 %.3f p99 %.3f max %.3f\n", pct(0.5), pct(0.99), pct(1.0));
+  std::printf("  generator: %zu threads, longest pass %.3f ms\n", threadCount, worstGap * 1000.0);
   return 0;
 }

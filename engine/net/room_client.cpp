@@ -719,7 +719,33 @@ void RoomClient::SyncScene() {
 
 // --- frame hooks ---
 
+namespace {
+/// The instance's real time, so that region pings follow the harness's clock in tests.
+class InstanceClock final : public Clock {
+ public:
+  explicit InstanceClock(Engine& engine) : engine_(engine) {}
+  double Now() override { return engine_.RealtimeSinceStartup(); }
+
+ private:
+  Engine& engine_;
+};
+}  // namespace
+
+bool RoomClient::PingRegions(double timeoutSeconds) {
+  if (!regionPinger_) regionPinger_ = std::make_unique<RegionPinger>(std::make_shared<InstanceClock>(engine_));
+  if (settings_.regions.empty()) {
+    Log::Warning("Region ping: no regions known");
+    return false;
+  }
+  return regionPinger_->Start(settings_.regions, timeoutSeconds);
+}
+
+int RoomClient::GetRegionPing(std::string_view code) const { return regionPinger_ ? regionPinger_->PingOf(code) : -1; }
+bool RoomClient::regionPingsDone() const { return !regionPinger_ || regionPinger_->done(); }
+std::string RoomClient::BestRegion() const { return regionPinger_ ? regionPinger_->BestRegion() : std::string(); }
+
 void RoomClient::OnDispatch() {
+  if (regionPinger_ && !regionPinger_->done()) regionPinger_->Service();
   if (transport_ && ready_) {
     const double now = engine_.RealtimeSinceStartup();
     if (now - lastPing_ >= kPingInterval) {

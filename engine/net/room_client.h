@@ -20,6 +20,7 @@
 #include "engine/net/net_message.h"
 #include "engine/net/network_view.h"
 #include "engine/net/region_list.h"
+#include "engine/net/region_pinger.h"
 #include "engine/net/room.h"
 #include "engine/net/room_callbacks.h"
 #include "engine/net/room_player.h"
@@ -69,6 +70,15 @@ class RoomClient final : public EngineModule {
   int CountOfPlayers() const { return playerCount_; }
   /// Round trip in ms of the last time sync.
   int GetPing() const { return ping_; }
+  /// Starts measuring the ping to every region known (the settings' and the server's);
+  /// the frame's dispatch carries it on. False (with a log line) when it cannot start.
+  bool PingRegions(double timeoutSeconds = 2.0);
+  /// Ping in ms to a region from the last PingRegions(), or -1 (not reached, unknown).
+  int GetRegionPing(std::string_view code) const;
+  /// The last PingRegions() has every answer or gave up on the rest.
+  bool regionPingsDone() const;
+  /// The region with the lowest ping so far; empty when none answered.
+  std::string BestRegion() const;
   const std::string& nickName() const { return local_->nickName(); }
   void SetNickName(std::string_view name);
 
@@ -211,6 +221,7 @@ class RoomClient final : public EngineModule {
   double syncLocal_ = 0.0;
   double lastPing_ = -1e9;
   double lastStream_ = -1e9;
+  std::unique_ptr<RegionPinger> regionPinger_;
 };
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #include "engine/net/room_server.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +29,7 @@ constexpr int32_t kMaxActor = 2'000'000;  // keeps actor * kViewsPerActor inside
 constexpr size_t kMaxObjectsPerRoom = 4000;
 constexpr size_t kMaxBufferedPerRoom = 4000;
 constexpr int kMaxEventsPerService = 100000;
+constexpr int kEnetReceiveBatch = 256;  // datagrams ENet reads per service call
 
 struct TokenBucket {
   double tokens = -1.0;  // below zero: not started
@@ -247,6 +250,9 @@ struct RoomServer::Impl {
     state->id = nextPeerId++;
     state->peer = peer;
     peer->data = state.get();
+    // State streams are sent at a fixed rate and the next one replaces a lost one: ENet's
+    // round-trip throttle only drops them when the queue briefly grows.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
     peers[state->id] = std::move(state);
   }
 
@@ -256,6 +262,18 @@ struct RoomServer::Impl {
     LeaveLobby(*s);
     peer->data = nullptr;
     peers.erase(s->id);
+  }
+
+  void OnEvent(ENetEvent& event) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        OnReceive(event.peer, *event.packet);
+        enet_packet_destroy(event.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(event.peer); break;
+      case ENET_EVENT_TYPE_NONE: break;
+    }
   }
 
   void OnReceive(ENetPeer* peer, const ENetPacket& packet) {
@@ -737,6 +755,10 @@ RoomServer::RoomServer(RoomServerConfig config) : impl_(std::make_unique<Impl>(s
     return;
   }
   d.host->maximumPacketSize = kWireMaxMessage;
+  if (d.config.socketBufferBytes > 0) {
+    enet_socket_set_option(d.host->socket, ENET_SOCKOPT_RCVBUF, d.config.socketBufferBytes);
+    enet_socket_set_option(d.host->socket, ENET_SOCKOPT_SNDBUF, d.config.socketBufferBytes);
+  }
   ENetAddress bound{};
   d.port = enet_socket_get_address(d.host->socket, &bound) == 0 ? bound.port : d.host->address.port;
 }
@@ -752,6 +774,15 @@ RoomServer::~RoomServer() {
 bool RoomServer::ok() const { return impl_->host != nullptr; }
 uint16_t RoomServer::port() const { return impl_->port; }
 const std::string& RoomServer::address() const { return impl_->config.address; }
+int RoomServer::receiveBufferBytes() const {
+  // ENet reads back only the socket's error, so ask the socket itself.
+  if (impl_->host == nullptr) return 0;
+  int value = 0;
+  socklen_t size = sizeof value;
+  if (getsockopt(impl_->host->socket, SOL_SOCKET, SO_RCVBUF, &value, &size) != 0) return 0;
+  return value;
+}
+
 uint32_t RoomServer::ServerTimestamp() const { return impl_->Stamp(); }
 int RoomServer::peerCount() const { return static_cast<int>(impl_->peers.size()); }
 
@@ -766,22 +797,35 @@ int RoomServer::Service(uint32_t timeoutMs) {
   if (d.host == nullptr) return 0;
   int handled = 0;
   ENetEvent event;
+  // One round: ENet reads a batch of datagrams, then its queue is drained without
+  // reading more. Another round only when the batch was well filled (a backlog), so that
+  // a steady trickle cannot keep the call from returning.
   int result = enet_host_service(d.host, &event, timeoutMs);
-  while (result > 0 && handled < kMaxEventsPerService) {
-    ++handled;
-    switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT: d.OnConnect(event.peer); break;
-      case ENET_EVENT_TYPE_RECEIVE:
-        d.OnReceive(event.peer, *event.packet);
-        enet_packet_destroy(event.packet);
-        break;
-      case ENET_EVENT_TYPE_DISCONNECT: d.OnDisconnect(event.peer); break;
-      case ENET_EVENT_TYPE_NONE: break;
+  while (result > 0) {
+    int round = 0;
+    while (result > 0 && handled < kMaxEventsPerService) {
+      ++handled;
+      ++round;
+      d.OnEvent(event);
+      result = enet_host_check_events(d.host, &event);
     }
+    if (round < kEnetReceiveBatch / 2 || handled >= kMaxEventsPerService) break;
     result = enet_host_service(d.host, &event, 0);
   }
   enet_host_flush(d.host);
   return handled;
+}
+
+void RoomServer::Run(const std::function<bool()>& stopRequested, std::chrono::microseconds cycle) {
+  if (impl_->host == nullptr) return;
+  auto next = std::chrono::steady_clock::now();
+  while (!stopRequested()) {
+    Service(10);
+    // Sleeping out the rest of the cycle lets messages to one peer share a datagram
+    // and spares ENet a pass over every peer per incoming datagram.
+    next = std::max(next + cycle, std::chrono::steady_clock::now());
+    std::this_thread::sleep_until(next);
+  }
 }
 
 void RoomServer::Shutdown() {

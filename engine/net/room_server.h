@@ -1,9 +1,10 @@
 #pragma once
 // The room server: lobbies partitioned by app id and game version, rooms, matchmaking,
 // properties, remote calls with buffering, network objects, state streams and limits
-// per peer, on one ENet host. Single-threaded: the owner calls Service() in a loop (the
-// room_server program) or once per frame (the in-process server of the game).
+// per peer, on one ENet host. Single-threaded: the owner calls Run() (the
+// room_server program) or Service() once per frame (the in-process server of the game).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,9 @@ struct RoomServerConfig {
   /// 0 takes a free port; port() tells which.
   uint16_t port = 0;
   size_t maxPeers = 4095;
+  /// Socket receive and send buffers asked of the kernel (which caps them at its
+  /// maximum). Large, so that a burst arriving while the server sends is not dropped.
+  int socketBufferBytes = 1024 * 1024;
   /// Announced to clients so that they can switch region.
   RegionList regions;
   /// Where time comes from (null: the system clock); tests pass a manual clock.
@@ -51,10 +55,15 @@ class RoomServer {
   /// The UDP port it listens on.
   uint16_t port() const;
   const std::string& address() const;
+  /// The receive buffer the kernel granted the socket, in bytes (0 when not listening).
+  int receiveBufferBytes() const;
 
-  /// Handles every waiting event, waiting up to `timeoutMs` for the first. Returns the
-  /// number of events handled.
+  /// Handles the events that are waiting, waiting up to `timeoutMs` for the first, then
+  /// sends what they produced. Returns the number of events handled.
   int Service(uint32_t timeoutMs = 0);
+  /// The program's loop: services in cycles of `cycle` until `stopRequested` returns
+  /// true, sleeping out what is left of each cycle.
+  void Run(const std::function<bool()>& stopRequested, std::chrono::microseconds cycle = std::chrono::microseconds(1000));
   /// Tells every peer the server is going and disconnects them.
   void Shutdown();
 

@@ -114,6 +114,8 @@ class RawPeer {
   bool connected() const { return connected_; }
   bool dropped() const { return dropped_; }
   uint32_t dropReason() const { return dropReason_; }
+  /// The ENet peer towards the server, for what ENet itself was told.
+  const ENetPeer& peer() const { return *peer_; }
   void SendBytes(const std::vector<uint8_t>& bytes);
   void Send(const NetMessage& m);
   /// Services the socket and keeps what arrives.
