@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/net/enet_library.h"
+#include "engine/net/net_text.h"
 #include "engine/net/network_view.h"
 #include "engine/net/server_time.h"
 
@@ -20,14 +21,7 @@ constexpr enet_uint8 kStreamChannel = 1;
 constexpr double kPingInterval = 1.0;
 constexpr int kMaxEventsPerService = 10000;
 
-std::string Quote(std::string_view s) {
-  std::string quoted;
-  quoted.reserve(s.size() + 2);
-  quoted.push_back('"');
-  quoted.append(s);
-  quoted.push_back('"');
-  return quoted;
-}
+using net_text::Quote;
 }  // namespace
 
 struct RoomClient::Transport {

@@ -13,6 +13,7 @@
 
 #include "engine/net/enet_library.h"
 #include "engine/net/net_message.h"
+#include "engine/net/net_text.h"
 #include "engine/net/rpc_target.h"
 #include "engine/net/wire_limits.h"
 #include "engine/net/wire_writer.h"
@@ -133,14 +134,7 @@ bool IsPropertyValue(const WireValue& v) {
   return v.type() != WireType::Bytes && v.type() != WireType::Table;
 }
 
-std::string Quote(std::string_view s) {
-  std::string quoted;
-  quoted.reserve(s.size() + 2);
-  quoted.push_back('"');
-  quoted.append(s);
-  quoted.push_back('"');
-  return quoted;
-}
+using net_text::Quote;
 
 }  // namespace
 

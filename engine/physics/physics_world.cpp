@@ -1709,6 +1709,27 @@ Vector3 PhysicsWorld::ClosestPoint(const Collider& collider, const Vector3& posi
 // -----------------------------------------------------------------------------
 // Character controller support
 
+namespace {
+
+// The controller's capsule in world size (a non-uniform scale widens it by the larger
+// horizontal axis).
+btCapsuleShape ControllerCapsule(const CharacterController& controller) {
+  const Vector3 scale = Abs(controller.transform()->lossyScale());
+  const float r = std::max(controller.radius() * std::max(scale.x, scale.z), 1e-3f);
+  const float cylinder = std::max(controller.height() * scale.y - 2.0f * r, 0.0f);
+  return btCapsuleShape(r, cylinder);
+}
+
+}  // namespace
+
+int PhysicsWorld::CollidingLayers(int layer) const {
+  int mask = 0;
+  for (int l = 0; l < 32; ++l) {
+    if (!GetIgnoreLayerCollision(layer, l)) mask |= 1 << l;
+  }
+  return mask;
+}
+
 PhysicsWorld::SweepHit PhysicsWorld::SweepController(const CharacterController& controller, const Vector3& from,
                                                      const Vector3& delta) {
   SweepHit result;
@@ -1716,15 +1737,8 @@ PhysicsWorld::SweepHit PhysicsWorld::SweepController(const CharacterController& 
   const float length = delta.magnitude();
   if (s == nullptr || length < 1e-6f || !Finite(from) || !Finite(delta)) return result;
   if (syncedGeneration_ != generation_ || impl_->structureChanged) SyncTransforms();
-  const Vector3 scale = Abs(controller.transform()->lossyScale());
-  const float r = std::max(controller.radius() * std::max(scale.x, scale.z), 1e-3f);
-  const float cylinder = std::max(controller.height() * scale.y - 2.0f * r, 0.0f);
-  btCapsuleShape capsule(r, cylinder);
-  const int layer = controller.gameObject()->layer();
-  int mask = 0;
-  for (int l = 0; l < 32; ++l) {
-    if (!GetIgnoreLayerCollision(layer, l)) mask |= 1 << l;
-  }
+  btCapsuleShape capsule = ControllerCapsule(controller);
+  const int mask = CollidingLayers(controller.gameObject()->layer());
   Access::Sweep cb(*impl_, from, delta / length, length, mask, false, false, controller.slot_);
   impl_->world.convexSweepTest(&capsule, Pose(from, Quaternion::identity()), Pose(from + delta, Quaternion::identity()),
                                cb);
@@ -1741,15 +1755,8 @@ Vector3 PhysicsWorld::DepenetrateController(const CharacterController& controlle
   ColliderSlot* s = impl_->SlotOf(controller);
   if (s == nullptr || !Finite(center)) return Vector3::zero();
   if (syncedGeneration_ != generation_ || impl_->structureChanged) SyncTransforms();
-  const Vector3 scale = Abs(controller.transform()->lossyScale());
-  const float r = std::max(controller.radius() * std::max(scale.x, scale.z), 1e-3f);
-  const float cylinder = std::max(controller.height() * scale.y - 2.0f * r, 0.0f);
-  btCapsuleShape capsule(r, cylinder);
-  const int layer = controller.gameObject()->layer();
-  int mask = 0;
-  for (int l = 0; l < 32; ++l) {
-    if (!GetIgnoreLayerCollision(layer, l)) mask |= 1 << l;
-  }
+  btCapsuleShape capsule = ControllerCapsule(controller);
+  const int mask = CollidingLayers(controller.gameObject()->layer());
   Vector3 total;
   for (int round = 0; round < 4; ++round) {
     btCollisionObject probe;

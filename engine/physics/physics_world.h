@@ -34,6 +34,8 @@ class PhysicsWorld : public EngineModule {
   void SetGravity(const Vector3& gravity);
   void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+  /// The layers that collide with `layer` under the matrix.
+  int CollidingLayers(int layer) const;
   /// What QueryTriggerInteraction::UseGlobal means; true unless changed.
   bool queriesHitTriggers = true;
 
