@@ -312,13 +312,17 @@ void InputModule::WarnUnknown(std::string_view kind, std::string_view name) cons
   Log::Warning("Input " + std::string(kind) + " " + std::string(name) + " is not set up");
 }
 
-float InputModule::GetAxisRaw(std::string_view name) const {
+float InputModule::AxisValue(std::string_view name, bool smoothed) const {
+  // The axis settings of that name and the virtual axis together: the largest answers.
   bool found = false;
   float best = 0.0f;
-  for (const AxisSetting& axis : axes_) {
+  for (size_t i = 0; i < axes_.size(); ++i) {
+    const AxisSetting& axis = axes_[i];
     if (axis.name != name) continue;
     found = true;
-    const float v = axis.type == AxisType::KeyOrMouseButton ? RawKeyAxis(axis) : RawMouseAxis(axis);
+    const float v = axis.type != AxisType::KeyOrMouseButton ? RawMouseAxis(axis)
+                    : smoothed                              ? smoothed_[i]
+                                                            : RawKeyAxis(axis);
     if (Mathf::Abs(v) > Mathf::Abs(best)) best = v;
   }
   if (virtual_.AxisExists(name)) {
@@ -330,24 +334,9 @@ float InputModule::GetAxisRaw(std::string_view name) const {
   return best;
 }
 
-float InputModule::GetAxis(std::string_view name) const {
-  bool found = false;
-  float best = 0.0f;
-  for (size_t i = 0; i < axes_.size(); ++i) {
-    const AxisSetting& axis = axes_[i];
-    if (axis.name != name) continue;
-    found = true;
-    const float v = axis.type == AxisType::KeyOrMouseButton ? smoothed_[i] : RawMouseAxis(axis);
-    if (Mathf::Abs(v) > Mathf::Abs(best)) best = v;
-  }
-  if (virtual_.AxisExists(name)) {
-    found = true;
-    const float v = virtual_.GetAxis(name);
-    if (Mathf::Abs(v) > Mathf::Abs(best)) best = v;
-  }
-  if (!found) WarnUnknown("axis", name);
-  return best;
-}
+float InputModule::GetAxisRaw(std::string_view name) const { return AxisValue(name, false); }
+
+float InputModule::GetAxis(std::string_view name) const { return AxisValue(name, true); }
 
 bool InputModule::ButtonState(std::string_view name, bool (InputModule::*key)(KeyCode) const,
                               bool (VirtualInput::*virtualButton)(std::string_view) const) const {

@@ -127,6 +127,7 @@ class InputModule : public EngineModule {
   /// Applies one event; false when it must wait for the next frame.
   bool Apply(const Event& event);
   void WarnUnknown(std::string_view kind, std::string_view name) const;
+  float AxisValue(std::string_view name, bool smoothed) const;
   /// A named button from the key axes and the virtual input together.
   bool ButtonState(std::string_view name, bool (InputModule::*key)(KeyCode) const,
                    bool (VirtualInput::*virtualButton)(std::string_view) const) const;

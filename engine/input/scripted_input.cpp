@@ -71,7 +71,7 @@ void ScriptedInput::MoveTouch(int fingerId, Vector2 position) {
   pending_.push_back([fingerId, position](InputModule& m) { m.FeedTouch(fingerId, TouchPhase::Moved, position); });
 }
 
-void ScriptedInput::EndTouch(int fingerId) {
+void ScriptedInput::LiftFinger(int fingerId, TouchPhase phase) {
   auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == fingerId; });
   if (it == fingers_.end()) {
     Log::Warning("ScriptedInput: finger " + std::to_string(fingerId) + " is not down");
@@ -79,19 +79,12 @@ void ScriptedInput::EndTouch(int fingerId) {
   }
   const Vector2 position = it->second;
   fingers_.erase(it);
-  pending_.push_back([fingerId, position](InputModule& m) { m.FeedTouch(fingerId, TouchPhase::Ended, position); });
+  pending_.push_back([fingerId, phase, position](InputModule& m) { m.FeedTouch(fingerId, phase, position); });
 }
 
-void ScriptedInput::CancelTouch(int fingerId) {
-  auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == fingerId; });
-  if (it == fingers_.end()) {
-    Log::Warning("ScriptedInput: finger " + std::to_string(fingerId) + " is not down");
-    return;
-  }
-  const Vector2 position = it->second;
-  fingers_.erase(it);
-  pending_.push_back([fingerId, position](InputModule& m) { m.FeedTouch(fingerId, TouchPhase::Canceled, position); });
-}
+void ScriptedInput::EndTouch(int fingerId) { LiftFinger(fingerId, TouchPhase::Ended); }
+
+void ScriptedInput::CancelTouch(int fingerId) { LiftFinger(fingerId, TouchPhase::Canceled); }
 
 void ScriptedInput::TypeText(std::string_view text) {
   pending_.push_back([t = std::string(text)](InputModule& m) { m.FeedText(t); });

@@ -46,6 +46,8 @@ class ScriptedInput : public InputSource {
   void SetTouchSupported(bool supported);
 
  private:
+  /// Ends or cancels a finger that is down.
+  void LiftFinger(int fingerId, TouchPhase phase);
   std::vector<std::function<void(InputModule&)>> pending_;
   std::vector<std::pair<int, Vector2>> fingers_;  // last position of each finger down
 };
