@@ -17,7 +17,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kPi = Mathf::PI;
 
 constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/math/mathf.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 
@@ -10,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kDegToRad = Mathf::Deg2Rad;
 constexpr float kMinDepth = 1e-6f;
 
 // Keeps the sign so points behind the camera mirror as on the platform, never divide by 0.

@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/math/mathf.h"
 
 namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kPi = Mathf::PI;
 
 void AddQuad(Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
   const int base = static_cast<int>(m.vertices.size());

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/math/mathf.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kDegToRad = Mathf::Deg2Rad;
 constexpr int kMaxEmitPerCall = 100000;
 
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
@@ -77,7 +78,7 @@ void ParticleSystem::EmitOne() {
   if (static_cast<int>(particles_.size()) >= std::max(0, maxParticles)) return;
   Particle p;
   const float angle = Mathf::Clamp(Finite(shapeAngle, 0.0f), 0.0f, 90.0f) * kDegToRad * NextRandom();
-  const float around = 2.0f * 3.14159265358979323846f * NextRandom();
+  const float around = 2.0f * Mathf::PI * NextRandom();
   const Vector3 localDir(std::sin(angle) * std::cos(around), std::sin(angle) * std::sin(around), std::cos(angle));
   const float radius = std::max(0.0f, Finite(shapeRadius, 0.0f)) * std::sqrt(NextRandom());
   const Vector3 localPos(radius * std::cos(around), radius * std::sin(around), 0.0f);
