@@ -396,6 +396,8 @@ const Engine::SceneEntry* Engine::FindScene(std::string_view name) const {
 
 bool Engine::HasScene(int buildIndex) const { return FindScene(buildIndex) != nullptr; }
 
+bool Engine::HasScene(std::string_view name) const { return FindScene(name) != nullptr; }
+
 namespace {
 std::shared_ptr<AsyncOperation> DoneOperation() {
   auto op = std::make_shared<AsyncOperation>();

@@ -140,6 +140,8 @@ class Engine {
   /// Loaded scenes in load order, the persistent scene excluded.
   std::vector<Scene*> loadedScenes() const;
   bool HasScene(int buildIndex) const;
+  /// True when a scene of that name is registered in the build.
+  bool HasScene(std::string_view name) const;
   void DontDestroyOnLoad(GameObject* object);
 
   // Templates.

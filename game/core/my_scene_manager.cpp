@@ -48,14 +48,13 @@ bool MySceneManager::Present(int i) const {
 void MySceneManager::LoadChunk(int i) {
   Chunk& chunk = chunks_[static_cast<size_t>(i)];
   const std::string& name = sceneNames[static_cast<size_t>(i)];
-  chunk.load = engine::SceneManager::LoadSceneAdditive(name);
-  // A real load finishes at the end of the frame; one that is over at once had no scene.
-  if (chunk.load->isDone) {
+  if (!gameObject()->engine().HasScene(name)) {
     chunk.missing = true;
-    chunk.load.reset();
     engine::Log::Warning("MySceneManager: chunk " + std::to_string(i) + " \"" + name +
                          "\" is not in the build; skipped");
+    return;
   }
+  chunk.load = engine::SceneManager::LoadSceneAdditive(name);
 }
 
 void MySceneManager::UnloadChunk(int i) {
