@@ -111,13 +111,21 @@ void DesktopWindow::UpdateSize() {
   if (height_ < 1) height_ = 1;
 }
 
-DesktopWindow::Pumped DesktopWindow::PumpEvents(DesktopInput& input) {
+Vector2 DesktopWindow::WindowToRender(int x, int y, int windowWidth, int windowHeight, int renderWidth,
+                                      int renderHeight) {
+  const float sx = windowWidth > 0 ? static_cast<float>(renderWidth) / static_cast<float>(windowWidth) : 1.0f;
+  const float sy = windowHeight > 0 ? static_cast<float>(renderHeight) / static_cast<float>(windowHeight) : 1.0f;
+  return {static_cast<float>(x) * sx, static_cast<float>(renderHeight) - static_cast<float>(y) * sy};
+}
+
+DesktopWindow::Pumped DesktopWindow::PumpEvents(DesktopInput& input, int renderWidth, int renderHeight) {
   Pumped result;
-  // Window points to drawable pixels, origin at the bottom left.
-  const auto toScreen = [this](int x, int y) {
-    const float sx = windowWidth_ > 0 ? static_cast<float>(width_) / static_cast<float>(windowWidth_) : 1.0f;
-    const float sy = windowHeight_ > 0 ? static_cast<float>(height_) / static_cast<float>(windowHeight_) : 1.0f;
-    return Vector2(static_cast<float>(x) * sx, static_cast<float>(height_) - static_cast<float>(y) * sy);
+  if (renderWidth < 1 || renderHeight < 1) {
+    renderWidth = width_;
+    renderHeight = height_;
+  }
+  const auto toScreen = [this, renderWidth, renderHeight](int x, int y) {
+    return WindowToRender(x, y, windowWidth_, windowHeight_, renderWidth, renderHeight);
   };
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/input/key_code.h"
+#include "engine/math/vector2.h"
 
 namespace engine {
 
@@ -28,8 +29,9 @@ class DesktopWindow {
     bool focusChanged = false;
     bool focused = true;
   };
-  /// Handles pending events, feeding keys and the mouse to `input`.
-  Pumped PumpEvents(DesktopInput& input);
+  /// Handles pending events, feeding keys and the mouse to `input` in the pixels of the
+  /// render size the game set (the window shows that size scaled).
+  Pumped PumpEvents(DesktopInput& input, int renderWidth, int renderHeight);
   /// Applies the cursor lock and visibility the game set.
   void ApplyCursor(const InputModule& input);
   void MakeCurrent();
@@ -39,6 +41,9 @@ class DesktopWindow {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& description() const { return description_; }
+
+  /// A window point (origin top left) in render pixels (origin bottom left).
+  static Vector2 WindowToRender(int x, int y, int windowWidth, int windowHeight, int renderWidth, int renderHeight);
 
   /// The engine's key for an SDL scancode; None for keys the game does not read.
   static KeyCode KeyFromScancode(int scancode);

@@ -110,7 +110,14 @@ void Frontend::SizeScreen(int width, int height) {
 
 bool Frontend::PumpEvents() {
   if (!window_ || !input_) return true;
-  const DesktopWindow::Pumped pumped = window_->PumpEvents(*input_);
+  int renderWidth = 0;
+  int renderHeight = 0;
+  {
+    Engine::Scope scope(*engine_);
+    renderWidth = Screen::width();
+    renderHeight = Screen::height();
+  }
+  const DesktopWindow::Pumped pumped = window_->PumpEvents(*input_, renderWidth, renderHeight);
   if (pumped.resized) SizeScreen(window_->width(), window_->height());
   if (pumped.focusChanged) engine_->SetApplicationFocus(pumped.focused);
   if (pumped.quit) engine_->Quit();

@@ -179,9 +179,10 @@ Color SceneRenderer::ClearColor(const Camera& camera, const RenderSettings& sett
     case CameraClearFlags::Skybox: {
       const Material* sky = settings.skybox.get();
       if (sky != nullptr) {
+        // Only a tint the game set: the shader's unset defaults would paint the sky black.
         for (const char* property : {"_SkyTint", "_Tint"}) {
-          if (sky->HasProperty(property)) {
-            Color c = sky->GetColor(property);
+          if (const Color* tint = sky->FindColor(property)) {
+            Color c = *tint;
             c.a = 1.0f;
             return c;
           }

@@ -36,6 +36,11 @@ Color Material::GetColor(std::string_view p) const {
   return p == "_Color" || p == "_Tint" ? Color::white() : Color();
 }
 
+const Color* Material::FindColor(std::string_view p) const {
+  auto it = colors_.find(p);
+  return it != colors_.end() ? &it->second : nullptr;
+}
+
 void Material::SetFloat(std::string_view p, float v) { floats_.insert_or_assign(std::string(p), v); }
 
 float Material::GetFloat(std::string_view p) const {

@@ -34,6 +34,8 @@ class Material {
   void SetColor(std::string_view property, const Color& color);
   /// Unknown properties log a line and read transparent black.
   Color GetColor(std::string_view property) const;
+  /// The colour set on this material for `property`; null when none was set.
+  const Color* FindColor(std::string_view property) const;
   void SetFloat(std::string_view property, float value);
   float GetFloat(std::string_view property) const;
   void SetInt(std::string_view property, int value) { SetFloat(property, static_cast<float>(value)); }

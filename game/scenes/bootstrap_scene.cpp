@@ -1,6 +1,6 @@
 // The bootstrap scene: one object that lives until the app ends, carrying the loading
 // screen and its jingle, the settings holder, the advertising wrapper and the analytics,
-// remote configuration, push and crash-report services.
+// remote configuration, push and crash-report services, and the online connection.
 
 #include "game/scenes/bootstrap_scene.h"
 
@@ -19,6 +19,7 @@
 #include "game/core/ddol.h"
 #include "game/core/loader.h"
 #include "game/core/progress_manager.h"
+#include "game/multiplayer/photon_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/services/could_messaging.h"
 #include "game/services/crash_reporting.h"
@@ -118,6 +119,7 @@ void BuildBootstrapScene(engine::Scene&) {
   root->AddComponent<RemoteConfig>();
   root->AddComponent<CouldMessaging>();
   root->AddComponent<CrashReporting>();
+  root->AddComponent<PhotonManager>();
   // Last, so every manager above is awake before the menu is asked for.
   root->AddComponent<DDOL>();
 }

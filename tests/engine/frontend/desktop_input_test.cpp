@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/frontend/desktop_input.h"
+#include "engine/frontend/desktop_window.h"
 #include "engine/input/input.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/canvas.h"
@@ -153,6 +154,21 @@ TEST_F(DesktopInputTest, MouseDragsTheOnScreenStick) {
   h.Step();
   EXPECT_FALSE(stick->held());
   EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+}
+
+// The game may render smaller than the window (the resolution options): a click lands
+// on the control drawn under the cursor, in render pixels.
+TEST(DesktopWindowMapping, WindowPointsMapToTheRenderSize) {
+  struct Case {
+    int x, y, windowW, windowH, renderW, renderH;
+    Vector2 expected;
+  };
+  for (const Case& c : {Case{0, 0, 1280, 720, 1280, 720, {0, 720}}, Case{640, 360, 1280, 720, 960, 540, {480, 270}},
+                        Case{1280, 720, 1280, 720, 384, 216, {384, 0}}, Case{100, 50, 0, 0, 800, 600, {100, 550}}}) {
+    const Vector2 p = DesktopWindow::WindowToRender(c.x, c.y, c.windowW, c.windowH, c.renderW, c.renderH);
+    EXPECT_NEAR(p.x, c.expected.x, 1e-3) << c.x << "," << c.y << " in " << c.renderW;
+    EXPECT_NEAR(p.y, c.expected.y, 1e-3) << c.x << "," << c.y << " in " << c.renderW;
+  }
 }
 
 }  // namespace

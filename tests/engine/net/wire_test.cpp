@@ -76,7 +76,7 @@ Bytes TableOfKeys(int keys) {
 Bytes Nested(int depth) {
   Bytes b;
   for (int i = 0; i < depth; ++i) {
-    b.insert(b.end(), {static_cast<uint8_t>(WireType::Table), 1, 1, 'k'});
+    for (uint8_t byte : {static_cast<uint8_t>(WireType::Table), uint8_t{1}, uint8_t{1}, uint8_t{'k'}}) b.push_back(byte);
   }
   b.push_back(static_cast<uint8_t>(WireType::Null));
   return b;
@@ -119,7 +119,7 @@ TEST(WireFormat, WriterRefusesWhatTheReaderWould) {
   longString.WriteString(std::string(257, 'x'));
   EXPECT_EQ(longString.error(), "string of 257 bytes is longer than 256");
   WireTable many;
-  for (int i = 0; i < 65; ++i) many.Set("k" + std::to_string(i), WireValue::Null());
+  for (int i = 0; i < 65; ++i) many.Set(std::string(1, 'k').append(std::to_string(i)), WireValue::Null());
   WireWriter manyKeys;
   manyKeys.WriteTable(many);
   EXPECT_EQ(manyKeys.error(), "table of 65 keys has too many");

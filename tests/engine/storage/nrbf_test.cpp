@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NrbfReader, BytesAfterMessageEndAreIgnored) {
   for (const Bytes& tail : {Bytes{0}, Bytes{0xFF, 0xFF, 0xFF}, ExpectedMoney()}) {
     PropertyFile file;
-    file.end.insert(file.end.end(), tail.begin(), tail.end());
+    for (uint8_t byte : tail) file.end.push_back(byte);
     auto decoded = DecodeProperty(file.Build());
     ASSERT_TRUE(decoded.ok()) << decoded.error();
     EXPECT_EQ(decoded.value(), kProperty);

@@ -1,0 +1,46 @@
+#pragma once
+// Builders for the menus' screen-space controls: panels, labels, buttons, toggles and
+// sliders laid out on a 1920 x 1080 reference canvas, positioned from their parent's
+// centre unless an anchor is given.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/math/color.h"
+#include "engine/math/vector2.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+
+namespace game::ui_kit {
+
+inline const engine::Color kPanelColor{0.08f, 0.09f, 0.12f, 0.92f};
+inline const engine::Color kButtonColor{0.95f, 0.62f, 0.1f, 1.0f};
+inline const engine::Color kQuietButtonColor{0.25f, 0.28f, 0.34f, 1.0f};
+inline const engine::Color kTextColor = engine::Color::white();
+
+/// A screen canvas scaled from 1920 x 1080 halfway between width and height.
+engine::GameObject* ScreenCanvas(const std::string& name, int sortingOrder = 0);
+/// A plain coloured rectangle.
+engine::Image* Panel(engine::GameObject& parent, const std::string& name, engine::Vector2 position,
+                     engine::Vector2 size, engine::Color color = kPanelColor);
+/// A panel stretched over the whole parent.
+engine::Image* FullPanel(engine::GameObject& parent, const std::string& name, engine::Color color);
+engine::Text* Label(engine::GameObject& parent, const std::string& name, const std::string& text,
+                    engine::Vector2 position, engine::Vector2 size, int fontSize,
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+/// A button with a centred caption; `onClick` is bound to its click.
+engine::Button* TextButton(engine::GameObject& parent, const std::string& name, const std::string& caption,
+                           engine::Vector2 position, engine::Vector2 size, std::function<void()> onClick,
+                           engine::Color color = kButtonColor, int fontSize = 40);
+/// A labelled switch: a box, its check mark and the caption to its right.
+engine::Toggle* LabelledToggle(engine::GameObject& parent, const std::string& name, const std::string& caption,
+                               engine::Vector2 position, std::function<void()> onChanged);
+/// A labelled horizontal slider between `min` and `max`.
+engine::Slider* LabelledSlider(engine::GameObject& parent, const std::string& name, const std::string& caption,
+                               engine::Vector2 position, float min, float max, bool wholeNumbers);
+
+}  // namespace game::ui_kit
