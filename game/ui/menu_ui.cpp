@@ -415,6 +415,11 @@ void MenuUI::PlayMultiplayer() {
 void MenuUI::CloseUpdateWindow() { SetActive(updateWindow, false); }
 
 void MenuUI::ShowConnectionProgress() {
+  // A retry right after a failure keeps the window up.
+  CancelInvoke("HideConnectionWindow");
+  if (engine::Text* text = connectingTxt.get(); text != nullptr && !IsInvoking("AnimateConnectingText")) {
+    text->SetText(kConnectingText);
+  }
   SetActive(connectionWindow, true);
   if (!IsInvoking("AnimateConnectingText")) InvokeRepeating("AnimateConnectingText", kDotsPeriod, kDotsPeriod);
 }

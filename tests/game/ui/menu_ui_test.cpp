@@ -419,6 +419,14 @@ TEST_F(Menu, ConnectionWindowAnimatesThenReportsTheFailure) {
   EXPECT_FALSE(Shown("ConnectionWindow"));
   EXPECT_EQ(text(), "Connecting To Server");
 
+  // A retry while the failure is still shown keeps the window up.
+  menu().PlayMultiplayer();
+  h.StepSeconds(1.5, kFrame);
+  menu().PlayMultiplayer();
+  EXPECT_EQ(text(), "Connecting To Server");
+  h.StepSeconds(1.7, kFrame);  // past the first failure's hiding time
+  EXPECT_TRUE(Shown("ConnectionWindow"));
+
   // The dots wrap after three.
   menu().dots = 3;
   menu().AnimateConnectingText();
