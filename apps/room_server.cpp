@@ -17,9 +17,10 @@ void OnSignal(int) { stopRequested = 1; }
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: room_server [--address A] [--port P] [--regions FILE]\n"
+               "usage: room_server [--address A] [--port P] [--max-players N] [--regions FILE]\n"
                "  --address A     address to listen on (default 127.0.0.1; 0.0.0.0 for other machines)\n"
                "  --port P        UDP port (default 5055)\n"
+               "  --max-players N players at once (default 4095; up to 58968, several ENet hosts above 4095)\n"
                "  --regions FILE  lines \"code host:port\" announced to clients\n");
 }
 
@@ -45,6 +46,14 @@ int main(int argc, char** argv) {
         return 2;
       }
       config.port = static_cast<uint16_t>(port);
+    } else if (arg == "--max-players" && hasValue) {
+      char* end = nullptr;
+      const long players = std::strtol(argv[++i], &end, 10);
+      if (end == nullptr || *end != '\0' || players < 1 || players > 58968) {
+        std::fprintf(stderr, "room_server: bad player count %s\n", argv[i]);
+        return 2;
+      }
+      config.maxPeers = static_cast<size_t>(players);
     } else if (arg == "--regions" && hasValue) {
       std::string error;
       auto regions = engine::RegionList::Load(argv[++i], &error);
@@ -63,7 +72,8 @@ int main(int argc, char** argv) {
   }
   engine::RoomServer server(config);
   if (!server.ok()) return 1;
-  std::printf("room_server listening on %s:%u\n", server.address().c_str(), static_cast<unsigned>(server.port()));
+  std::printf("room_server listening on %s:%u (%d ENet host%s)\n", server.address().c_str(),
+              static_cast<unsigned>(server.port()), server.hostCount(), server.hostCount() == 1 ? "" : "s");
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

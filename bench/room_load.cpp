@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,7 +47,7 @@ struct Options {
   int rate = 200;  // messages per room per second
   double seconds = 10;
   bool relay = false;
-  int threads = 0;  // 0: one per 250 players, at most 8
+  int threads = 0;  // 0: one per 250 players, at most 12
   int socketBuffer = -1;  // room server's socket buffers; below zero: its default
   int cycleMicros = 1000;  // room server's service cycle
 };
@@ -90,8 +91,9 @@ void RunRelay(int portPipe, int roomSize) {
   std::_Exit(0);
 }
 
-void RunRoomServer(int portPipe, int socketBuffer, int cycleMicros) {
+void RunRoomServer(int portPipe, int socketBuffer, int cycleMicros, int players) {
   engine::RoomServerConfig config;
+  config.maxPeers = static_cast<size_t>(players);
   if (socketBuffer >= 0) config.socketBufferBytes = socketBuffer;
   config.address = "127.0.0.1";
   config.port = 0;
@@ -102,6 +104,10 @@ void RunRoomServer(int portPipe, int socketBuffer, int cycleMicros) {
   const uint16_t port = server.port();
   if (write(portPipe, &port, sizeof port) != sizeof port) std::_Exit(1);
   server.Run([] { return stopServer != 0; }, std::chrono::microseconds(cycleMicros));
+  const engine::RoomServerStats& stats = server.stats();
+  std::fprintf(stderr, "server: %llu streams in, %llu copies queued out, %llu throttled\n",
+               static_cast<unsigned long long>(stats.streamsIn), static_cast<unsigned long long>(stats.streamCopiesOut),
+               static_cast<unsigned long long>(stats.throttled));
   std::_Exit(0);
 }
 
@@ -118,6 +124,26 @@ double ProcessCpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Datagrams the kernel dropped for want of receive buffer, machine-wide.
+long long UdpReceiveBufferErrors() {
+  std::ifstream in("/proc/net/snmp");
+  std::string line;
+  std::vector<std::string> names;
+  while (std::getline(in, line)) {
+    if (line.rfind("Udp:", 0) != 0) continue;
+    std::istringstream fields(line.substr(4));
+    std::vector<std::string> row{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    if (names.empty()) {
+      names = row;
+      continue;
+    }
+    for (size_t i = 0; i < names.size() && i < row.size(); ++i) {
+      if (names[i] == "RcvbufErrors") return std::atoll(row[i].c_str());
+    }
+  }
+  return -1;
+}
+
 // --- the players ---
 
 struct Player {
@@ -126,6 +152,7 @@ struct Player {
   bool connected = false;
   bool inRoom = false;
   int32_t viewId = 0;
+  int objectsSeen = 0;  // the others' avatars: the room is set up when all are here
 };
 
 /// What one thread observed while measuring.
@@ -133,6 +160,9 @@ struct Stats {
   std::vector<int32_t> latencies;  // microseconds
   uint64_t delivered = 0;
   uint64_t sent = 0;
+  uint64_t expected = 0;  // deliveries the sent messages should make
+  uint64_t sentAll = 0;  // over the whole run, to set beside the server's own counts
+  uint64_t deliveredAll = 0;
   bool measuring = false;
   double worstGap = 0;  // longest time between two passes over its players, seconds
 };
@@ -152,7 +182,9 @@ struct Load {
   void OnReceive(Player& p, const ENetPacket& packet, Stats& stats) {
     auto m = engine::NetMessage::Decode(std::span<const uint8_t>(packet.data, packet.dataLength));
     if (!m) return;
-    if (m->op == engine::NetOp::JoinDone) {
+    if (m->op == engine::NetOp::Instantiated) {
+      ++p.objectsSeen;
+    } else if (m->op == engine::NetOp::JoinDone) {
       p.inRoom = true;
     } else if (m->op == engine::NetOp::Joined) {
       p.viewId = m->Int(7) * 1000 + 1;
@@ -165,6 +197,7 @@ struct Load {
            true);
     } else if (m->op == engine::NetOp::Stream || m->op == engine::NetOp::StreamEvent) {
       const size_t stampField = m->op == engine::NetOp::Stream ? 1 : 2;
+      ++stats.deliveredAll;
       if (stats.measuring) {
         ++stats.delivered;
         if (stats.latencies.size() < 20'000'000) stats.latencies.push_back(NowMicros() - m->Int(stampField));
@@ -204,6 +237,17 @@ struct Load {
   }
 };
 
+// Asks the server process to stop, and makes sure it does.
+void StopServer(pid_t child) {
+  kill(child, SIGTERM);
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(child, nullptr, WNOHANG) == child) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
 int Count(const std::vector<Player>& players, bool Player::*flag) {
   return static_cast<int>(std::count_if(players.begin(), players.end(), [&](const Player& p) { return p.*flag; }));
 }
@@ -223,8 +267,8 @@ int main(int argc, char** argv) {
     if (a == "--cycle-us") o.cycleMicros = std::clamp(std::atoi(argv[i + 1]), 0, 100000);
     if (a == "--threads") o.threads = std::clamp(std::atoi(argv[i + 1]), 1, 64);
   }
-  if (o.players > 4000 && !o.relay) std::fprintf(stderr, "note: one ENet host takes at most 4095 peers\n");
-  o.players = std::min(o.players, 4000);
+  // The bare relay is one ENet host, which addresses at most 4095 peers.
+  if (o.relay) o.players = std::min(o.players, 4000);
 
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return 1;
@@ -235,7 +279,7 @@ int main(int argc, char** argv) {
     if (o.relay) {
       RunRelay(pipeFds[1], o.roomSize);
     } else {
-      RunRoomServer(pipeFds[1], o.socketBuffer, o.cycleMicros);
+      RunRoomServer(pipeFds[1], o.socketBuffer, o.cycleMicros, o.players);
     }
   }
   uint16_t port = 0;
@@ -261,36 +305,65 @@ int main(int argc, char** argv) {
     p.peer->data = &p;
     if (i % 200 == 199) load.ServiceAll(1);
   }
-  bool ready = load.WaitFor([&] { return Count(load.players, &Player::connected) == o.players; }, 60);
+  // A connection or two lost in the storm of thousands does not stop the run: it goes
+  // ahead when 99% got in, and counts what the others' rooms should deliver.
+  const auto enough = [&](bool Player::*flag) { return Count(load.players, flag) * 100 >= o.players * 99; };
+  load.WaitFor([&] { return Count(load.players, &Player::connected) == o.players; }, 20);
+  bool ready = enough(&Player::connected);
   if (ready && !o.relay) {
     using engine::WireValue;
     for (Player& p : load.players) {
+      if (!p.connected) continue;
       load.Send(p, engine::NetMessage::Make(engine::NetOp::Hello, {WireValue::OfString("load"), WireValue::OfString("1"), WireValue::OfString("bot")}), true);
     }
-    // The first of each ten creates its room, then the rest join by name.
-    for (size_t i = 0; i < load.players.size(); i += static_cast<size_t>(o.roomSize)) {
-      load.Send(load.players[i], engine::NetMessage::Make(engine::NetOp::CreateRoom,
-          {WireValue::OfString("load-" + std::to_string(load.players[i].room)), WireValue::OfBool(true), WireValue::OfBool(true),
+    // The first connected player of each room creates it, then the rest join by name.
+    std::vector<Player*> creators;
+    for (size_t first = 0; first < load.players.size(); first += static_cast<size_t>(o.roomSize)) {
+      const size_t last = std::min(load.players.size(), first + static_cast<size_t>(o.roomSize));
+      for (size_t i = first; i < last; ++i) {
+        if (load.players[i].connected) {
+          creators.push_back(&load.players[i]);
+          break;
+        }
+      }
+    }
+    for (Player* creator : creators) {
+      load.Send(*creator, engine::NetMessage::Make(engine::NetOp::CreateRoom,
+          {WireValue::OfString("load-" + std::to_string(creator->room)), WireValue::OfBool(true), WireValue::OfBool(true),
            WireValue::OfByte(static_cast<uint8_t>(o.roomSize)), WireValue::OfTable({}), WireValue::OfTable({}), WireValue::OfTable({})}), true);
     }
     ready = load.WaitFor([&] {
-      for (size_t i = 0; i < load.players.size(); i += static_cast<size_t>(o.roomSize)) {
-        if (!load.players[i].inRoom) return false;
-      }
-      return true;
+      return std::all_of(creators.begin(), creators.end(), [](const Player* c) { return c->inRoom || !c->connected; });
     }, 60);
     for (Player& p : load.players) {
-      if (!p.inRoom) load.Send(p, engine::NetMessage::Make(engine::NetOp::JoinRoom, {WireValue::OfString("load-" + std::to_string(p.room)), WireValue::OfTable({})}), true);
+      if (p.connected && !p.inRoom) load.Send(p, engine::NetMessage::Make(engine::NetOp::JoinRoom, {WireValue::OfString("load-" + std::to_string(p.room)), WireValue::OfTable({})}), true);
     }
-    ready = ready && load.WaitFor([&] { return Count(load.players, &Player::inRoom) == o.players; }, 60);
-    load.WaitFor([] { return false; }, 0.5);  // let the instantiations land
+    load.WaitFor([&] { return Count(load.players, &Player::inRoom) == Count(load.players, &Player::connected); }, 20);
+    ready = ready && enough(&Player::inRoom);
+  } else if (ready) {
+    for (Player& p : load.players) p.inRoom = p.connected;
   }
   if (!ready) {
-    std::fprintf(stderr, "room_load: players did not all get in\n");
+    std::fprintf(stderr, "room_load: players did not get in (%d of %d connected, %d in rooms)\n",
+                 Count(load.players, &Player::connected), o.players, Count(load.players, &Player::inRoom));
     for (ENetHost* host : load.hosts) enet_host_destroy(host);
-    kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
+    StopServer(child);
     return 1;
+  }
+  // What each message should reach: the others in its sender's room.
+  std::vector<int> members(static_cast<size_t>(o.players / o.roomSize + 1), 0);
+  for (const Player& p : load.players) {
+    if (p.inRoom) ++members[static_cast<size_t>(p.room)];
+  }
+  // Streams count from when every avatar is known in its room (an instantiation lost in
+  // the join storm is sent again, later).
+  if (!o.relay) {
+    const bool complete = load.WaitFor([&] {
+      return std::all_of(load.players.begin(), load.players.end(), [&](const Player& p) {
+        return !p.inRoom || p.objectsSeen >= members[static_cast<size_t>(p.room)] - 1;
+      });
+    }, 20);
+    if (!complete) std::fprintf(stderr, "room_load: some avatars never arrived; measuring anyway\n");
   }
 
   // Each player sends rate / roomSize messages a second, spread over the second.
@@ -299,7 +372,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < due.size(); ++i) due[i] = Seconds() + interval * static_cast<double>(i) / static_cast<double>(due.size());
   const double warmEnd = Seconds() + 1.0;
   const double end = warmEnd + o.seconds;
-  const size_t threadCount = std::min(load.hosts.size(), static_cast<size_t>(o.threads > 0 ? o.threads : std::min<int>(8, (o.players + 249) / 250)));
+  const size_t threadCount = std::min(load.hosts.size(), static_cast<size_t>(o.threads > 0 ? o.threads : std::min<int>(12, (o.players + 249) / 250)));
   std::vector<Stats> stats(threadCount);
   std::vector<std::thread> threads;
   for (size_t t = 0; t < threadCount; ++t) {
@@ -320,11 +393,16 @@ int main(int argc, char** argv) {
           if (now < due[i]) continue;
           due[i] += interval;
           Player& p = load.players[i];
+          if (!p.inRoom) continue;
           using engine::WireValue;
           load.Send(p, engine::NetMessage::Make(engine::NetOp::Stream,
               {WireValue::OfInt(p.viewId), WireValue::OfInt(NowMicros()), WireValue::OfFloat(0.5f), WireValue::OfFloat(-1.0f),
                WireValue::OfFloat(100.0f), WireValue::OfFloat(90.0f)}), false);
-          if (st.measuring) ++st.sent;
+          ++st.sentAll;
+          if (st.measuring) {
+            ++st.sent;
+            st.expected += static_cast<uint64_t>(members[static_cast<size_t>(p.room)] - 1);
+          }
         }
         load.ServiceHosts(firstHost, lastHost, 0, st);
       }
@@ -332,19 +410,26 @@ int main(int argc, char** argv) {
   }
   while (Seconds() < warmEnd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double cpuStart = ProcessCpuSeconds(child);
+  const long long dropsStart = UdpReceiveBufferErrors();
   while (Seconds() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double cpu = ProcessCpuSeconds(child) - cpuStart;
+  const long long drops = UdpReceiveBufferErrors() - dropsStart;
   for (std::thread& th : threads) th.join();
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
+  StopServer(child);
   for (ENetHost* host : load.hosts) enet_host_destroy(host);
   enet_deinitialize();
 
   std::vector<int32_t> latencies;
   uint64_t sent = 0;
   uint64_t delivered = 0;
+  uint64_t expectedDeliveries = 0;
+  uint64_t sentAll = 0;
+  uint64_t deliveredAll = load.setup.deliveredAll;
   double worstGap = 0;
   for (Stats& st : stats) {
+    expectedDeliveries += st.expected;
+    sentAll += st.sentAll;
+    deliveredAll += st.deliveredAll;
     latencies.insert(latencies.end(), st.latencies.begin(), st.latencies.end());
     sent += st.sent;
     delivered += st.delivered;
@@ -354,14 +439,17 @@ int main(int argc, char** argv) {
   auto pct = [&](double q) {
     return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(q * static_cast<double>(latencies.size() - 1))] / 1000.0;
   };
-  const double expected = static_cast<double>(sent) * (o.roomSize - 1);
+  const double expected = static_cast<double>(expectedDeliveries);
   const double cpuShare = cpu / o.seconds;
-  std::printf("mode %s: %d players in rooms of %d at %d msg/room/s for %.0f s\n", o.relay ? "relay" : "room", o.players,
-              o.roomSize, o.rate, o.seconds);
+  std::printf("mode %s: %d players (%d in rooms) in rooms of %d at %d msg/room/s for %.0f s\n", o.relay ? "relay" : "room",
+              o.players, Count(load.players, &Player::inRoom), o.roomSize, o.rate, o.seconds);
   std::printf("  server cpu %.3f cores -> %.0f players per core\n", cpuShare, cpuShare > 0 ? o.players / cpuShare : 0.0);
-  std::printf("  delivered %.0f msg/s (%.4f of sent x %d)\n", static_cast<double>(delivered) / o.seconds,
-              expected > 0 ? static_cast<double>(delivered) / expected : 0.0, o.roomSize - 1);
+  std::printf("  delivered %.0f msg/s (%.4f of what the sent messages should reach)\n",
+              static_cast<double>(delivered) / o.seconds, expected > 0 ? static_cast<double>(delivered) / expected : 0.0);
   std::printf("  one-way latency ms: p50 %.3f p99 %.3f max %.3f\n", pct(0.5), pct(0.99), pct(1.0));
   std::printf("  generator: %zu threads, longest pass %.3f ms\n", threadCount, worstGap * 1000.0);
+  std::printf("  datagrams dropped by full receive buffers (machine-wide): %lld\n", drops);
+  std::printf("  whole run: %llu streams sent, %llu copies received\n", static_cast<unsigned long long>(sentAll),
+              static_cast<unsigned long long>(deliveredAll));
   return 0;
 }

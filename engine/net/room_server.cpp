@@ -1,6 +1,7 @@
 #include "engine/net/room_server.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -31,6 +32,11 @@ constexpr size_t kMaxObjectsPerRoom = 4000;
 constexpr size_t kMaxBufferedPerRoom = 4000;
 constexpr int kMaxEventsPerService = 100000;
 constexpr int kEnetReceiveBatch = 256;  // datagrams ENet reads per service call
+constexpr int kMaxRounds = 16;
+// One ENet host addresses at most this many peers; more players share the port among
+// several hosts.
+constexpr size_t kPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+constexpr size_t kMaxHosts = 16;
 
 struct TokenBucket {
   double tokens = -1.0;  // below zero: not started
@@ -141,13 +147,18 @@ using net_text::Quote;
 struct RoomServer::Impl {
   RoomServerConfig config;
   EnetLibrary library;
-  ENetHost* host = nullptr;
+  /// Every host listens on the one port; the kernel keeps each client on one of them.
+  std::vector<ENetHost*> hosts;
   uint16_t port = 0;
   double start = 0.0;
   std::unordered_map<uint32_t, std::unique_ptr<PeerState>> peers;
   uint32_t nextPeerId = 1;
   std::unordered_map<std::string, Lobby> lobbies;
   uint64_t nameCounter = 0;
+  /// When the batch being handled was read: the rate limits' clock (one read a batch,
+  /// not one a message).
+  double batchTime = 0.0;
+  RoomServerStats stats;
 
   explicit Impl(RoomServerConfig c) : config(std::move(c)) { start = Now(); }
 
@@ -197,14 +208,17 @@ struct RoomServer::Impl {
   }
 
   /// One packet shared by every member but `except` (0: none).
-  void Broadcast(ServerRoom& room, const std::vector<uint8_t>& bytes, int32_t except, bool reliable = true) {
+  /// The number of players the message was queued to.
+  int Broadcast(ServerRoom& room, const std::vector<uint8_t>& bytes, int32_t except, bool reliable = true) {
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (packet == nullptr) return;
+    if (packet == nullptr) return 0;
+    int queued = 0;
     for (PeerState* m : room.members) {
       if (m->actor == except || m->kicked) continue;
-      enet_peer_send(m->peer, reliable ? kReliableChannel : kStreamChannel, packet);
+      if (enet_peer_send(m->peer, reliable ? kReliableChannel : kStreamChannel, packet) == 0) ++queued;
     }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    return queued;
   }
 
   void Broadcast(ServerRoom& room, const NetMessage& m, int32_t except) {
@@ -240,6 +254,10 @@ struct RoomServer::Impl {
   }
 
   void OnConnect(ENetPeer* peer) {
+    if (peers.size() >= config.maxPeers) {
+      enet_peer_disconnect_now(peer, static_cast<enet_uint32>(NetKick::Full));
+      return;
+    }
     auto state = std::make_unique<PeerState>();
     state->id = nextPeerId++;
     state->peer = peer;
@@ -258,6 +276,57 @@ struct RoomServer::Impl {
     peers.erase(s->id);
   }
 
+  // --- hosts ---
+
+  /// A host that shares the port with the others: bound by hand, with port reuse set
+  /// before the bind.
+  ENetHost* CreateSharedHost(const ENetAddress& address, size_t peerLimit) {
+    ENetHost* host = enet_host_create(nullptr, peerLimit, kChannels, 0, 0);
+    if (host == nullptr) return nullptr;
+    const int on = 1;
+    if (setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+        enet_socket_bind(host->socket, &address) != 0) {
+      enet_host_destroy(host);
+      return nullptr;
+    }
+    return host;
+  }
+
+  void DestroyHosts() {
+    for (ENetHost* host : hosts) enet_host_destroy(host);
+    hosts.clear();
+  }
+
+  /// Handles one host's waiting events (waiting up to `timeoutMs` for the first), at most
+  /// `limit` of them, then sends what they produced.
+  int ServiceHost(ENetHost& host, uint32_t timeoutMs, int limit) {
+    int handled = 0;
+    ENetEvent event;
+    // One round: ENet reads a batch of datagrams, then its queue is drained without
+    // reading more. Another round only when that batch was full (a backlog), so that a
+    // steady trickle cannot keep the call from returning.
+    // A flood is still bounded: at most kMaxRounds batches a call.
+    const auto backlog = [&host](uint32_t before) {
+      return host.totalReceivedPackets - before >= static_cast<uint32_t>(kEnetReceiveBatch);
+    };
+    uint32_t received = host.totalReceivedPackets;
+    int result = enet_host_service(&host, &event, timeoutMs);
+    batchTime = Now();
+    for (int round = 1;; ++round) {
+      while (result > 0 && handled < limit) {
+        ++handled;
+        OnEvent(event);
+        result = enet_host_check_events(&host, &event);
+      }
+      if (handled >= limit || round >= kMaxRounds || !backlog(received)) break;
+      received = host.totalReceivedPackets;
+      result = enet_host_service(&host, &event, 0);
+      batchTime = Now();
+    }
+    enet_host_flush(&host);
+    return handled;
+  }
+
   void OnEvent(ENetEvent& event) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
@@ -273,10 +342,12 @@ struct RoomServer::Impl {
   void OnReceive(ENetPeer* peer, const ENetPacket& packet) {
     auto* s = static_cast<PeerState*>(peer->data);
     if (s == nullptr || s->kicked) return;
-    const double now = Now();
+    const double now = batchTime;
+    ++stats.messagesIn;
     if (!s->messages.Take(1.0, now, config.messagesPerSecond, config.messageBurst) ||
         !s->bytes.Take(static_cast<double>(packet.dataLength), now, config.bytesPerSecond, config.byteBurst)) {
       ++s->dropped;
+      ++stats.throttled;
       if (now - s->lastDropLog >= 1.0) {
         s->lastDropLog = now;
         Write(LogLevel::Warning, "Room server throttled " + Who(*s) + ": over its message rate, " +
@@ -725,7 +796,8 @@ struct RoomServer::Impl {
     std::vector<uint8_t> bytes = w.bytes();
     bytes.insert(bytes.end(), raw.begin() + 1, raw.end());
     if (bytes.size() > kWireMaxMessage) return;
-    Broadcast(*room, bytes, s.actor, false);
+    ++stats.streamsIn;
+    stats.streamCopiesOut += Broadcast(*room, bytes, s.actor, false);
   }
 };
 
@@ -742,38 +814,54 @@ RoomServer::RoomServer(RoomServerConfig config) : impl_(std::make_unique<Impl>(s
     return;
   }
   address.port = d.config.port;
-  const size_t maxPeers = std::clamp<size_t>(d.config.maxPeers, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
-  d.host = enet_host_create(&address, maxPeers, kChannels, 0, 0);
-  if (d.host == nullptr) {
-    d.Write(LogLevel::Error, "Room server: cannot listen on " + d.config.address + ":" + std::to_string(d.config.port));
-    return;
+  d.config.maxPeers = std::clamp<size_t>(d.config.maxPeers, 1, kPeersPerHost * kMaxHosts * 9 / 10);
+  const size_t maxPeers = d.config.maxPeers;
+  // The kernel spreads clients over the hosts by a hash of their address, not evenly:
+  // each host gets a tenth more slots than its share, and the total is enforced on
+  // connection.
+  const size_t hostCount = maxPeers <= kPeersPerHost ? 1 : (maxPeers * 11 / 10 + kPeersPerHost - 1) / kPeersPerHost;
+  // One spare slot at least, so that a player over the limit is told the server is full.
+  const size_t slots = std::min(kPeersPerHost, hostCount == 1 ? maxPeers + 1 : maxPeers * 11 / 10 / hostCount + 64);
+  for (size_t i = 0; i < hostCount; ++i) {
+    ENetHost* host = hostCount == 1 ? enet_host_create(&address, slots, kChannels, 0, 0) : d.CreateSharedHost(address, slots);
+    if (host == nullptr) {
+      d.Write(LogLevel::Error, "Room server: cannot listen on " + d.config.address + ":" + std::to_string(address.port));
+      d.DestroyHosts();
+      return;
+    }
+    host->maximumPacketSize = kWireMaxMessage;
+    if (d.config.socketBufferBytes > 0) {
+      enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, d.config.socketBufferBytes);
+      enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, d.config.socketBufferBytes);
+    }
+    ENetAddress bound{};
+    if (enet_socket_get_address(host->socket, &bound) == 0) host->address = bound;
+    // The others join the port the first one was given.
+    address.port = host->address.port;
+    d.hosts.push_back(host);
   }
-  d.host->maximumPacketSize = kWireMaxMessage;
-  if (d.config.socketBufferBytes > 0) {
-    enet_socket_set_option(d.host->socket, ENET_SOCKOPT_RCVBUF, d.config.socketBufferBytes);
-    enet_socket_set_option(d.host->socket, ENET_SOCKOPT_SNDBUF, d.config.socketBufferBytes);
-  }
-  ENetAddress bound{};
-  d.port = enet_socket_get_address(d.host->socket, &bound) == 0 ? bound.port : d.host->address.port;
+  d.port = address.port;
 }
 
 RoomServer::~RoomServer() {
-  if (impl_->host != nullptr) {
+  if (!impl_->hosts.empty()) {
     Shutdown();
     for (auto& [id, state] : impl_->peers) state->peer->data = nullptr;
-    enet_host_destroy(impl_->host);
+    impl_->DestroyHosts();
   }
 }
 
-bool RoomServer::ok() const { return impl_->host != nullptr; }
+bool RoomServer::ok() const { return !impl_->hosts.empty(); }
 uint16_t RoomServer::port() const { return impl_->port; }
 const std::string& RoomServer::address() const { return impl_->config.address; }
+int RoomServer::hostCount() const { return static_cast<int>(impl_->hosts.size()); }
+const RoomServerStats& RoomServer::stats() const { return impl_->stats; }
 int RoomServer::receiveBufferBytes() const {
   // ENet reads back only the socket's error, so ask the socket itself.
-  if (impl_->host == nullptr) return 0;
+  if (impl_->hosts.empty()) return 0;
   int value = 0;
   socklen_t size = sizeof value;
-  if (getsockopt(impl_->host->socket, SOL_SOCKET, SO_RCVBUF, &value, &size) != 0) return 0;
+  if (getsockopt(impl_->hosts.front()->socket, SOL_SOCKET, SO_RCVBUF, &value, &size) != 0) return 0;
   return value;
 }
 
@@ -788,30 +876,21 @@ int RoomServer::roomCount() const {
 
 int RoomServer::Service(uint32_t timeoutMs) {
   Impl& d = *impl_;
-  if (d.host == nullptr) return 0;
-  int handled = 0;
-  ENetEvent event;
-  // One round: ENet reads a batch of datagrams, then its queue is drained without
-  // reading more. Another round only when the batch was well filled (a backlog), so that
-  // a steady trickle cannot keep the call from returning.
-  int result = enet_host_service(d.host, &event, timeoutMs);
-  while (result > 0) {
-    int round = 0;
-    while (result > 0 && handled < kMaxEventsPerService) {
-      ++handled;
-      ++round;
-      d.OnEvent(event);
-      result = enet_host_check_events(d.host, &event);
-    }
-    if (round < kEnetReceiveBatch / 2 || handled >= kMaxEventsPerService) break;
-    result = enet_host_service(d.host, &event, 0);
+  if (d.hosts.empty()) return 0;
+  if (d.hosts.size() == 1) return d.ServiceHost(*d.hosts.front(), timeoutMs, kMaxEventsPerService);
+  // Several hosts: wait on all their sockets at once, then serve each without waiting.
+  if (timeoutMs > 0) {
+    std::vector<pollfd> sockets;
+    for (ENetHost* host : d.hosts) sockets.push_back({host->socket, POLLIN, 0});
+    poll(sockets.data(), sockets.size(), static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
   }
-  enet_host_flush(d.host);
+  int handled = 0;
+  for (ENetHost* host : d.hosts) handled += d.ServiceHost(*host, 0, kMaxEventsPerService - handled);
   return handled;
 }
 
 void RoomServer::Run(const std::function<bool()>& stopRequested, std::chrono::microseconds cycle) {
-  if (impl_->host == nullptr) return;
+  if (impl_->hosts.empty()) return;
   auto next = std::chrono::steady_clock::now();
   while (!stopRequested()) {
     Service(10);
@@ -824,7 +903,7 @@ void RoomServer::Run(const std::function<bool()>& stopRequested, std::chrono::mi
 
 void RoomServer::Shutdown() {
   Impl& d = *impl_;
-  if (d.host == nullptr) return;
+  if (d.hosts.empty()) return;
   for (auto& [id, state] : d.peers) {
     if (!state->kicked) {
       d.LeaveLobby(*state);
@@ -832,7 +911,7 @@ void RoomServer::Shutdown() {
       enet_peer_disconnect(state->peer, static_cast<enet_uint32>(NetKick::ServerStopping));
     }
   }
-  enet_host_flush(d.host);
+  for (ENetHost* host : d.hosts) enet_host_flush(host);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // The room server: lobbies partitioned by app id and game version, rooms, matchmaking,
 // properties, remote calls with buffering, network objects, state streams and limits
-// per peer, on one ENet host. Single-threaded: the owner calls Run() (the
+// per peer, on ENet hosts sharing one port. Single-threaded: the owner calls Run() (the
 // room_server program) or Service() once per frame (the in-process server of the game).
 
 #include <chrono>
@@ -21,6 +21,8 @@ struct RoomServerConfig {
   std::string address = "127.0.0.1";
   /// 0 takes a free port; port() tells which.
   uint16_t port = 0;
+  /// Players at once. Up to 4095 one ENet host serves them; above that several hosts
+  /// share the port (port reuse), at most 16.
   size_t maxPeers = 4095;
   /// Socket receive and send buffers asked of the kernel (which caps them at its
   /// maximum). Large, so that a burst arriving while the server sends is not dropped.
@@ -42,6 +44,16 @@ struct RoomServerConfig {
   std::function<void(LogLevel, std::string_view)> log;
 };
 
+/// What the server has handled since it started.
+struct RoomServerStats {
+  uint64_t messagesIn = 0;
+  /// State streams taken in, and the copies queued to the other players in their rooms.
+  uint64_t streamsIn = 0;
+  uint64_t streamCopiesOut = 0;
+  /// Messages dropped by the limits per peer.
+  uint64_t throttled = 0;
+};
+
 class RoomServer {
  public:
   explicit RoomServer(RoomServerConfig config = {});
@@ -55,6 +67,9 @@ class RoomServer {
   /// The UDP port it listens on.
   uint16_t port() const;
   const std::string& address() const;
+  /// ENet hosts sharing the port.
+  int hostCount() const;
+  const RoomServerStats& stats() const;
   /// The receive buffer the kernel granted the socket, in bytes (0 when not listening).
   int receiveBufferBytes() const;
 

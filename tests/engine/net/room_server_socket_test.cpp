@@ -64,10 +64,46 @@ TEST(RoomServerSocket, OneServiceHandlesEveryWaitingDatagramPastOneReadBatch) {
   constexpr int kPings = 300;
   for (int i = 0; i < kPings; ++i) raw.Send(NetMessage::Make(NetOp::Ping, {WireValue::OfInt(i)}));
   EXPECT_EQ(rig.server().Service(0), kPings);
+  EXPECT_EQ(rig.server().stats().messagesIn, static_cast<uint64_t>(kPings + 1)) << "the pings and the hello";
   ASSERT_TRUE(rig.PumpUntil([&] {
     raw.Service();
     return std::count_if(raw.received.begin(), raw.received.end(), [](const NetMessage& m) { return m.op == NetOp::Pong; }) == kPings;
   }));
+}
+
+TEST(RoomServerSocket, MorePlayersThanOneHostTakesShareThePort) {
+  RoomServerConfig config = Quiet(256 * 1024);
+  config.maxPeers = 5000;
+  RoomRig rig(3, config);
+  ASSERT_TRUE(rig.server().ok());
+  EXPECT_EQ(rig.server().hostCount(), 2);
+  for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(rig.Connect(i));
+  RoomOptions options;
+  options.maxPlayers = 3;
+  rig.With(0, [&](RoomClient& c) { c.CreateRoom("shared", options); });
+  ASSERT_TRUE(rig.PumpUntil([&] { return rig[0].recorder.Heard("joined"); }));
+  for (size_t i = 1; i < 3; ++i) {
+    rig.With(i, [](RoomClient& c) { c.JoinRoom("shared"); });
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig[i].recorder.Heard("joined"); }));
+  }
+  EXPECT_TRUE(rig.PumpUntil([&] { return rig[0].recorder.Heard("entered 2") && rig[0].recorder.Heard("entered 3"); }));
+}
+
+TEST(RoomServerSocket, AFullServerTurnsTheNextPlayerAway) {
+  RoomServerConfig config = Quiet(256 * 1024);
+  config.maxPeers = 2;
+  RoomRig rig(0, config);
+  RawPeer first(rig, rig.server().port());
+  RawPeer second(rig, rig.server().port());
+  ASSERT_TRUE(first.connected());
+  ASSERT_TRUE(second.connected());
+  RawPeer third(rig, rig.server().port());
+  EXPECT_TRUE(rig.PumpUntil([&] {
+    third.Service();
+    return third.dropped();
+  }));
+  EXPECT_EQ(third.dropReason(), static_cast<uint32_t>(NetKick::Full));
+  EXPECT_EQ(rig.server().peerCount(), 2);
 }
 
 }  // namespace
