@@ -10,6 +10,7 @@
 //             [--threads T] [--socket-buffer BYTES] [--cycle-us MICROS]
 #include <enet/enet.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,8 +125,8 @@ double ProcessCpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Datagrams the kernel dropped for want of receive buffer, machine-wide.
-long long UdpReceiveBufferErrors() {
+// A UDP counter of the kernel ("RcvbufErrors", "OutDatagrams"), machine-wide.
+long long UdpCounter(const std::string& name) {
   std::ifstream in("/proc/net/snmp");
   std::string line;
   std::vector<std::string> names;
@@ -138,7 +139,7 @@ long long UdpReceiveBufferErrors() {
       continue;
     }
     for (size_t i = 0; i < names.size() && i < row.size(); ++i) {
-      if (names[i] == "RcvbufErrors") return std::atoll(row[i].c_str());
+      if (names[i] == name) return std::atoll(row[i].c_str());
     }
   }
   return -1;
@@ -275,6 +276,8 @@ int main(int argc, char** argv) {
   const pid_t child = fork();
   if (child == 0) {
     signal(SIGTERM, OnTerm);
+    // The server goes with the generator, however the generator ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(pipeFds[0]);
     if (o.relay) {
       RunRelay(pipeFds[1], o.roomSize);
@@ -410,10 +413,12 @@ int main(int argc, char** argv) {
   }
   while (Seconds() < warmEnd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double cpuStart = ProcessCpuSeconds(child);
-  const long long dropsStart = UdpReceiveBufferErrors();
+  const long long dropsStart = UdpCounter("RcvbufErrors");
+  const long long outStart = UdpCounter("OutDatagrams");
   while (Seconds() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double cpu = ProcessCpuSeconds(child) - cpuStart;
-  const long long drops = UdpReceiveBufferErrors() - dropsStart;
+  const long long drops = UdpCounter("RcvbufErrors") - dropsStart;
+  const long long datagramsOut = UdpCounter("OutDatagrams") - outStart;
   for (std::thread& th : threads) th.join();
   StopServer(child);
   for (ENetHost* host : load.hosts) enet_host_destroy(host);
@@ -449,6 +454,8 @@ int main(int argc, char** argv) {
   std::printf("  one-way latency ms: p50 %.3f p99 %.3f max %.3f\n", pct(0.5), pct(0.99), pct(1.0));
   std::printf("  generator: %zu threads, longest pass %.3f ms\n", threadCount, worstGap * 1000.0);
   std::printf("  datagrams dropped by full receive buffers (machine-wide): %lld\n", drops);
+  std::printf("  datagrams sent a second (machine-wide, server and players): %.0f\n",
+              static_cast<double>(datagramsOut) / o.seconds);
   std::printf("  whole run: %llu streams sent, %llu copies received\n", static_cast<unsigned long long>(sentAll),
               static_cast<unsigned long long>(deliveredAll));
   return 0;
