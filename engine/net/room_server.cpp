@@ -32,7 +32,7 @@ constexpr size_t kMaxObjectsPerRoom = 4000;
 constexpr size_t kMaxBufferedPerRoom = 4000;
 constexpr int kMaxEventsPerService = 100000;
 constexpr int kEnetReceiveBatch = 256;  // datagrams ENet reads per service call
-constexpr int kMaxRounds = 16;
+constexpr int kMaxRounds = 64;
 // One ENet host addresses at most this many peers; more players share the port among
 // several hosts.
 constexpr size_t kPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
@@ -298,30 +298,27 @@ struct RoomServer::Impl {
   }
 
   /// Handles one host's waiting events (waiting up to `timeoutMs` for the first), at most
-  /// `limit` of them, then sends what they produced.
+  /// `limit` of them, then sends what they produced. Returns the events handled.
   int ServiceHost(ENetHost& host, uint32_t timeoutMs, int limit) {
     int handled = 0;
     ENetEvent event;
-    // One round: ENet reads a batch of datagrams, then its queue is drained without
-    // reading more. Another round only when that batch was full (a backlog), so that a
-    // steady trickle cannot keep the call from returning.
-    // A flood is still bounded: at most kMaxRounds batches a call.
-    const auto backlog = [&host](uint32_t before) {
-      return host.totalReceivedPackets - before >= static_cast<uint32_t>(kEnetReceiveBatch);
-    };
-    uint32_t received = host.totalReceivedPackets;
-    int result = enet_host_service(&host, &event, timeoutMs);
-    batchTime = Now();
-    for (int round = 1;; ++round) {
+    // A round: ENet reads a batch of datagrams, then its queue is drained without reading
+    // more. Another round when that batch was full, or when ENet stopped reading at a
+    // connection or a disconnection (it hands those over at once, so a storm of joins
+    // would otherwise be taken one a round). At most kMaxRounds, so that a flood cannot
+    // keep the call from returning.
+    for (int round = 0; round < kMaxRounds && handled < limit; ++round) {
+      const uint32_t before = host.totalReceivedPackets;
+      int result = enet_host_service(&host, &event, round == 0 ? timeoutMs : 0);
+      batchTime = Now();
+      const bool cutShort =
+          result > 0 && (event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT);
       while (result > 0 && handled < limit) {
         ++handled;
         OnEvent(event);
         result = enet_host_check_events(&host, &event);
       }
-      if (handled >= limit || round >= kMaxRounds || !backlog(received)) break;
-      received = host.totalReceivedPackets;
-      result = enet_host_service(&host, &event, 0);
-      batchTime = Now();
+      if (!cutShort && host.totalReceivedPackets - before < static_cast<uint32_t>(kEnetReceiveBatch)) break;
     }
     enet_host_flush(&host);
     return handled;
@@ -881,7 +878,7 @@ int RoomServer::Service(uint32_t timeoutMs) {
   // Several hosts: wait on all their sockets at once, then serve each without waiting.
   if (timeoutMs > 0) {
     std::vector<pollfd> sockets;
-    for (ENetHost* host : d.hosts) sockets.push_back({host->socket, POLLIN, 0});
+    for (const ENetHost* host : d.hosts) sockets.push_back({host->socket, POLLIN, 0});
     poll(sockets.data(), sockets.size(), static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
   }
   int handled = 0;

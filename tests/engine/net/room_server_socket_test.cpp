@@ -106,5 +106,38 @@ TEST(RoomServerSocket, AFullServerTurnsTheNextPlayerAway) {
   EXPECT_EQ(rig.server().peerCount(), 2);
 }
 
+// ENet hands a connection over the moment it reads one; a storm of joins must still be
+// taken in one service, not one join a service.
+TEST(RoomServerSocket, AStormOfConnectionsIsTakenInOneService) {
+  RoomServer server(Quiet(256 * 1024));
+  ASSERT_TRUE(server.ok());
+  EnetLibrary library;
+  constexpr int kPeers = 40;
+  ENetHost* client = enet_host_create(nullptr, kPeers, 2, 0, 0);
+  ASSERT_NE(client, nullptr);
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = server.port();
+  for (int i = 0; i < kPeers; ++i) ASSERT_NE(enet_host_connect(client, &address, 2, 0), nullptr);
+  enet_host_flush(client);
+  const auto drainClient = [&] {
+    int connects = 0;
+    ENetEvent event;
+    while (enet_host_service(client, &event, 0) > 0) connects += event.type == ENET_EVENT_TYPE_CONNECT ? 1 : 0;
+    enet_host_flush(client);
+    return connects;
+  };
+  // The requests, then the answers and the client's acknowledgements, then the joins.
+  int clientConnects = 0;
+  for (int i = 0; i < 200 && clientConnects < kPeers; ++i) {
+    server.Service(1);
+    clientConnects += drainClient();
+  }
+  ASSERT_EQ(clientConnects, kPeers);
+  server.Service(5);
+  EXPECT_EQ(server.peerCount(), kPeers) << "every acknowledged join in one service";
+  enet_host_destroy(client);
+}
+
 }  // namespace
 }  // namespace engine::testing
