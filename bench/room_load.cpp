@@ -7,7 +7,7 @@
 // generator is not what delays delivery.
 //
 //   room_load [--players N] [--room-size 10] [--rate 200] [--seconds 10] [--mode room|relay]
-//             [--threads T] [--socket-buffer BYTES] [--cycle-us MICROS]
+//             [--threads T] [--socket-buffer BYTES] [--cycle-us MICROS] [--relay-cycle-us MICROS]
 #include <enet/enet.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -51,11 +51,14 @@ struct Options {
   int threads = 0;  // 0: one per 250 players, at most 12
   int socketBuffer = -1;  // room server's socket buffers; below zero: its default
   int cycleMicros = 1000;  // room server's service cycle
+  int relayCycleMicros = 0;  // the relay's, when paced
 };
 
 // --- the server process ---
 
-void RunRelay(int portPipe, int roomSize) {
+// With `cycleMicros` above zero the relay is paced as the room server is: serve, send,
+// sleep out the cycle. Zero serves as fast as ENet returns.
+void RunRelay(int portPipe, int roomSize, int cycleMicros) {
   enet_initialize();
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
@@ -68,6 +71,7 @@ void RunRelay(int portPipe, int roomSize) {
   std::vector<std::vector<ENetPeer*>> groups;
   int connected = 0;
   ENetEvent event;
+  auto next = Clock::now();
   while (stopServer == 0) {
     int r = enet_host_service(host, &event, 1);
     while (r > 0) {
@@ -85,7 +89,12 @@ void RunRelay(int portPipe, int roomSize) {
         if (out->referenceCount == 0) enet_packet_destroy(out);
         enet_packet_destroy(event.packet);
       }
-      r = enet_host_service(host, &event, 0);
+      r = cycleMicros > 0 ? enet_host_check_events(host, &event) : enet_host_service(host, &event, 0);
+    }
+    if (cycleMicros > 0) {
+      enet_host_flush(host);
+      next = std::max(next + std::chrono::microseconds(cycleMicros), Clock::now());
+      std::this_thread::sleep_until(next);
     }
   }
   enet_host_destroy(host);
@@ -266,6 +275,7 @@ int main(int argc, char** argv) {
     if (a == "--mode") o.relay = std::string(argv[i + 1]) == "relay";
     if (a == "--socket-buffer") o.socketBuffer = std::clamp(std::atoi(argv[i + 1]), 0, 64 << 20);
     if (a == "--cycle-us") o.cycleMicros = std::clamp(std::atoi(argv[i + 1]), 0, 100000);
+    if (a == "--relay-cycle-us") o.relayCycleMicros = std::clamp(std::atoi(argv[i + 1]), 0, 100000);
     if (a == "--threads") o.threads = std::clamp(std::atoi(argv[i + 1]), 1, 64);
   }
   // The bare relay is one ENet host, which addresses at most 4095 peers.
@@ -280,7 +290,7 @@ int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(pipeFds[0]);
     if (o.relay) {
-      RunRelay(pipeFds[1], o.roomSize);
+      RunRelay(pipeFds[1], o.roomSize, o.relayCycleMicros);
     } else {
       RunRoomServer(pipeFds[1], o.socketBuffer, o.cycleMicros, o.players);
     }
