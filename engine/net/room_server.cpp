@@ -32,7 +32,7 @@ constexpr size_t kMaxObjectsPerRoom = 4000;
 constexpr size_t kMaxBufferedPerRoom = 4000;
 constexpr int kMaxEventsPerService = 100000;
 constexpr int kEnetReceiveBatch = 256;  // datagrams ENet reads per service call
-constexpr int kMaxRounds = 16;
+constexpr int kMaxRounds = 64;
 // One ENet host addresses at most this many peers; more players share the port among
 // several hosts.
 constexpr size_t kPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
