@@ -19,6 +19,7 @@
 #include "game/core/first_load.h"
 #include "game/core/military_scene.h"
 #include "game/core/progress_manager.h"
+#include "game/scenes/scene_kit.h"
 
 namespace game {
 
@@ -38,12 +39,12 @@ constexpr District kDistricts[] = {District::Downtown, District::Docks,   Distri
 // What one chunk build shares: the box mesh and the materials.
 struct Kit {
   engine::MeshPtr cube = engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube);
-  engine::MaterialPtr ground = Paint("Ground", {0.33f, 0.45f, 0.27f});
-  engine::MaterialPtr road = Paint("Road", {0.2f, 0.2f, 0.22f});
-  engine::MaterialPtr wall = Paint("Wall", {0.72f, 0.68f, 0.6f});
-  engine::MaterialPtr glass = Paint("Glass", {0.45f, 0.6f, 0.72f});
-  engine::MaterialPtr metal = Paint("Metal", {0.5f, 0.52f, 0.5f});
-  engine::MaterialPtr trunk = Paint("Trunk", {0.4f, 0.27f, 0.15f});
+  engine::MaterialPtr ground = scene_kit::Paint("Ground", {0.33f, 0.45f, 0.27f});
+  engine::MaterialPtr road = scene_kit::Paint("Road", {0.2f, 0.2f, 0.22f});
+  engine::MaterialPtr wall = scene_kit::Paint("Wall", {0.72f, 0.68f, 0.6f});
+  engine::MaterialPtr glass = scene_kit::Paint("Glass", {0.45f, 0.6f, 0.72f});
+  engine::MaterialPtr metal = scene_kit::Paint("Metal", {0.5f, 0.52f, 0.5f});
+  engine::MaterialPtr trunk = scene_kit::Paint("Trunk", {0.4f, 0.27f, 0.15f});
   engine::MaterialPtr leaves;
   engine::MaterialPtr bush;
 
@@ -51,15 +52,8 @@ struct Kit {
     // Vegetation shares the settings holder's materials, so the quality's shader swap
     // reaches it.
     const ProgressManager* progress = ProgressManager::Instance();
-    leaves = progress != nullptr && !progress->treeMats.empty() ? progress->treeMats.front() : Paint("Leaves", {0.2f, 0.5f, 0.2f});
-    bush = progress != nullptr && !progress->grassMats.empty() ? progress->grassMats.back() : Paint("Bush", {0.25f, 0.55f, 0.2f});
-  }
-
-  static engine::MaterialPtr Paint(const char* name, engine::Color color) {
-    auto material = std::make_shared<engine::Material>(engine::Shader::Find("Mobile/Diffuse"));
-    material->name = name;
-    material->SetColor(color);
-    return material;
+    leaves = progress != nullptr && !progress->treeMats.empty() ? progress->treeMats.front() : scene_kit::Paint("Leaves", {0.2f, 0.5f, 0.2f});
+    bush = progress != nullptr && !progress->grassMats.empty() ? progress->grassMats.back() : scene_kit::Paint("Bush", {0.25f, 0.55f, 0.2f});
   }
 
   engine::GameObject* Box(engine::Transform* parent, const std::string& name, engine::Vector3 centre,

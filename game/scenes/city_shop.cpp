@@ -3,18 +3,14 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/physics/box_collider.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_filter.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/shader.h"
 #include "engine/ui/text.h"
 #include "game/city/mission.h"
 #include "game/city/mission_control.h"
 #include "game/city/property_dealer.h"
 #include "game/save/inventory.h"
 #include "game/scenes/city_scene.h"
+#include "game/scenes/scene_kit.h"
 #include "game/vehicles/garage.h"
 #include "game/weapons/gun_id.h"
 #include "game/weapons/shooter.h"
@@ -22,6 +18,9 @@
 namespace game {
 
 namespace {
+
+using scene_kit::Box;
+using scene_kit::Paint;
 
 struct ShopItem {
   const char* name;
@@ -31,25 +30,6 @@ struct ShopItem {
 
 constexpr ShopItem kShop[] = {
     {"Pistol", 1, 100}, {"Shotgun", 2, 500}, {"Rifle", 3, 1200}, {"Rocket Launcher", 6, 3000}};
-
-engine::MaterialPtr Paint(const char* name, engine::Color color) {
-  auto material = std::make_shared<engine::Material>(engine::Shader::Find("Mobile/Diffuse"));
-  material->name = name;
-  material->SetColor(color);
-  return material;
-}
-
-// A solid, visible box: the collider and the drawn cube share the object's scale.
-engine::GameObject* Box(const std::string& name, engine::Transform* parent, engine::Vector3 position,
-                        engine::Vector3 size, const engine::MaterialPtr& material) {
-  engine::GameObject* object = engine::GameObject::Create(name, parent);
-  object->transform()->SetLocalPosition(position);
-  object->transform()->SetLocalScale(size);
-  object->AddComponent<engine::MeshFilter>(engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube));
-  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-  object->AddComponent<engine::BoxCollider>();
-  return object;
-}
 
 }  // namespace
 

@@ -13,13 +13,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_filter.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shader.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
+#include "game/scenes/scene_kit.h"
 #include "game/scenes/ui_kit.h"
 #include "game/ui/menu_ui.h"
 
@@ -34,33 +32,18 @@ namespace kit = ui_kit;
 constexpr float kFade = 0.2f;
 const engine::Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 
-engine::MaterialPtr Paint(const char* name, engine::Color color) {
-  auto material = std::make_shared<engine::Material>(engine::Shader::Find("Mobile/Diffuse"));
-  material->name = name;
-  material->SetColor(color);
-  return material;
-}
-
-void Block(const char* name, Vector3 position, Vector3 size, const engine::MaterialPtr& material) {
-  engine::GameObject* object = engine::GameObject::Create(name);
-  object->transform()->SetPosition(position);
-  object->transform()->SetLocalScale(size);
-  object->AddComponent<engine::MeshFilter>(engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube));
-  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-}
-
 // A few streets of blocks for the menu camera to drift in front of.
 engine::Transform* BuildBackdrop() {
-  const engine::MaterialPtr ground = Paint("MenuGround", {0.32f, 0.34f, 0.3f});
-  const engine::MaterialPtr towers[] = {Paint("MenuTowerA", {0.75f, 0.55f, 0.35f}),
-                                        Paint("MenuTowerB", {0.45f, 0.55f, 0.7f}),
-                                        Paint("MenuTowerC", {0.8f, 0.8f, 0.75f})};
-  Block("Ground", {0.0f, -0.5f, 40.0f}, {200.0f, 1.0f, 200.0f}, ground);
+  const engine::MaterialPtr ground = scene_kit::Paint("MenuGround", {0.32f, 0.34f, 0.3f});
+  const engine::MaterialPtr towers[] = {scene_kit::Paint("MenuTowerA", {0.75f, 0.55f, 0.35f}),
+                                        scene_kit::Paint("MenuTowerB", {0.45f, 0.55f, 0.7f}),
+                                        scene_kit::Paint("MenuTowerC", {0.8f, 0.8f, 0.75f})};
+  scene_kit::Box("Ground", nullptr, {0.0f, -0.5f, 40.0f}, {200.0f, 1.0f, 200.0f}, ground);
   for (int i = 0; i < 12; ++i) {
     const float x = -44.0f + 8.0f * static_cast<float>(i);
     const float height = 8.0f + static_cast<float>((i * 7) % 5) * 6.0f;
     const float depth = 30.0f + static_cast<float>((i * 5) % 3) * 12.0f;
-    Block("Tower", {x, height / 2.0f, depth}, {6.0f, height, 6.0f}, towers[i % 3]);
+    scene_kit::Box("Tower", nullptr, {x, height / 2.0f, depth}, {6.0f, height, 6.0f}, towers[i % 3]);
   }
 
   engine::GameObject* sun = engine::GameObject::Create("Sun");
