@@ -8,11 +8,9 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/core/game_object.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/scenes/city_scene.h"
+#include "game/scenes/ui_kit.h"
 #include "game/save/bank.h"
 #include "game/ui/ui_manager.h"
 
@@ -20,20 +18,11 @@ namespace game {
 
 namespace {
 
+// A read-out anchored (and pivoted) at `anchor` of the screen.
 engine::Text* Label(engine::GameObject& canvas, const std::string& name, engine::Vector2 anchor,
                     engine::Vector2 position, int fontSize) {
-  engine::GameObject* object = engine::GameObject::Create(name, canvas.transform());
-  auto* text = object->AddComponent<engine::Text>();
-  text->fontSize = fontSize;
-  text->color = engine::Color::white();
-  text->raycastTarget = false;
-  engine::RectTransform* rect = engine::RectTransform::Of(object);
-  rect->SetAnchorMin(anchor);
-  rect->SetAnchorMax(anchor);
-  rect->SetPivot(anchor);
-  rect->SetAnchoredPosition(position);
-  rect->SetSizeDelta(engine::Vector2(600, 80));
-  return text;
+  return ui_kit::Label(canvas, name, "", position, engine::Vector2(600, 80), fontSize, engine::TextAnchor::UpperLeft,
+                       anchor);
 }
 
 engine::AnimatorControllerPtr DisplayController() {
@@ -53,12 +42,7 @@ engine::AnimatorControllerPtr DisplayController() {
 }  // namespace
 
 void BuildCityHud() {
-  engine::GameObject* hud = engine::GameObject::Create("HUD");
-  hud->AddComponent<engine::Canvas>();
-  auto* scaler = hud->AddComponent<engine::CanvasScaler>();
-  scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = engine::Vector2(1920, 1080);
-  scaler->matchWidthOrHeight = 0.5f;
+  engine::GameObject* hud = ui_kit::ScreenCanvas("HUD");
   hud->AddComponent<engine::Animator>(DisplayController());
   auto* ui = hud->AddComponent<UIManager>();
   ui->moneyText = Label(*hud, "MoneyText", engine::Vector2(1, 1), engine::Vector2(-40, -40), 48);

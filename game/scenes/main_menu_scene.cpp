@@ -92,7 +92,7 @@ engine::AnimatorControllerPtr MenuController() {
   return controller;
 }
 
-// A full-screen panel that starts hidden; `dim` darkens what lies behind it.
+// A full-screen panel of `color` that starts hidden, faded in through its canvas group.
 engine::GameObject* Overlay(engine::GameObject& root, const std::string& name, engine::Color color) {
   engine::GameObject* overlay = kit::FullPanel(root, name, color)->gameObject();
   overlay->AddComponent<engine::CanvasGroup>();

@@ -19,8 +19,12 @@ engine::GameObject* Child(engine::GameObject& parent, const std::string& name) {
   return engine::GameObject::Create(name, parent.transform());
 }
 
-engine::RectTransform* Place(engine::GameObject& object, engine::Vector2 position, engine::Vector2 size) {
+engine::RectTransform* Place(engine::GameObject& object, engine::Vector2 position, engine::Vector2 size,
+                             engine::Vector2 anchor = {0.5f, 0.5f}) {
   engine::RectTransform* rect = engine::RectTransform::Of(&object);
+  rect->SetAnchorMin(anchor);
+  rect->SetAnchorMax(anchor);
+  rect->SetPivot(anchor);
   rect->SetAnchoredPosition(position);
   rect->SetSizeDelta(size);
   return rect;
@@ -64,9 +68,10 @@ engine::Image* FullPanel(engine::GameObject& parent, const std::string& name, en
 }
 
 engine::Text* Label(engine::GameObject& parent, const std::string& name, const std::string& text,
-                    engine::Vector2 position, engine::Vector2 size, int fontSize, engine::TextAnchor alignment) {
+                    engine::Vector2 position, engine::Vector2 size, int fontSize, engine::TextAnchor alignment,
+                    engine::Vector2 anchor) {
   engine::GameObject* object = Child(parent, name);
-  Place(*object, position, size);
+  Place(*object, position, size, anchor);
   auto* label = object->AddComponent<engine::Text>();
   label->SetText(text);
   label->fontSize = fontSize;

@@ -1,7 +1,7 @@
 #pragma once
-// Builders for the menus' screen-space controls: panels, labels, buttons, toggles and
-// sliders laid out on a 1920 x 1080 reference canvas, positioned from their parent's
-// centre unless an anchor is given.
+// Builders for the screen-space controls of the menus and the display: panels, labels,
+// buttons, toggles and sliders laid out on a 1920 x 1080 reference canvas, positioned
+// from their parent's centre unless an anchor is given.
 
 #include <functional>
 #include <string>
@@ -29,9 +29,11 @@ engine::Image* Panel(engine::GameObject& parent, const std::string& name, engine
                      engine::Vector2 size, engine::Color color = kPanelColor);
 /// A panel stretched over the whole parent.
 engine::Image* FullPanel(engine::GameObject& parent, const std::string& name, engine::Color color);
+/// White text that takes no presses; `anchor` (0..1 of the parent) is also its pivot.
 engine::Text* Label(engine::GameObject& parent, const std::string& name, const std::string& text,
                     engine::Vector2 position, engine::Vector2 size, int fontSize,
-                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter,
+                    engine::Vector2 anchor = {0.5f, 0.5f});
 /// A button with a centred caption; `onClick` is bound to its click.
 engine::Button* TextButton(engine::GameObject& parent, const std::string& name, const std::string& caption,
                            engine::Vector2 position, engine::Vector2 size, std::function<void()> onClick,

@@ -16,7 +16,6 @@
 #include "engine/platform/application.h"
 #include "engine/platform/advertising.h"
 #include "engine/platform/remote_config.h"
-#include "engine/platform/url_launcher.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/storage/player_prefs.h"
@@ -72,15 +71,23 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.get()) o->SetActive(active);
 }
 
+engine::ShadowQuality ShadowsFor(bool on) { return on ? engine::ShadowQuality::HardOnly : engine::ShadowQuality::Disable; }
+
+// A stored switch with its copy in the settings holder.
+void StoreSwitch(const char* key, bool on, bool ProgressManager::*flag) {
+  engine::PlayerPrefs::SetInt(key, on ? 1 : 0);
+  if (ProgressManager* progress = ProgressManager::Instance()) progress->*flag = on;
+}
+
 }  // namespace
 
 // --- lifecycle ---
 
 void MenuUI::Awake() {
-  const PhotonManager* network = PhotonManager::Instance();
+  PhotonManager* network = PhotonManager::Instance();
   engine::Log::Info("version : " + (network != nullptr ? network->GetPhotonAppVersion() : std::string()));
   anim = GetComponent<engine::Animator>();
-  if (PhotonManager* manager = PhotonManager::Instance()) manager->menuUi = engine::Ref<MenuUI>(this);
+  if (network != nullptr) network->menuUi = engine::Ref<MenuUI>(this);
   if (ProgressManager* progress = ProgressManager::Instance()) progress->menuLoadedCount += 1;
 }
 
@@ -130,11 +137,10 @@ void MenuUI::Start() {
     if (first != nullptr && first->childCount() > 0) first->GetChild(0)->gameObject()->SetActive(false);
   }
   if (progress != nullptr) progress->show_menu_ad = false;
-  started_ = true;
 }
 
 void MenuUI::Update() {
-  if (engine::Transform* cam = menuCam.get(); cam != nullptr && started_) {
+  if (engine::Transform* cam = menuCam.get()) {
     const float dt = engine::Time::deltaTime();
     cam->SetLocalPosition(
         engine::Vector3::MoveTowards(cam->localPosition(), camPos + tPos * camShakeIntensity, camSpeed * dt));
@@ -159,7 +165,7 @@ void MenuUI::LoadSettings() {
       engine::PlayerPrefs::GetInt(MyPlayerPrefs::Resolution, MyPlayerPrefs::ResolutionDefault), 0,
       kMaxResolutionOption);
   float sensitivity = engine::PlayerPrefs::GetFloat(MyPlayerPrefs::Sensitivity, MyPlayerPrefs::SensitivityDefault);
-  if (!(sensitivity >= kMinSensitivity) || !std::isfinite(sensitivity)) sensitivity = MyPlayerPrefs::SensitivityDefault;
+  if (!std::isfinite(sensitivity) || sensitivity < kMinSensitivity) sensitivity = MyPlayerPrefs::SensitivityDefault;
   const int fps = engine::PlayerPrefs::GetInt(MyPlayerPrefs::FPS, MyPlayerPrefs::FPSDefault);
   const int slowMo = engine::PlayerPrefs::GetInt(MyPlayerPrefs::SMK, MyPlayerPrefs::SMKDefault);
   const int gyro = engine::PlayerPrefs::GetInt(MyPlayerPrefs::GYRO, MyPlayerPrefs::GYRODefault);
@@ -213,14 +219,12 @@ void MenuUI::SetQuality(int id) {
     progress->ApplyRtxSettings(id);
   }
   engine::PlayerPrefs::SetInt(MyPlayerPrefs::Quality, id);
-  const bool shadows = engine::PlayerPrefs::GetInt(MyPlayerPrefs::Shadow, 1) != 0;
-  engine::QualitySettings::SetShadows(shadows ? engine::ShadowQuality::HardOnly : engine::ShadowQuality::Disable);
+  engine::QualitySettings::SetShadows(ShadowsFor(engine::PlayerPrefs::GetInt(MyPlayerPrefs::Shadow, 1) != 0));
 }
 
 void MenuUI::ApplyShadows(bool on) {
-  engine::QualitySettings::SetShadows(on ? engine::ShadowQuality::HardOnly : engine::ShadowQuality::Disable);
-  engine::PlayerPrefs::SetInt(MyPlayerPrefs::Shadow, on ? 1 : 0);
-  if (ProgressManager* progress = ProgressManager::Instance()) progress->shadowStatus = on;
+  engine::QualitySettings::SetShadows(ShadowsFor(on));
+  StoreSwitch(MyPlayerPrefs::Shadow, on, &ProgressManager::shadowStatus);
 }
 
 engine::Resolution MenuUI::ResolutionFor(int opt, engine::Vector2 native) {
@@ -259,41 +263,23 @@ void MenuUI::ApplySensitivity(float value) {
   if (ProgressManager* progress = ProgressManager::Instance()) progress->SetTouchSensitivity(value);
 }
 
-void MenuUI::ApplyGyro(bool on) {
-  engine::PlayerPrefs::SetInt(MyPlayerPrefs::GYRO, on ? 1 : 0);
-  if (ProgressManager* progress = ProgressManager::Instance()) progress->enableGyro = on;
-}
-
-void MenuUI::ApplyBlood(bool on) {
-  if (ProgressManager* progress = ProgressManager::Instance()) progress->enableBlood = on;
-  engine::PlayerPrefs::SetInt(MyPlayerPrefs::Blood, on ? 1 : 0);
-}
-
-void MenuUI::ApplyFPS(bool on) {
-  engine::PlayerPrefs::SetInt(MyPlayerPrefs::FPS, on ? 1 : 0);
-  if (ProgressManager* progress = ProgressManager::Instance()) progress->ShowFps = on;
-}
-
-void MenuUI::ApplySlowMoKills(bool on) {
-  engine::PlayerPrefs::SetInt(MyPlayerPrefs::SMK, on ? 1 : 0);
-  if (ProgressManager* progress = ProgressManager::Instance()) progress->SMKs = on;
-}
+void MenuUI::ApplyGyro(bool on) { StoreSwitch(MyPlayerPrefs::GYRO, on, &ProgressManager::enableGyro); }
+void MenuUI::ApplyBlood(bool on) { StoreSwitch(MyPlayerPrefs::Blood, on, &ProgressManager::enableBlood); }
+void MenuUI::ApplyFPS(bool on) { StoreSwitch(MyPlayerPrefs::FPS, on, &ProgressManager::ShowFps); }
+void MenuUI::ApplySlowMoKills(bool on) { StoreSwitch(MyPlayerPrefs::SMK, on, &ProgressManager::SMKs); }
 
 void MenuUI::ApplySounds(bool on) { engine::AudioListener::SetVolume(on ? 1.0f : 0.0f); }
 
-namespace {
-template <class Apply>
-void FromToggle(const engine::Ref<engine::Toggle>& toggle, Apply apply) {
-  if (const engine::Toggle* t = toggle.get()) apply(t->isOn());
+void MenuUI::FromToggle(const engine::Ref<engine::Toggle>& toggle, void (MenuUI::*apply)(bool)) {
+  if (const engine::Toggle* t = toggle.get()) (this->*apply)(t->isOn());
 }
-}  // namespace
 
-void MenuUI::SetShadows() { FromToggle(shadowTGL, [this](bool on) { ApplyShadows(on); }); }
-void MenuUI::SetSounds() { FromToggle(soundToggle, [this](bool on) { ApplySounds(on); }); }
-void MenuUI::SetGyro() { FromToggle(gyroToggle, [this](bool on) { ApplyGyro(on); }); }
-void MenuUI::SetBlood() { FromToggle(bloodToggle, [this](bool on) { ApplyBlood(on); }); }
-void MenuUI::SetFPS() { FromToggle(fpsToggle, [this](bool on) { ApplyFPS(on); }); }
-void MenuUI::SetSlowMoKills() { FromToggle(SMKToggle, [this](bool on) { ApplySlowMoKills(on); }); }
+void MenuUI::SetShadows() { FromToggle(shadowTGL, &MenuUI::ApplyShadows); }
+void MenuUI::SetSounds() { FromToggle(soundToggle, &MenuUI::ApplySounds); }
+void MenuUI::SetGyro() { FromToggle(gyroToggle, &MenuUI::ApplyGyro); }
+void MenuUI::SetBlood() { FromToggle(bloodToggle, &MenuUI::ApplyBlood); }
+void MenuUI::SetFPS() { FromToggle(fpsToggle, &MenuUI::ApplyFPS); }
+void MenuUI::SetSlowMoKills() { FromToggle(SMKToggle, &MenuUI::ApplySlowMoKills); }
 
 bool MenuUI::IsLoading() {
   const Loader* loader = Loader::Instance();
@@ -462,14 +448,9 @@ void MenuUI::OpenPrivacy() { Open(kPrivacySetting, kPrivacyUrl); }
 void MenuUI::OpenPlayStore() { Open(kStoreSetting, kStoreUrl); }
 void MenuUI::OpenMoreGames() { Open(kMoreGamesSetting, kMoreGamesUrl); }
 
-void MenuUI::OpenDiscord() {
-  // The address comes from the remote configuration: only a real web address is opened.
-  if (discord_url.empty() || !engine::UrlLauncher::IsAllowed(discord_url)) {
-    engine::Log::Warning("MenuUI: no usable community link");
-    return;
-  }
-  engine::Application::OpenURL(discord_url);
-}
+// The address comes from the remote configuration; the launcher opens only a web
+// address with a host and logs anything else (an empty text included).
+void MenuUI::OpenDiscord() { engine::Application::OpenURL(discord_url); }
 
 void MenuUI::Exit() {
   if (IsLoading()) return;

@@ -145,7 +145,8 @@ class MenuUI : public engine::Component {
  private:
   void Open(std::string_view setting, std::string_view fallback);
   static bool IsLoading();
-  bool started_ = false;
+  /// Applies a toggle's state through `apply`.
+  void FromToggle(const engine::Ref<engine::Toggle>& toggle, void (MenuUI::*apply)(bool));
 };
 
 }  // namespace game
