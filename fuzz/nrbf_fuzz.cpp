@@ -1,11 +1,13 @@
 // Save and costume files come from the device's storage and may be damaged or
-// edited. Besides not crashing, whatever the reader accepts must write back and
-// read again unchanged, so a load-save cycle cannot drift.
+// edited. The bytes go through the codec and through each of the game's record
+// decoders. Besides not crashing, whatever either accepts must write back and read
+// again unchanged, so a load-save cycle cannot drift.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "engine/storage/nrbf.h"
+#include "game/save/save_records.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ void CheckTyped(std::span<const uint8_t> bytes, Decode decode, Encode encode) {
     return;
   }
   const Record& record = decoded.value();
-  auto again = decode(encode(record, engine::kDefaultNrbfLibraryName));
+  auto again = decode(encode(record, game::kSaveLibraryName));
   Require(again.ok() && again.value() == record);
 }
 
@@ -40,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(!stream.error().empty());
   }
 
-  CheckTyped<engine::GunSaveRecord>(bytes, engine::DecodeGunSave, engine::EncodeGunSave);
-  CheckTyped<engine::MoneyRecord>(bytes, engine::DecodeMoney, engine::EncodeMoney);
-  CheckTyped<engine::PropertyRecord>(bytes, engine::DecodeProperty, engine::EncodeProperty);
-  CheckTyped<engine::CostumeRecord>(bytes, engine::DecodeCostume, engine::EncodeCostume);
+  CheckTyped<game::GunSaveRecord>(bytes, game::DecodeGunSave, game::EncodeGunSave);
+  CheckTyped<game::MoneyRecord>(bytes, game::DecodeMoney, game::EncodeMoney);
+  CheckTyped<game::PropertyRecord>(bytes, game::DecodeProperty, game::EncodeProperty);
+  CheckTyped<game::CostumeRecord>(bytes, game::DecodeCostume, game::EncodeCostume);
   return 0;
 }

@@ -716,91 +716,39 @@ class Reader {
 };
 
 // ---------------------------------------------------------------------------
-// Typed records
+// Expected layouts
 
-constexpr int32_t kRootId = 1;
-// Ids as .NET hands them out: root 1, its library 2, then referenced objects.
-constexpr int32_t kLibraryId = 2;
-constexpr int32_t kFirstReferencedId = 3;
-
-NrbfStream RootStream(std::string_view className, std::string_view libraryName) {
-  NrbfStream stream;
-  stream.rootId = kRootId;
-  stream.libraries.push_back({kLibraryId, std::string(libraryName)});
-  stream.objects.emplace_back(NrbfClass{kRootId, std::string(className), kLibraryId, {}});
-  return stream;
-}
-
-NrbfClass& RootOf(NrbfStream& stream) { return std::get<NrbfClass>(stream.objects.front()); }
-
-std::vector<uint8_t> Encode(const NrbfStream& stream) {
-  auto written = WriteNrbf(stream);
-  if (!written) return {};
-  return std::move(written).value();
-}
-
-enum class Shape { Int32, BoolArray, Int32Array, Object };
-
-const char* ShapeName(Shape shape) {
+const char* ShapeName(NrbfShape shape) {
   switch (shape) {
-    case Shape::Int32:
+    case NrbfShape::Int32:
       return "int32";
-    case Shape::BoolArray:
+    case NrbfShape::BooleanArray:
       return "bool array";
-    case Shape::Int32Array:
+    case NrbfShape::Int32Array:
       return "int32 array";
-    case Shape::Object:
+    case NrbfShape::Object:
       return "class object";
   }
   return "?";
 }
 
-struct Expected {
-  std::string_view name;
-  Shape shape;
-};
-
-bool HasShape(const NrbfStream& stream, const NrbfValue& value, Shape shape) {
+bool HasShape(const NrbfStream& stream, const NrbfValue& value, NrbfShape shape) {
   switch (shape) {
-    case Shape::Int32:
+    case NrbfShape::Int32:
       return value.kind == NrbfValue::Kind::Int32;
-    case Shape::BoolArray:
-    case Shape::Int32Array: {
+    case NrbfShape::BooleanArray:
+    case NrbfShape::Int32Array: {
       if (value.kind != NrbfValue::Kind::Reference) return false;
       const NrbfArray* array = stream.FindArray(value.id);
-      const auto want = shape == Shape::BoolArray ? NrbfPrimitiveType::Boolean : NrbfPrimitiveType::Int32;
+      const auto want =
+          shape == NrbfShape::BooleanArray ? NrbfPrimitiveType::Boolean : NrbfPrimitiveType::Int32;
       return array != nullptr && array->type() == want;
     }
-    case Shape::Object:
+    case NrbfShape::Object:
       return (value.kind == NrbfValue::Kind::Reference || value.kind == NrbfValue::Kind::Inline) &&
              stream.FindClass(value.id) != nullptr;
   }
   return false;
-}
-
-std::string CheckLayout(const NrbfStream& stream, const NrbfClass* cls, std::string_view className,
-                        std::span<const Expected> expected) {
-  if (cls == nullptr) return "no " + std::string(className) + " object";
-  if (cls->name != className) {
-    return "class is " + Quote(cls->name) + ", expected " + Quote(className);
-  }
-  if (cls->members.size() != expected.size()) {
-    return std::string(className) + " has " + std::to_string(cls->members.size()) + " members, expected " +
-           std::to_string(expected.size());
-  }
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const NrbfMember& member = cls->members[i];
-    if (member.name != expected[i].name || !HasShape(stream, member.value, expected[i].shape)) {
-      return std::string(className) + " member " + std::to_string(i) + " is " + Quote(member.name) +
-             ", expected " + Quote(expected[i].name) + " (" + ShapeName(expected[i].shape) + ")";
-    }
-  }
-  return {};
-}
-
-template <typename T>
-const std::vector<T>& ArrayValues(const NrbfStream& stream, const NrbfMember& member) {
-  return std::get<std::vector<T>>(stream.FindArray(member.value.id)->values);
 }
 
 }  // namespace
@@ -840,87 +788,27 @@ NrbfResult<std::vector<uint8_t>> WriteNrbf(const NrbfStream& stream) {
 
 NrbfResult<NrbfStream> ReadNrbf(std::span<const uint8_t> bytes) { return Reader(bytes).Run(); }
 
-std::vector<uint8_t> EncodeGunSave(const GunSaveRecord& record, std::string_view libraryName) {
-  NrbfStream stream = RootStream("GunSave", libraryName);
-  RootOf(stream).members = {{"boughtGuns", NrbfValue::ReferenceTo(kFirstReferencedId)},
-                            {"ammo", NrbfValue::ReferenceTo(kFirstReferencedId + 1)}};
-  stream.objects.emplace_back(NrbfArray{kFirstReferencedId, record.boughtGuns});
-  stream.objects.emplace_back(NrbfArray{kFirstReferencedId + 1, record.ammo});
-  return Encode(stream);
-}
-
-std::vector<uint8_t> EncodeMoney(const MoneyRecord& record, std::string_view libraryName) {
-  NrbfStream stream = RootStream("Money", libraryName);
-  RootOf(stream).members = {{"TotalMoney", NrbfValue::OfInt32(record.TotalMoney)}};
-  return Encode(stream);
-}
-
-std::vector<uint8_t> EncodeProperty(const PropertyRecord& record, std::string_view libraryName) {
-  NrbfStream stream = RootStream("Property", libraryName);
-  RootOf(stream).members = {{"RealEstate", NrbfValue::ReferenceTo(kFirstReferencedId)}};
-  stream.objects.emplace_back(NrbfArray{kFirstReferencedId, record.RealEstate});
-  return Encode(stream);
-}
-
-std::vector<uint8_t> EncodeCostume(const CostumeRecord& record, std::string_view libraryName) {
-  // Costume is a class in the game, so it is referenced and written after the root.
-  NrbfStream stream = RootStream("VuccoSave", libraryName);
-  RootOf(stream).members = {{"myCostume", NrbfValue::ReferenceTo(kFirstReferencedId)}};
-  NrbfClass costume{kFirstReferencedId, "Costume", kLibraryId, {}};
-  for (std::size_t i = 0; i < 8; ++i) {
-    costume.members.push_back({std::string(kCostumeMemberNames[i]), NrbfValue::OfInt32(record.ids[i])});
+NrbfResult<const NrbfClass*> ExpectNrbfClass(const NrbfStream& stream, int32_t id,
+                                             std::string_view className,
+                                             std::span<const NrbfMemberLayout> layout) {
+  const NrbfClass* cls = stream.FindClass(id);
+  if (cls == nullptr) return NrbfError{"no " + std::string(className) + " object"};
+  if (cls->name != className) {
+    return NrbfError{"class is " + Quote(cls->name) + ", expected " + Quote(className)};
   }
-  stream.objects.emplace_back(std::move(costume));
-  return Encode(stream);
-}
-
-NrbfResult<GunSaveRecord> DecodeGunSave(std::span<const uint8_t> bytes) {
-  auto read = ReadNrbf(bytes);
-  if (!read) return NrbfError{read.error()};
-  const NrbfStream& stream = read.value();
-  static constexpr Expected kLayout[] = {{"boughtGuns", Shape::BoolArray}, {"ammo", Shape::Int32Array}};
-  if (auto e = CheckLayout(stream, stream.Root(), "GunSave", kLayout); !e.empty()) return NrbfError{e};
-  const NrbfClass& root = *stream.Root();
-  GunSaveRecord record;
-  record.boughtGuns = ArrayValues<bool>(stream, root.members[0]);
-  record.ammo = ArrayValues<int32_t>(stream, root.members[1]);
-  return record;
-}
-
-NrbfResult<MoneyRecord> DecodeMoney(std::span<const uint8_t> bytes) {
-  auto read = ReadNrbf(bytes);
-  if (!read) return NrbfError{read.error()};
-  const NrbfStream& stream = read.value();
-  static constexpr Expected kLayout[] = {{"TotalMoney", Shape::Int32}};
-  if (auto e = CheckLayout(stream, stream.Root(), "Money", kLayout); !e.empty()) return NrbfError{e};
-  return MoneyRecord{stream.Root()->members[0].value.int32};
-}
-
-NrbfResult<PropertyRecord> DecodeProperty(std::span<const uint8_t> bytes) {
-  auto read = ReadNrbf(bytes);
-  if (!read) return NrbfError{read.error()};
-  const NrbfStream& stream = read.value();
-  static constexpr Expected kLayout[] = {{"RealEstate", Shape::BoolArray}};
-  if (auto e = CheckLayout(stream, stream.Root(), "Property", kLayout); !e.empty()) return NrbfError{e};
-  return PropertyRecord{ArrayValues<bool>(stream, stream.Root()->members[0])};
-}
-
-NrbfResult<CostumeRecord> DecodeCostume(std::span<const uint8_t> bytes) {
-  auto read = ReadNrbf(bytes);
-  if (!read) return NrbfError{read.error()};
-  const NrbfStream& stream = read.value();
-  static constexpr Expected kRootLayout[] = {{"myCostume", Shape::Object}};
-  if (auto e = CheckLayout(stream, stream.Root(), "VuccoSave", kRootLayout); !e.empty()) return NrbfError{e};
-  static constexpr Expected kCostumeLayout[] = {
-      {kCostumeMemberNames[0], Shape::Int32}, {kCostumeMemberNames[1], Shape::Int32},
-      {kCostumeMemberNames[2], Shape::Int32}, {kCostumeMemberNames[3], Shape::Int32},
-      {kCostumeMemberNames[4], Shape::Int32}, {kCostumeMemberNames[5], Shape::Int32},
-      {kCostumeMemberNames[6], Shape::Int32}, {kCostumeMemberNames[7], Shape::Int32}};
-  const NrbfClass* costume = stream.FindClass(stream.Root()->members[0].value.id);
-  if (auto e = CheckLayout(stream, costume, "Costume", kCostumeLayout); !e.empty()) return NrbfError{e};
-  CostumeRecord record;
-  for (std::size_t i = 0; i < 8; ++i) record.ids[i] = costume->members[i].value.int32;
-  return record;
+  if (cls->members.size() != layout.size()) {
+    return NrbfError{std::string(className) + " has " + std::to_string(cls->members.size()) +
+                     " members, expected " + std::to_string(layout.size())};
+  }
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    const NrbfMember& member = cls->members[i];
+    if (member.name != layout[i].name || !HasShape(stream, member.value, layout[i].shape)) {
+      return NrbfError{std::string(className) + " member " + std::to_string(i) + " is " +
+                       Quote(member.name) + ", expected " + Quote(layout[i].name) + " (" +
+                       ShapeName(layout[i].shape) + ")"};
+    }
+  }
+  return cls;
 }
 
 }  // namespace engine

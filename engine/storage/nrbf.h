@@ -1,7 +1,9 @@
-// MS-NRBF (.NET Remoting Binary Format) streams, limited to the records the save
-// files and the costume file use. The writer reproduces what the .NET
-// BinaryFormatter emits for them; the reader refuses anything else with an error
-// value, so a damaged or hostile file can only make the caller keep its defaults.
+// MS-NRBF (.NET Remoting Binary Format) streams, limited to what small .NET data
+// classes need: libraries, class records whose members are Int32, Boolean, a
+// primitive array or another class, single primitive arrays of those two types and
+// the message end. The writer reproduces what the .NET BinaryFormatter emits for
+// them; the reader refuses anything else with an error value, so a damaged or
+// hostile file can only make the caller keep its defaults.
 #pragma once
 
 #include <cstddef>
@@ -15,11 +17,6 @@
 #include <vector>
 
 namespace engine {
-
-// Name written into the library record when the caller has no setting of its own.
-// The game never reads it back and the reader accepts any name.
-inline constexpr std::string_view kDefaultNrbfLibraryName =
-    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 // Limits of the reader (and of the writer, so whatever it writes reads back).
 inline constexpr std::size_t kNrbfMaxStringBytes = std::size_t{1} << 20;
@@ -139,59 +136,30 @@ struct NrbfStream {
 NrbfResult<std::vector<uint8_t>> WriteNrbf(const NrbfStream& stream);
 
 // Reads up to and including the message-end record; later bytes are ignored
-// because the costume file is overwritten in place and may keep an older tail.
+// because a file overwritten in place may keep an older, longer tail.
 // A boolean byte other than 0 or 1 is refused: .NET only writes 0 and 1, so any
 // other value means the file is damaged.
 NrbfResult<NrbfStream> ReadNrbf(std::span<const uint8_t> bytes);
 
-// The four records the game stores. Encoders return an empty vector only when the
-// record cannot be written (library name or an array over the reader's limits).
-// Decoders refuse a stream whose root class name or member layout differs.
-
-// "/GunSave.quirn". The arrays are stored as they are; the loader bounds by both.
-struct GunSaveRecord {
-  std::vector<bool> boughtGuns;
-  std::vector<int32_t> ammo;
-
-  friend bool operator==(const GunSaveRecord&, const GunSaveRecord&) = default;
+// What one member of an expected class layout holds.
+enum class NrbfShape : uint8_t {
+  Int32,
+  BooleanArray,  // a reference to a Boolean primitive array
+  Int32Array,    // a reference to an Int32 primitive array
+  Object,        // a class object, referenced or inline
 };
 
-// "/BankSave.quirn".
-struct MoneyRecord {
-  int32_t TotalMoney = 0;
-
-  friend bool operator==(const MoneyRecord&, const MoneyRecord&) = default;
+struct NrbfMemberLayout {
+  std::string_view name;
+  NrbfShape shape;
 };
 
-// "/PDealer.quirn".
-struct PropertyRecord {
-  std::vector<bool> RealEstate;
-
-  friend bool operator==(const PropertyRecord&, const PropertyRecord&) = default;
-};
-
-// "/Animation.anm": VuccoSave.myCostume, a Costume of eight ids in this order.
-inline constexpr std::string_view kCostumeMemberNames[8] = {
-    "hatId", "eyewearId", "facialHair", "beardId", "skinId", "shirtId", "pantId", "shoesId"};
-
-struct CostumeRecord {
-  int32_t ids[8] = {};
-
-  friend bool operator==(const CostumeRecord&, const CostumeRecord&) = default;
-};
-
-std::vector<uint8_t> EncodeGunSave(const GunSaveRecord& record,
-                                   std::string_view libraryName = kDefaultNrbfLibraryName);
-std::vector<uint8_t> EncodeMoney(const MoneyRecord& record,
-                                 std::string_view libraryName = kDefaultNrbfLibraryName);
-std::vector<uint8_t> EncodeProperty(const PropertyRecord& record,
-                                    std::string_view libraryName = kDefaultNrbfLibraryName);
-std::vector<uint8_t> EncodeCostume(const CostumeRecord& record,
-                                   std::string_view libraryName = kDefaultNrbfLibraryName);
-
-NrbfResult<GunSaveRecord> DecodeGunSave(std::span<const uint8_t> bytes);
-NrbfResult<MoneyRecord> DecodeMoney(std::span<const uint8_t> bytes);
-NrbfResult<PropertyRecord> DecodeProperty(std::span<const uint8_t> bytes);
-NrbfResult<CostumeRecord> DecodeCostume(std::span<const uint8_t> bytes);
+// The class object `id` of a read stream when it is named `className` and has
+// exactly `layout`'s members, in that order, holding those shapes; otherwise an
+// error naming the first difference. A reader of typed data checks its classes
+// with this before it takes any value out of them.
+NrbfResult<const NrbfClass*> ExpectNrbfClass(const NrbfStream& stream, int32_t id,
+                                             std::string_view className,
+                                             std::span<const NrbfMemberLayout> layout);
 
 }  // namespace engine

@@ -9,7 +9,6 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/storage/atomic_file.h"
-#include "engine/storage/nrbf.h"
 #include "engine/storage/player_prefs.h"
 #include "game/city/mission_control.h"
 #include "game/core/game_manager.h"
@@ -17,6 +16,7 @@
 #include "game/fx/audio_manager.h"
 #include "game/save/bank.h"
 #include "game/save/player_prefs_keys.h"
+#include "game/save/save_records.h"
 #include "game/ui/ui_manager.h"
 #include "game/weapons/grabber.h"
 
@@ -76,7 +76,7 @@ void Inventory::OnDestroy() { engine::Singleton<Inventory>::ClearIf(this); }
 std::string Inventory::DataFolder() const { return gameObject()->engine().dataFolder(); }
 
 void Inventory::LoadData() {
-  const auto save = ReadRecord<engine::GunSaveRecord>(DataFolder(), kGunFile, engine::DecodeGunSave);
+  const auto save = ReadRecord<GunSaveRecord>(DataFolder(), kGunFile, DecodeGunSave);
   if (!save) return;
   const size_t count = std::min({save->boughtGuns.size(), save->ammo.size(), guns.size()});
   for (size_t i = 0; i < count; ++i) {
@@ -91,7 +91,7 @@ void Inventory::LoadData() {
 void Inventory::LoadMoney() {
   Bank* bank = Bank::Instance();
   if (bank == nullptr) return;  // the display's first frame loads it again
-  const auto save = ReadRecord<engine::MoneyRecord>(DataFolder(), kMoneyFile, engine::DecodeMoney);
+  const auto save = ReadRecord<MoneyRecord>(DataFolder(), kMoneyFile, DecodeMoney);
   if (save) bank->MyMoney = save->TotalMoney;
 }
 
@@ -100,7 +100,7 @@ void Inventory::LoadProperty() {
     engine::Log::Info("No save game for Property found");
     return;
   }
-  const auto save = ReadRecord<engine::PropertyRecord>(DataFolder(), kPropertyFile, engine::DecodeProperty);
+  const auto save = ReadRecord<PropertyRecord>(DataFolder(), kPropertyFile, DecodeProperty);
   if (!save) return;
   const size_t count = std::min(save->RealEstate.size(), Dealers.size());
   for (size_t i = 0; i < count; ++i) {
@@ -219,7 +219,7 @@ void Inventory::SaveGameAll() {
 }
 
 void Inventory::SaveData() {
-  engine::GunSaveRecord save;
+  GunSaveRecord save;
   const size_t count = std::max(kMinGunEntries, guns.size());
   save.boughtGuns.assign(count, false);
   save.ammo.assign(count, 0);
@@ -229,22 +229,22 @@ void Inventory::SaveData() {
       save.ammo[i] = engine::Mathf::SaturatingAdd(weapon->ammo, weapon->loadedBullets);
     }
   }
-  WriteRecord(DataFolder(), kGunFile, engine::EncodeGunSave(save));
+  WriteRecord(DataFolder(), kGunFile, EncodeGunSave(save));
 }
 
 void Inventory::SaveMoney() {
   const Bank* bank = Bank::Instance();
   if (bank == nullptr) return;
-  WriteRecord(DataFolder(), kMoneyFile, engine::EncodeMoney({bank->MyMoney}));
+  WriteRecord(DataFolder(), kMoneyFile, EncodeMoney({bank->MyMoney}));
 }
 
 void Inventory::SaveProperty() {
-  engine::PropertyRecord save;
+  PropertyRecord save;
   save.RealEstate.assign(std::max(kMinPropertyEntries, Dealers.size()), false);
   for (size_t i = 0; i < Dealers.size(); ++i) {
     if (const PropertyDealer* dealer = Dealers[i].get()) save.RealEstate[i] = dealer->bought;
   }
-  WriteRecord(DataFolder(), kPropertyFile, engine::EncodeProperty(save));
+  WriteRecord(DataFolder(), kPropertyFile, EncodeProperty(save));
 }
 
 void Inventory::SaveExtra() {

@@ -19,10 +19,6 @@ class Inventory : public engine::Component {
  public:
   static Inventory* Instance();
 
-  // The save files, in the data folder.
-  static constexpr const char* kGunFile = "/GunSave.quirn";
-  static constexpr const char* kMoneyFile = "/BankSave.quirn";
-  static constexpr const char* kPropertyFile = "/PDealer.quirn";
   /// A GunSave holds at least this many guns, a Property at least this many points.
   static constexpr size_t kMinGunEntries = 15;
   static constexpr size_t kMinPropertyEntries = 10;

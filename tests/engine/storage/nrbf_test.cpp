@@ -1,7 +1,10 @@
+// The MS-NRBF codec on streams of each shape it handles: exact bytes both ways, the
+// strict reader, the writer's refusals and the expected-layout check.
 #include "engine/storage/nrbf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <ostream>
@@ -48,26 +51,31 @@ class Builder {
 
 constexpr std::string_view kLib = "Lib";
 
+NrbfStream RootedStream(std::string className, std::vector<NrbfMember> members,
+                        std::string_view library = kLib) {
+  NrbfStream s;
+  s.libraries.push_back({2, std::string(library)});
+  s.objects.emplace_back(NrbfClass{1, std::move(className), 2, std::move(members)});
+  return s;
+}
+
 // ---------------------------------------------------------------------------
-// Byte-exact output
+// Samples: one stream of each shape, as a model and as the bytes .NET writes for it.
 
-struct ByteCase {
-  const char* name;
-  std::function<Bytes()> encode;
-  Bytes expected;
-};
-// Test output names the case instead of dumping its bytes.
-void PrintTo(const ByteCase& c, std::ostream* os) { *os << c.name; }
+// A class with one Int32 member.
+NrbfStream CounterStream(int32_t value, std::string_view library = kLib) {
+  return RootedStream("Counter", {{"value", NrbfValue::OfInt32(value)}}, library);
+}
 
-Bytes ExpectedMoney() {
+Bytes CounterBytes() {
   return {
       0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,  // header: root 1, header -1
       0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,        // version 1.0
       0x0C, 0x02, 0x00, 0x00, 0x00, 0x03, 'L', 'i', 'b',     // library 2 "Lib"
       0x05, 0x01, 0x00, 0x00, 0x00,                          // class record, object 1
-      0x05, 'M', 'o', 'n', 'e', 'y',                         //
+      0x07, 'C', 'o', 'u', 'n', 't', 'e', 'r',               //
       0x01, 0x00, 0x00, 0x00,                                // one member
-      0x0A, 'T', 'o', 't', 'a', 'l', 'M', 'o', 'n', 'e', 'y',  //
+      0x05, 'v', 'a', 'l', 'u', 'e',                         //
       0x00, 0x08,                                            // primitive Int32
       0x02, 0x00, 0x00, 0x00,                                // library 2
       0x87, 0xD6, 0x12, 0x00,                                // 1234567
@@ -75,64 +83,112 @@ Bytes ExpectedMoney() {
   };
 }
 
-Bytes ExpectedGunSave() {
+// A class referring to a Boolean and an Int32 array, written after it.
+NrbfStream ListsStream() {
+  NrbfStream s = RootedStream("Lists", {{"flags", NrbfValue::ReferenceTo(3)}, {"counts", NrbfValue::ReferenceTo(4)}});
+  s.objects.emplace_back(NrbfArray{3, std::vector<bool>{true, false, true}});
+  s.objects.emplace_back(NrbfArray{4, std::vector<int32_t>{30, -1, INT32_MAX}});
+  return s;
+}
+
+Bytes ListsBytes() {
   return Builder()
       .Header()
       .Library(2, kLib)
-      .U8(5).I32(1).Str("GunSave").I32(2).Str("boughtGuns").Str("ammo")
+      .U8(5).I32(1).Str("Lists").I32(2).Str("flags").Str("counts")
       .U8(7).U8(7)   // both primitive arrays
       .U8(1).U8(8)   // of Boolean, of Int32
       .I32(2)
-      .U8(9).I32(3)  // boughtGuns -> 3
-      .U8(9).I32(4)  // ammo -> 4
+      .U8(9).I32(3)  // flags -> 3
+      .U8(9).I32(4)  // counts -> 4
       .U8(15).I32(3).I32(3).U8(1).U8(1).U8(0).U8(1)
       .U8(15).I32(4).I32(3).U8(8).I32(30).I32(-1).I32(INT32_MAX)
       .U8(11)
       .Done();
 }
 
-Bytes ExpectedProperty() {
+// A class referring to one Boolean array.
+NrbfStream FlagsStream() {
+  NrbfStream s = RootedStream("Flags", {{"set", NrbfValue::ReferenceTo(3)}});
+  s.objects.emplace_back(NrbfArray{3, std::vector<bool>{false, true}});
+  return s;
+}
+
+Bytes FlagsBytes() {
   return Builder()
       .Header()
       .Library(2, kLib)
-      .U8(5).I32(1).Str("Property").I32(1).Str("RealEstate").U8(7).U8(1).I32(2)
+      .U8(5).I32(1).Str("Flags").I32(1).Str("set").U8(7).U8(1).I32(2)
       .U8(9).I32(3)
       .U8(15).I32(3).I32(2).U8(1).U8(0).U8(1)
       .U8(11)
       .Done();
 }
 
-Bytes ExpectedCostume() {
-  Builder b;
-  b.Header().Library(2, kLib);
-  b.U8(5).I32(1).Str("VuccoSave").I32(1).Str("myCostume").U8(4).Str("Costume").I32(2).I32(2);
-  b.U8(9).I32(3);
-  b.U8(5).I32(3).Str("Costume").I32(8);
-  for (const char* n : {"hatId", "eyewearId", "facialHair", "beardId", "skinId", "shirtId", "pantId", "shoesId"}) {
-    b.Str(n);
-  }
-  for (int i = 0; i < 8; ++i) b.U8(0);
-  for (int i = 0; i < 8; ++i) b.U8(8);
-  b.I32(2);
-  for (int32_t v : {42, 1, 2, 0, 3, -4, 5, 6}) b.I32(v);
-  return b.U8(11).Done();
+// A class referring to another class object, which is written after it.
+NrbfStream OuterStream() {
+  NrbfStream s = RootedStream("Outer", {{"inner", NrbfValue::ReferenceTo(3)}});
+  s.objects.emplace_back(NrbfClass{
+      3, "Inner", 2, {{"a", NrbfValue::OfInt32(42)}, {"b", NrbfValue::OfInt32(-4)}, {"on", NrbfValue::OfBoolean(true)}}});
+  return s;
 }
 
-const GunSaveRecord kGuns{{true, false, true}, {30, -1, INT32_MAX}};
-const PropertyRecord kProperty{{false, true}};
-const CostumeRecord kCostume{{42, 1, 2, 0, 3, -4, 5, 6}};
+Bytes OuterBytes() {
+  return Builder()
+      .Header()
+      .Library(2, kLib)
+      .U8(5).I32(1).Str("Outer").I32(1).Str("inner").U8(4).Str("Inner").I32(2).I32(2)
+      .U8(9).I32(3)
+      .U8(5).I32(3).Str("Inner").I32(3).Str("a").Str("b").Str("on")
+      .U8(0).U8(0).U8(0)  // primitives
+      .U8(8).U8(8).U8(1)  // Int32, Int32, Boolean
+      .I32(2)
+      .I32(42).I32(-4).U8(1)
+      .U8(11)
+      .Done();
+}
 
-class NrbfBytes : public ::testing::TestWithParam<ByteCase> {};
+struct Sample {
+  const char* name;
+  NrbfStream stream;
+  Bytes bytes;
+};
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const Sample& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(NrbfBytes, MatchesTheTable) { EXPECT_EQ(GetParam().encode(), GetParam().expected); }
+std::vector<Sample> Samples() {
+  return {{"Counter", CounterStream(1234567), CounterBytes()},
+          {"Lists", ListsStream(), ListsBytes()},
+          {"Flags", FlagsStream(), FlagsBytes()},
+          {"Outer", OuterStream(), OuterBytes()}};
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, NrbfBytes,
-    ::testing::Values(ByteCase{"Money", [] { return EncodeMoney({1234567}, kLib); }, ExpectedMoney()},
-                      ByteCase{"GunSave", [] { return EncodeGunSave(kGuns, kLib); }, ExpectedGunSave()},
-                      ByteCase{"Property", [] { return EncodeProperty(kProperty, kLib); }, ExpectedProperty()},
-                      ByteCase{"Costume", [] { return EncodeCostume(kCostume, kLib); }, ExpectedCostume()}),
-    [](const auto& test) { return std::string(test.param.name); });
+// ---------------------------------------------------------------------------
+// Byte-exact output and round trips
+
+class NrbfBytes : public ::testing::TestWithParam<Sample> {};
+
+TEST_P(NrbfBytes, WritesAndReadsTheTable) {
+  auto written = WriteNrbf(GetParam().stream);
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(written.value(), GetParam().bytes);
+  auto read = ReadNrbf(GetParam().bytes);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), GetParam().stream);
+}
+
+// Reading and writing again must give the same bytes, or a load-save cycle would
+// slowly change files.
+TEST_P(NrbfBytes, ReadThenWriteGivesTheSameBytes) {
+  auto read = ReadNrbf(GetParam().bytes);
+  ASSERT_TRUE(read.ok()) << read.error();
+  auto written = WriteNrbf(read.value());
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(written.value(), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, NrbfBytes, ::testing::ValuesIn(Samples()),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Length prefixes in 7-bit groups, checked where the library name starts.
 TEST(NrbfStrings, LengthPrefixUsesSevenBitGroups) {
@@ -148,82 +204,15 @@ TEST(NrbfStrings, LengthPrefixUsesSevenBitGroups) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     const std::string name(c.length, 'n');
-    const Bytes bytes = EncodeMoney({7}, name);
+    auto written = WriteNrbf(CounterStream(7, name));
+    ASSERT_TRUE(written.ok()) << written.error();
+    const Bytes& bytes = written.value();
     ASSERT_GT(bytes.size(), kNameAt + c.prefix.size());
     EXPECT_EQ(Bytes(bytes.begin() + kNameAt, bytes.begin() + kNameAt + c.prefix.size()), c.prefix);
     auto read = ReadNrbf(bytes);
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read.value().libraries.at(0).name, name);
   }
-}
-
-TEST(NrbfStrings, NameOverTheReadLimitIsNotWritten) {
-  EXPECT_TRUE(EncodeMoney({7}, std::string(kNrbfMaxStringBytes + 1, 'n')).empty());
-  EXPECT_TRUE(EncodeMoney({7}, "\xC3\x28").empty());  // not UTF-8
-}
-
-// ---------------------------------------------------------------------------
-// Round trips
-
-TEST(NrbfRoundTrip, TypedRecordsReadBackEqual) {
-  for (const GunSaveRecord& r : {kGuns, GunSaveRecord{}, GunSaveRecord{std::vector<bool>(20, true),
-                                                                       std::vector<int32_t>(20, INT32_MIN)}}) {
-    auto back = DecodeGunSave(EncodeGunSave(r));
-    ASSERT_TRUE(back.ok()) << back.error();
-    EXPECT_EQ(back.value(), r);
-  }
-  for (int32_t money : {0, 100, -5, INT32_MIN, INT32_MAX}) {
-    auto back = DecodeMoney(EncodeMoney({money}));
-    ASSERT_TRUE(back.ok()) << back.error();
-    EXPECT_EQ(back.value().TotalMoney, money);
-  }
-  for (const PropertyRecord& r : {kProperty, PropertyRecord{}, PropertyRecord{std::vector<bool>(10, false)}}) {
-    auto back = DecodeProperty(EncodeProperty(r));
-    ASSERT_TRUE(back.ok()) << back.error();
-    EXPECT_EQ(back.value(), r);
-  }
-  auto back = DecodeCostume(EncodeCostume(kCostume));
-  ASSERT_TRUE(back.ok()) << back.error();
-  EXPECT_EQ(back.value(), kCostume);
-}
-
-// Reading and writing again must give the same bytes, or a load-save cycle would
-// slowly change files.
-TEST(NrbfRoundTrip, ReadThenWriteGivesTheSameBytes) {
-  for (const Bytes& bytes : {ExpectedMoney(), ExpectedGunSave(), ExpectedProperty(), ExpectedCostume()}) {
-    auto read = ReadNrbf(bytes);
-    ASSERT_TRUE(read.ok()) << read.error();
-    auto written = WriteNrbf(read.value());
-    ASSERT_TRUE(written.ok()) << written.error();
-    EXPECT_EQ(written.value(), bytes);
-  }
-}
-
-TEST(NrbfRoundTrip, AnyLibraryNameIsAccepted) {
-  auto back = DecodeMoney(EncodeMoney({9}, "Game, Version=4.2.0.0, Culture=neutral, PublicKeyToken=null"));
-  ASSERT_TRUE(back.ok()) << back.error();
-  EXPECT_EQ(back.value().TotalMoney, 9);
-}
-
-// A Costume written as a struct (class record inline, no reference) holds the same data.
-TEST(NrbfRoundTrip, CostumeHeldInlineDecodes) {
-  Builder b;
-  b.Header().Library(2, kLib);
-  b.U8(5).I32(1).Str("VuccoSave").I32(1).Str("myCostume").U8(4).Str("Costume").I32(2).I32(2);
-  b.U8(5).I32(3).Str("Costume").I32(8);
-  for (const auto n : kCostumeMemberNames) b.Str(n);
-  for (int i = 0; i < 8; ++i) b.U8(0);
-  for (int i = 0; i < 8; ++i) b.U8(8);
-  b.I32(2);
-  for (int32_t v : kCostume.ids) b.I32(v);
-  const Bytes bytes = b.U8(11).Done();
-
-  auto back = DecodeCostume(bytes);
-  ASSERT_TRUE(back.ok()) << back.error();
-  EXPECT_EQ(back.value(), kCostume);
-  auto read = ReadNrbf(bytes);
-  ASSERT_TRUE(read.ok());
-  EXPECT_EQ(WriteNrbf(read.value()).value(), bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -234,36 +223,24 @@ Bytes Prefix(const Bytes& bytes, std::size_t length) {
 }
 
 TEST(NrbfReader, EveryTruncationIsAnError) {
-  const struct {
-    const char* name;
-    Bytes bytes;
-    std::function<bool(const Bytes&)> decodes;
-  } files[] = {
-      {"Money", ExpectedMoney(), [](const Bytes& b) { return DecodeMoney(b).ok(); }},
-      {"GunSave", ExpectedGunSave(), [](const Bytes& b) { return DecodeGunSave(b).ok(); }},
-      {"Property", ExpectedProperty(), [](const Bytes& b) { return DecodeProperty(b).ok(); }},
-      {"Costume", ExpectedCostume(), [](const Bytes& b) { return DecodeCostume(b).ok(); }},
-  };
-  for (const auto& file : files) {
-    SCOPED_TRACE(file.name);
-    ASSERT_TRUE(file.decodes(file.bytes));
-    for (std::size_t length = 0; length < file.bytes.size(); ++length) {
+  for (const Sample& sample : Samples()) {
+    SCOPED_TRACE(sample.name);
+    ASSERT_TRUE(ReadNrbf(sample.bytes).ok());
+    for (std::size_t length = 0; length < sample.bytes.size(); ++length) {
       // An exact-size copy, so the sanitizer sees any read past the end.
-      const Bytes cut = Prefix(file.bytes, length);
-      auto read = ReadNrbf(cut);
+      auto read = ReadNrbf(Prefix(sample.bytes, length));
       EXPECT_FALSE(read.ok()) << "prefix of " << length << " bytes";
       EXPECT_FALSE(read.error().empty());
-      EXPECT_FALSE(file.decodes(cut)) << "prefix of " << length << " bytes";
     }
   }
 }
 
-// The Property file with every field adjustable, to damage one at a time.
-struct PropertyFile {
+// The Flags sample with every field adjustable, to damage one at a time.
+struct FlagsFile {
   uint8_t headerType = 0;
   int32_t major = 1;
   Bytes classNamePrefix;  // replaces the one-byte prefix when set
-  std::string className = "Property";
+  std::string className = "Flags";
   int32_t memberCount = 1;
   uint8_t binaryType = 7;
   uint8_t primitive = 1;
@@ -286,7 +263,7 @@ struct PropertyFile {
     } else {
       b.Raw(classNamePrefix).Raw(Bytes(className.begin(), className.end()));
     }
-    b.I32(memberCount).Str("RealEstate").U8(binaryType).U8(primitive).I32(classLibrary);
+    b.I32(memberCount).Str("set").U8(binaryType).U8(primitive).I32(classLibrary);
     b.U8(valueRecord).I32(referenceId);
     b.Raw(beforeArray);
     b.U8(15).I32(arrayId).I32(arrayLength).U8(arrayPrimitive).Raw(elements);
@@ -294,11 +271,16 @@ struct PropertyFile {
   }
 };
 
+TEST(NrbfReader, TheUndamagedFileReads) {
+  auto read = ReadNrbf(FlagsFile().Build());
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), FlagsStream());
+}
+
 struct DamageCase {
   const char* name;
-  std::function<void(PropertyFile&)> damage;
-  bool readerAccepts;    // the generic reader takes it (only the typed layout is wrong)
-  const char* errorHas;  // part of DecodeProperty's error; empty: no message expected
+  std::function<void(FlagsFile&)> damage;
+  const char* errorHas;  // part of the reader's error; empty: no message expected
 };
 // Test output names the case instead of dumping its bytes.
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -306,68 +288,65 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 class NrbfDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(NrbfDamage, IsRefusedWithAReason) {
-  PropertyFile file;
+  FlagsFile file;
   GetParam().damage(file);
-  const Bytes bytes = file.Build();
-  EXPECT_EQ(ReadNrbf(bytes).ok(), GetParam().readerAccepts);
-  auto decoded = DecodeProperty(bytes);
-  ASSERT_FALSE(decoded.ok());
-  EXPECT_NE(decoded.error().find(GetParam().errorHas), std::string::npos) << decoded.error();
+  auto read = ReadNrbf(file.Build());
+  ASSERT_FALSE(read.ok());
+  EXPECT_NE(read.error().find(GetParam().errorHas), std::string::npos) << read.error();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, NrbfDamage,
     ::testing::Values(
-        DamageCase{"NoHeader", [](PropertyFile& f) { f.headerType = 5; }, false, "serialization header"},
-        DamageCase{"Version2", [](PropertyFile& f) { f.major = 2; }, false, "version 2.0"},
-        DamageCase{"UnknownRecordType", [](PropertyFile& f) { f.end = {0x11}; }, false, "unknown record type 17"},
-        DamageCase{"NoMessageEnd", [](PropertyFile& f) { f.end = {}; }, false, "truncated"},
-        DamageCase{"WrongClassName", [](PropertyFile& f) { f.className = "Proper7y"; }, true, "expected \"Property\""},
-        DamageCase{"ClassNameNotUtf8", [](PropertyFile& f) { f.className = "Prop\xC3\x28"; }, false, "UTF-8"},
-        DamageCase{"StringLengthHuge", [](PropertyFile& f) { f.classNamePrefix = {0xFF, 0xFF, 0xFF, 0xFF, 0x07}; },
-                   false, "over the limit"},
-        DamageCase{"StringLengthJustOverLimit", [](PropertyFile& f) { f.classNamePrefix = {0x81, 0x80, 0x40}; },
-                   false, "over the limit"},
-        DamageCase{"StringLengthAtLimitButShort", [](PropertyFile& f) { f.classNamePrefix = {0x80, 0x80, 0x40}; },
-                   false, "truncated"},
-        DamageCase{"StringPrefixSixBytes", [](PropertyFile& f) { f.classNamePrefix = {0x80, 0x80, 0x80, 0x80, 0x80, 0x01}; },
-                   false, "length prefix too long"},
-        DamageCase{"StringPrefixPadded", [](PropertyFile& f) { f.classNamePrefix = {0x88, 0x00}; }, false, "padded"},
-        DamageCase{"MemberCountTwo", [](PropertyFile& f) { f.memberCount = 2; }, false, ""},
-        DamageCase{"MemberCountNegative", [](PropertyFile& f) { f.memberCount = -1; }, false, "negative member count"},
-        DamageCase{"MemberCountHuge", [](PropertyFile& f) { f.memberCount = INT32_MAX; }, false, "over the limit"},
-        DamageCase{"MemberCountPastEnd", [](PropertyFile& f) { f.memberCount = 1000; }, false, "truncated"},
-        DamageCase{"UnknownBinaryType", [](PropertyFile& f) { f.binaryType = 2; }, false, "unsupported binary type 2"},
-        DamageCase{"UnknownPrimitiveType", [](PropertyFile& f) { f.primitive = 9; }, false, "unsupported primitive type 9"},
-        DamageCase{"UnknownLibrary", [](PropertyFile& f) { f.classLibrary = 7; }, false, "unknown library id 7"},
-        DamageCase{"ArrayNotReferenced", [](PropertyFile& f) { f.valueRecord = 15; }, false, "unexpected record type 15"},
-        DamageCase{"UnresolvedReference", [](PropertyFile& f) { f.referenceId = 5; }, false, "unresolved id 5"},
-        DamageCase{"ArrayIdOfRoot", [](PropertyFile& f) { f.arrayId = 1; }, false, "duplicate id 1"},
-        DamageCase{"ArrayIdOfLibrary", [](PropertyFile& f) { f.arrayId = 2; }, false, "duplicate id 2"},
-        DamageCase{"ArrayLengthNegative", [](PropertyFile& f) { f.arrayLength = -1; }, false, "negative array length"},
-        DamageCase{"ArrayLengthHuge", [](PropertyFile& f) { f.arrayLength = INT32_MAX; }, false, "over the limit"},
-        DamageCase{"ArrayLengthPastEnd", [](PropertyFile& f) { f.arrayLength = 1000; }, false, "truncated"},
+        DamageCase{"NoHeader", [](FlagsFile& f) { f.headerType = 5; }, "serialization header"},
+        DamageCase{"Version2", [](FlagsFile& f) { f.major = 2; }, "version 2.0"},
+        DamageCase{"UnknownRecordType", [](FlagsFile& f) { f.end = {0x11}; }, "unknown record type 17"},
+        DamageCase{"NoMessageEnd", [](FlagsFile& f) { f.end = {}; }, "truncated"},
+        DamageCase{"ClassNameNotUtf8", [](FlagsFile& f) { f.className = "Fla\xC3\x28"; }, "UTF-8"},
+        DamageCase{"StringLengthHuge", [](FlagsFile& f) { f.classNamePrefix = {0xFF, 0xFF, 0xFF, 0xFF, 0x07}; },
+                   "over the limit"},
+        DamageCase{"StringLengthJustOverLimit", [](FlagsFile& f) { f.classNamePrefix = {0x81, 0x80, 0x40}; },
+                   "over the limit"},
+        DamageCase{"StringLengthAtLimitButShort", [](FlagsFile& f) { f.classNamePrefix = {0x80, 0x80, 0x40}; },
+                   "truncated"},
+        DamageCase{"StringPrefixSixBytes", [](FlagsFile& f) { f.classNamePrefix = {0x80, 0x80, 0x80, 0x80, 0x80, 0x01}; },
+                   "length prefix too long"},
+        DamageCase{"StringPrefixPadded", [](FlagsFile& f) { f.classNamePrefix = {0x88, 0x00}; }, "padded"},
+        DamageCase{"MemberCountTwo", [](FlagsFile& f) { f.memberCount = 2; }, ""},
+        DamageCase{"MemberCountNegative", [](FlagsFile& f) { f.memberCount = -1; }, "negative member count"},
+        DamageCase{"MemberCountHuge", [](FlagsFile& f) { f.memberCount = INT32_MAX; }, "over the limit"},
+        DamageCase{"MemberCountPastEnd", [](FlagsFile& f) { f.memberCount = 1000; }, "truncated"},
+        DamageCase{"UnknownBinaryType", [](FlagsFile& f) { f.binaryType = 2; }, "unsupported binary type 2"},
+        DamageCase{"UnknownPrimitiveType", [](FlagsFile& f) { f.primitive = 9; }, "unsupported primitive type 9"},
+        DamageCase{"UnknownLibrary", [](FlagsFile& f) { f.classLibrary = 7; }, "unknown library id 7"},
+        DamageCase{"ArrayNotReferenced", [](FlagsFile& f) { f.valueRecord = 15; }, "unexpected record type 15"},
+        DamageCase{"UnresolvedReference", [](FlagsFile& f) { f.referenceId = 5; }, "unresolved id 5"},
+        DamageCase{"ArrayIdOfRoot", [](FlagsFile& f) { f.arrayId = 1; }, "duplicate id 1"},
+        DamageCase{"ArrayIdOfLibrary", [](FlagsFile& f) { f.arrayId = 2; }, "duplicate id 2"},
+        DamageCase{"ArrayLengthNegative", [](FlagsFile& f) { f.arrayLength = -1; }, "negative array length"},
+        DamageCase{"ArrayLengthHuge", [](FlagsFile& f) { f.arrayLength = INT32_MAX; }, "over the limit"},
+        DamageCase{"ArrayLengthPastEnd", [](FlagsFile& f) { f.arrayLength = 1000; }, "truncated"},
         DamageCase{"ArrayOfOtherType",
-                   [](PropertyFile& f) {
+                   [](FlagsFile& f) {
                      f.arrayPrimitive = 8;
                      f.elements = {0, 0, 0, 0, 1, 0, 0, 0};
                    },
-                   false, "another element type"},
-        DamageCase{"BooleanByteTwo", [](PropertyFile& f) { f.elements = {0, 2}; }, false, "boolean byte 2"},
-        DamageCase{"ReferenceAtTopLevel", [](PropertyFile& f) { f.beforeArray = {9, 3, 0, 0, 0}; }, false,
+                   "another element type"},
+        DamageCase{"BooleanByteTwo", [](FlagsFile& f) { f.elements = {0, 2}; }, "boolean byte 2"},
+        DamageCase{"ReferenceAtTopLevel", [](FlagsFile& f) { f.beforeArray = {9, 3, 0, 0, 0}; },
                    "member reference outside"},
-        DamageCase{"SecondHeader", [](PropertyFile& f) { f.beforeArray = {0}; }, false, "unknown record type 0"},
-        DamageCase{"UnreachableArray", [](PropertyFile& f) { f.end = {15, 9, 0, 0, 0, 0, 0, 0, 0, 1, 11}; }, false,
+        DamageCase{"SecondHeader", [](FlagsFile& f) { f.beforeArray = {0}; }, "unknown record type 0"},
+        DamageCase{"UnreachableArray", [](FlagsFile& f) { f.end = {15, 9, 0, 0, 0, 0, 0, 0, 0, 1, 11}; },
                    "not reachable"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NrbfReader, BytesAfterMessageEndAreIgnored) {
-  for (const Bytes& tail : {Bytes{0}, Bytes{0xFF, 0xFF, 0xFF}, ExpectedMoney()}) {
-    PropertyFile file;
+  for (const Bytes& tail : {Bytes{0}, Bytes{0xFF, 0xFF, 0xFF}, CounterBytes()}) {
+    FlagsFile file;
     for (uint8_t byte : tail) file.end.push_back(byte);
-    auto decoded = DecodeProperty(file.Build());
-    ASSERT_TRUE(decoded.ok()) << decoded.error();
-    EXPECT_EQ(decoded.value(), kProperty);
+    auto read = ReadNrbf(file.Build());
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), FlagsStream());
   }
 }
 
@@ -408,80 +387,17 @@ TEST(NrbfReader, NestingIsLimited) {
   EXPECT_FALSE(ReadNrbf(NestedBytes(5000)).ok());
 }
 
-// ---------------------------------------------------------------------------
-// Typed layouts
-
-NrbfStream MoneyStream(std::vector<NrbfMember> members) {
-  NrbfStream s;
-  s.libraries.push_back({2, std::string(kLib)});
-  s.objects.emplace_back(NrbfClass{1, "Money", 2, std::move(members)});
-  return s;
-}
-
-NrbfStream CostumeStream(std::function<void(NrbfClass& costume)> change) {
-  NrbfStream s;
-  s.libraries.push_back({2, std::string(kLib)});
-  s.objects.emplace_back(NrbfClass{1, "VuccoSave", 2, {{"myCostume", NrbfValue::ReferenceTo(3)}}});
-  NrbfClass costume{3, "Costume", 2, {}};
-  for (const auto n : kCostumeMemberNames) costume.members.push_back({std::string(n), NrbfValue::OfInt32(1)});
-  change(costume);
-  s.objects.emplace_back(costume);
-  return s;
-}
-
-TEST(NrbfTypedLayout, OtherLayoutsAreRefused) {
-  const struct {
-    const char* name;
-    NrbfStream stream;
-    std::function<std::string(const Bytes&)> decodeError;
-    const char* errorHas;
-  } cases[] = {
-      {"GunSave decoder given Money", MoneyStream({{"TotalMoney", NrbfValue::OfInt32(1)}}),
-       [](const Bytes& b) { return DecodeGunSave(b).error(); }, "expected \"GunSave\""},
-      {"Money with an extra member",
-       MoneyStream({{"TotalMoney", NrbfValue::OfInt32(1)}, {"Extra", NrbfValue::OfInt32(2)}}),
-       [](const Bytes& b) { return DecodeMoney(b).error(); }, "has 2 members, expected 1"},
-      {"Money as boolean", MoneyStream({{"TotalMoney", NrbfValue::OfBoolean(true)}}),
-       [](const Bytes& b) { return DecodeMoney(b).error(); }, "(int32)"},
-      {"Money member renamed", MoneyStream({{"totalMoney", NrbfValue::OfInt32(1)}}),
-       [](const Bytes& b) { return DecodeMoney(b).error(); }, "expected \"TotalMoney\""},
-      {"Costume with seven members", CostumeStream([](NrbfClass& c) { c.members.pop_back(); }),
-       [](const Bytes& b) { return DecodeCostume(b).error(); }, "has 7 members, expected 8"},
-      {"Costume members reordered",
-       CostumeStream([](NrbfClass& c) { std::swap(c.members[0], c.members[1]); }),
-       [](const Bytes& b) { return DecodeCostume(b).error(); }, "expected \"hatId\""},
-      {"Costume of another class", CostumeStream([](NrbfClass& c) { c.name = "Hat"; }),
-       [](const Bytes& b) { return DecodeCostume(b).error(); }, "expected \"Costume\""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto bytes = WriteNrbf(c.stream);
-    ASSERT_TRUE(bytes.ok()) << bytes.error();
-    const std::string error = c.decodeError(bytes.value());
-    EXPECT_NE(error.find(c.errorHas), std::string::npos) << error;
-  }
-
-  // A gun file whose arrays swapped element types.
-  NrbfStream swapped;
-  swapped.libraries.push_back({2, std::string(kLib)});
-  swapped.objects.emplace_back(NrbfClass{
-      1, "GunSave", 2, {{"boughtGuns", NrbfValue::ReferenceTo(3)}, {"ammo", NrbfValue::ReferenceTo(4)}}});
-  swapped.objects.emplace_back(NrbfArray{3, std::vector<int32_t>{1}});
-  swapped.objects.emplace_back(NrbfArray{4, std::vector<bool>{true}});
-  EXPECT_NE(DecodeGunSave(WriteNrbf(swapped).value()).error().find("(bool array)"), std::string::npos);
-}
-
 // A member declared as one class that points at another is a broken file, even
 // though each record parses on its own.
-TEST(NrbfTypedLayout, DeclaredClassMustMatchTheObject) {
-  Bytes bytes = ExpectedCostume();
-  const std::string declared = "\x07" "Costume";
+TEST(NrbfReader, DeclaredClassMustMatchTheObject) {
+  Bytes bytes = OuterBytes();
+  const std::string declared = "\x05" "Inner";
   auto at = std::search(bytes.begin(), bytes.end(), declared.begin(), declared.end());
   ASSERT_NE(at, bytes.end());
-  at[7] = 'X';  // "CostumX" in the root's member type, the object stays "Costume"
+  at[5] = 'X';  // "InneX" in the root's member type, the object stays "Inner"
   auto read = ReadNrbf(bytes);
   ASSERT_FALSE(read.ok());
-  EXPECT_NE(read.error().find("is declared \"CostumX\""), std::string::npos) << read.error();
+  EXPECT_NE(read.error().find("is declared \"InneX\""), std::string::npos) << read.error();
 }
 
 // ---------------------------------------------------------------------------
@@ -508,15 +424,93 @@ TEST(NrbfWriter, RefusesStreamsThatWouldNotReadBack) {
       {"array over the limit",
        [](NrbfStream& s) { std::get<NrbfArray>(s.objects[1]).values = std::vector<bool>(kNrbfMaxArrayLength + 1); },
        "over the limit"},
+      {"library name over the limit",
+       [](NrbfStream& s) { s.libraries[0].name = std::string(kNrbfMaxStringBytes + 1, 'n'); }, "over the limit"},
+      {"library name not UTF-8", [](NrbfStream& s) { s.libraries[0].name = "\xC3\x28"; }, "not valid UTF-8"},
+      {"empty class name", [](NrbfStream& s) { std::get<NrbfClass>(s.objects[0]).name.clear(); },
+       "class name is empty"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto stream = ReadNrbf(ExpectedProperty());
-    ASSERT_TRUE(stream.ok());
-    c.change(stream.value());
-    auto written = WriteNrbf(stream.value());
+    NrbfStream stream = FlagsStream();
+    ASSERT_TRUE(WriteNrbf(stream).ok());
+    c.change(stream);
+    auto written = WriteNrbf(stream);
     ASSERT_FALSE(written.ok());
     EXPECT_NE(written.error().find(c.errorHas), std::string::npos) << written.error();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Expected layouts
+
+// A root with one member of each shape: an int, two arrays and a class object.
+NrbfStream HolderStream(NrbfValue child) {
+  NrbfStream s = RootedStream("Holder", {{"count", NrbfValue::OfInt32(1)},
+                                         {"flags", NrbfValue::ReferenceTo(3)},
+                                         {"counts", NrbfValue::ReferenceTo(4)},
+                                         {"child", child}});
+  s.objects.emplace_back(NrbfArray{3, std::vector<bool>{true}});
+  s.objects.emplace_back(NrbfArray{4, std::vector<int32_t>{5}});
+  s.objects.emplace_back(NrbfClass{5, "Child", 2, {{"x", NrbfValue::OfInt32(2)}}});
+  return s;
+}
+
+const std::vector<NrbfMemberLayout> kHolder = {{"count", NrbfShape::Int32},
+                                               {"flags", NrbfShape::BooleanArray},
+                                               {"counts", NrbfShape::Int32Array},
+                                               {"child", NrbfShape::Object}};
+
+TEST(NrbfLayout, TheMatchingClassIsReturned) {
+  // A class member may be referenced or held inline.
+  for (const NrbfValue child : {NrbfValue::ReferenceTo(5), NrbfValue::InlineObject(5)}) {
+    auto written = WriteNrbf(HolderStream(child));
+    ASSERT_TRUE(written.ok()) << written.error();
+    auto read = ReadNrbf(written.value());
+    ASSERT_TRUE(read.ok()) << read.error();
+    const NrbfStream& stream = read.value();
+    auto holder = ExpectNrbfClass(stream, stream.rootId, "Holder", kHolder);
+    ASSERT_TRUE(holder.ok()) << holder.error();
+    EXPECT_EQ(holder.value(), stream.Root());
+    const std::vector<NrbfMemberLayout> childLayout = {{"x", NrbfShape::Int32}};
+    auto found = ExpectNrbfClass(stream, holder.value()->members[3].value.id, "Child", childLayout);
+    ASSERT_TRUE(found.ok()) << found.error();
+    EXPECT_EQ(found.value()->members[0].value.int32, 2);
+  }
+}
+
+TEST(NrbfLayout, AnyDifferenceIsRefused) {
+  auto layoutWith = [](std::size_t index, NrbfMemberLayout member) {
+    std::vector<NrbfMemberLayout> layout = kHolder;
+    layout[index] = member;
+    return layout;
+  };
+  const struct {
+    const char* name;
+    int32_t id;
+    std::string_view className;
+    std::vector<NrbfMemberLayout> layout;
+    const char* errorHas;
+  } cases[] = {
+      {"an array id", 3, "Holder", kHolder, "no Holder object"},
+      {"an unknown id", 99, "Holder", kHolder, "no Holder object"},
+      {"another class name", 1, "Other", kHolder, "class is \"Holder\", expected \"Other\""},
+      {"one member fewer", 1, "Holder", {kHolder.begin(), kHolder.end() - 1}, "Holder has 4 members, expected 3"},
+      {"member renamed", 1, "Holder", layoutWith(0, {"Count", NrbfShape::Int32}),
+       "Holder member 0 is \"count\", expected \"Count\" (int32)"},
+      {"int as bool array", 1, "Holder", layoutWith(0, {"count", NrbfShape::BooleanArray}), "(bool array)"},
+      {"bool array as int array", 1, "Holder", layoutWith(1, {"flags", NrbfShape::Int32Array}), "(int32 array)"},
+      {"int array as bool array", 1, "Holder", layoutWith(2, {"counts", NrbfShape::BooleanArray}), "(bool array)"},
+      {"array as class object", 1, "Holder", layoutWith(1, {"flags", NrbfShape::Object}), "(class object)"},
+      {"int as class object", 1, "Holder", layoutWith(0, {"count", NrbfShape::Object}), "(class object)"},
+      {"class object as int", 1, "Holder", layoutWith(3, {"child", NrbfShape::Int32}), "(int32)"},
+  };
+  const NrbfStream stream = HolderStream(NrbfValue::ReferenceTo(5));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = ExpectNrbfClass(stream, c.id, c.className, c.layout);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error().find(c.errorHas), std::string::npos) << result.error();
   }
 }
 

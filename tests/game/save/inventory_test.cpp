@@ -11,12 +11,12 @@
 
 #include "engine/core/core.h"
 #include "engine/physics/box_collider.h"
-#include "engine/storage/nrbf.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/harness.h"
 #include "game/core/game_manager.h"
 #include "game/fx/fx_manager.h"
 #include "game/save/bank.h"
+#include "game/save/save_records.h"
 #include "game/scenes/build_scenes.h"
 #include "game/scenes/city_scene.h"
 #include "game/ui/ui_manager.h"
@@ -42,7 +42,7 @@ Bytes Header() {
   Int32(b, 0);
   b.push_back(0x0C);
   Int32(b, 2);
-  String(b, engine::kDefaultNrbfLibraryName);
+  String(b, kSaveLibraryName);
   return b;
 }
 void BoolArray(Bytes& b, int32_t id, const std::vector<bool>& values) {
@@ -203,22 +203,22 @@ TEST_F(City, FilesHaveTheRecordLayout) {
   Real(2)->loadedBullets = 6;
   inventory->SaveGameAll();
 
-  EXPECT_EQ(Read(Inventory::kMoneyFile), ExpectedMoney(1234));
+  EXPECT_EQ(Read(kMoneyFile), ExpectedMoney(1234));
   std::vector<bool> estate(10, false);
   estate[1] = true;
-  EXPECT_EQ(Read(Inventory::kPropertyFile), ExpectedProperty(estate));
+  EXPECT_EQ(Read(kPropertyFile), ExpectedProperty(estate));
   std::vector<bool> bought(15, false);
   bought[2] = true;
   std::vector<int32_t> ammo(15, 0);
   for (size_t i = 0; i < inventory->guns.size(); ++i) ammo[i] = Real(i)->ammo + Real(i)->loadedBullets;
-  EXPECT_EQ(Read(Inventory::kGunFile), ExpectedGunSave(bought, ammo));
+  EXPECT_EQ(Read(kGunFile), ExpectedGunSave(bought, ammo));
 }
 
 TEST_F(City, LongerAndShorterSavedArraysReadOnlyWhatFits) {
   std::vector<bool> bought(20, true);
   std::vector<int32_t> ammo(20, 7);
-  Write(Inventory::kGunFile, ExpectedGunSave(bought, ammo));
-  Write(Inventory::kPropertyFile, ExpectedProperty({true}));
+  Write(kGunFile, ExpectedGunSave(bought, ammo));
+  Write(kPropertyFile, ExpectedProperty({true}));
   Reload();
   for (size_t i = 0; i < inventory->guns.size(); ++i) {
     EXPECT_TRUE(Item(i)->bought);
@@ -233,8 +233,8 @@ TEST_F(City, LongerAndShorterSavedArraysReadOnlyWhatFits) {
 TEST_F(City, ADamagedOrForeignFileKeepsTheDefaults) {
   Bytes money = ExpectedMoney(5000);
   money.resize(money.size() - 3);  // cut short
-  Write(Inventory::kMoneyFile, money);
-  Write(Inventory::kGunFile, ExpectedProperty({true, true}));  // another record's layout
+  Write(kMoneyFile, money);
+  Write(kGunFile, ExpectedProperty({true, true}));  // another record's layout
   Reload();
   ASSERT_NE(bank, nullptr);
   EXPECT_EQ(bank->MyMoney, 100);
@@ -244,8 +244,8 @@ TEST_F(City, ADamagedOrForeignFileKeepsTheDefaults) {
     for (const auto& line : h.logLines()) n += line.text.find("Save file " + file + " is damaged") == 0 ? 1 : 0;
     return n;
   };
-  EXPECT_EQ(damaged(Inventory::kGunFile), 1);
-  EXPECT_GE(damaged(Inventory::kMoneyFile), 1) << "read at creation and again on the display's first frame";
+  EXPECT_EQ(damaged(kGunFile), 1);
+  EXPECT_GE(damaged(kMoneyFile), 1) << "read at creation and again on the display's first frame";
 }
 
 TEST_F(City, CountsSurviveSavingTwiceAndReloading) {
@@ -295,8 +295,8 @@ TEST_F(City, ABiggerShopEnlargesBothGunArrays) {
   }
   ASSERT_EQ(inventory->guns.size(), 20u);
   inventory->SaveData();
-  const Bytes file = Read(Inventory::kGunFile);
-  const auto save = engine::DecodeGunSave(file);
+  const Bytes file = Read(kGunFile);
+  const auto save = DecodeGunSave(file);
   ASSERT_TRUE(save.ok()) << save.error();
   EXPECT_EQ(save.value().boughtGuns.size(), 20u);
   EXPECT_EQ(save.value().ammo.size(), 20u);
