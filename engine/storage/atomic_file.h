@@ -1,6 +1,6 @@
-// Whole-file access inside one data folder. Names come from game code as
-// "/GunSave.quirn" (the game appends them to its folder path), so one leading '/'
-// is accepted and dropped; anything that could leave the folder is refused.
+// Whole-file access inside one data folder. Names often come as "/Name.ext" (made
+// to be appended to the folder path), so one leading '/' is accepted and dropped;
+// anything that could leave the folder is refused.
 // Nothing here logs: failures come back as values, with a message in `error` when
 // the caller passes one, and the caller decides what to log.
 #pragma once

@@ -44,32 +44,32 @@ class AtomicFileTest : public ::testing::Test {
 };
 
 TEST_F(AtomicFileTest, WriteReplacesTheWholeFile) {
-  ASSERT_TRUE(WriteFileAtomic(Folder(), "/GunSave.quirn", Of("a longer first version")));
-  ASSERT_TRUE(WriteFileAtomic(Folder(), "/GunSave.quirn", Of("short")));
-  EXPECT_EQ(ReadFile(Folder(), "/GunSave.quirn"), Of("short"));
-  EXPECT_EQ(Get(folder_ / "GunSave.quirn"), "short");  // the leading '/' names the same file
-  EXPECT_FALSE(fs::exists(folder_ / "GunSave.quirn.partial"));
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/Slot.dat", Of("a longer first version")));
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/Slot.dat", Of("short")));
+  EXPECT_EQ(ReadFile(Folder(), "/Slot.dat"), Of("short"));
+  EXPECT_EQ(Get(folder_ / "Slot.dat"), "short");  // the leading '/' names the same file
+  EXPECT_FALSE(fs::exists(folder_ / "Slot.dat.partial"));
 }
 
 TEST_F(AtomicFileTest, EmptyContentIsAFile) {
-  ASSERT_TRUE(WriteFileAtomic(Folder(), "/BankSave.quirn", {}));
-  EXPECT_TRUE(FileExists(Folder(), "/BankSave.quirn"));
-  EXPECT_EQ(ReadFile(Folder(), "/BankSave.quirn"), Bytes{});
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/Wallet.dat", {}));
+  EXPECT_TRUE(FileExists(Folder(), "/Wallet.dat"));
+  EXPECT_EQ(ReadFile(Folder(), "/Wallet.dat"), Bytes{});
 }
 
 // A crash between writing the temporary and the rename leaves the temporary behind;
 // the old file must still read, and the next save must go through.
 TEST_F(AtomicFileTest, LeftoverTemporaryFromACrash) {
-  ASSERT_TRUE(WriteFileAtomic(Folder(), "/PDealer.quirn", Of("old")));
-  const auto temporary = TemporaryFileName("/PDealer.quirn");
-  ASSERT_EQ(temporary, "PDealer.quirn.partial");
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/Deeds.dat", Of("old")));
+  const auto temporary = TemporaryFileName("/Deeds.dat");
+  ASSERT_EQ(temporary, "Deeds.dat.partial");
   Put(folder_ / *temporary, "half a new fi");
 
-  EXPECT_TRUE(FileExists(Folder(), "/PDealer.quirn"));
-  EXPECT_EQ(ReadFile(Folder(), "/PDealer.quirn"), Of("old"));
+  EXPECT_TRUE(FileExists(Folder(), "/Deeds.dat"));
+  EXPECT_EQ(ReadFile(Folder(), "/Deeds.dat"), Of("old"));
 
-  ASSERT_TRUE(WriteFileAtomic(Folder(), "/PDealer.quirn", Of("new")));
-  EXPECT_EQ(ReadFile(Folder(), "/PDealer.quirn"), Of("new"));
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/Deeds.dat", Of("new")));
+  EXPECT_EQ(ReadFile(Folder(), "/Deeds.dat"), Of("new"));
   EXPECT_FALSE(fs::exists(folder_ / *temporary));
 }
 
@@ -77,24 +77,24 @@ TEST_F(AtomicFileTest, LeftoverTemporaryFromACrash) {
 TEST_F(AtomicFileTest, LeftoverTemporaryLinkIsNotFollowed) {
   const fs::path outside = root_ / "outside";
   Put(outside, "keep me");
-  fs::create_symlink(outside, folder_ / "Animation.anm.partial");
+  fs::create_symlink(outside, folder_ / "Outfit.bin.partial");
 
-  ASSERT_TRUE(WriteFileAtomic(Folder(), "/Animation.anm", Of("costume")));
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/Outfit.bin", Of("costume")));
   EXPECT_EQ(Get(outside), "keep me");
-  EXPECT_EQ(ReadFile(Folder(), "/Animation.anm"), Of("costume"));
+  EXPECT_EQ(ReadFile(Folder(), "/Outfit.bin"), Of("costume"));
 }
 
 TEST_F(AtomicFileTest, FailedRenameRemovesTheTemporary) {
   // A folder in the target's place makes the rename fail after the data is written.
-  fs::create_directory(folder_ / "GunSave.quirn");
-  Put(folder_ / "GunSave.quirn" / "inside", "x");
+  fs::create_directory(folder_ / "Slot.dat");
+  Put(folder_ / "Slot.dat" / "inside", "x");
   std::string error;
-  EXPECT_FALSE(WriteFileAtomic(Folder(), "/GunSave.quirn", Of("data"), &error));
+  EXPECT_FALSE(WriteFileAtomic(Folder(), "/Slot.dat", Of("data"), &error));
   EXPECT_NE(error.find("rename"), std::string::npos) << error;
-  EXPECT_FALSE(fs::exists(folder_ / "GunSave.quirn.partial"));
-  EXPECT_EQ(Get(folder_ / "GunSave.quirn" / "inside"), "x");
-  EXPECT_FALSE(FileExists(Folder(), "/GunSave.quirn"));  // a folder is not a file
-  EXPECT_EQ(ReadFile(Folder(), "/GunSave.quirn"), std::nullopt);
+  EXPECT_FALSE(fs::exists(folder_ / "Slot.dat.partial"));
+  EXPECT_EQ(Get(folder_ / "Slot.dat" / "inside"), "x");
+  EXPECT_FALSE(FileExists(Folder(), "/Slot.dat"));  // a folder is not a file
+  EXPECT_EQ(ReadFile(Folder(), "/Slot.dat"), std::nullopt);
 }
 
 TEST_F(AtomicFileTest, MissingFolderOrFileIsAnErrorValue) {
@@ -111,12 +111,12 @@ TEST_F(AtomicFileTest, MissingFolderOrFileIsAnErrorValue) {
 }
 
 TEST_F(AtomicFileTest, RemoveTakesTheTemporaryToo) {
-  ASSERT_TRUE(WriteFileAtomic(Folder(), "/BankSave.quirn", Of("1")));
-  Put(folder_ / "BankSave.quirn.partial", "stale");
-  EXPECT_TRUE(RemoveFile(Folder(), "/BankSave.quirn"));
-  EXPECT_FALSE(fs::exists(folder_ / "BankSave.quirn"));
-  EXPECT_FALSE(fs::exists(folder_ / "BankSave.quirn.partial"));
-  EXPECT_TRUE(RemoveFile(Folder(), "/BankSave.quirn"));  // already gone
+  ASSERT_TRUE(WriteFileAtomic(Folder(), "/Wallet.dat", Of("1")));
+  Put(folder_ / "Wallet.dat.partial", "stale");
+  EXPECT_TRUE(RemoveFile(Folder(), "/Wallet.dat"));
+  EXPECT_FALSE(fs::exists(folder_ / "Wallet.dat"));
+  EXPECT_FALSE(fs::exists(folder_ / "Wallet.dat.partial"));
+  EXPECT_TRUE(RemoveFile(Folder(), "/Wallet.dat"));  // already gone
 }
 
 TEST(SafeFileName, Table) {
@@ -124,8 +124,8 @@ TEST(SafeFileName, Table) {
     std::string name;
     bool safe;
   } cases[] = {
-      {"/GunSave.quirn", true},
-      {"GunSave.quirn", true},
+      {"/Slot.dat", true},
+      {"Slot.dat", true},
       {".prefs", true},
       {"", false},
       {"/", false},
@@ -133,7 +133,7 @@ TEST(SafeFileName, Table) {
       {"/.", false},
       {"..", false},
       {"/..", false},
-      {"//GunSave.quirn", false},
+      {"//Slot.dat", false},
       {"a/b", false},
       {"a\\b", false},
       {"..\\b", false},
@@ -146,7 +146,7 @@ TEST(SafeFileName, Table) {
   for (const auto& c : cases) {
     EXPECT_EQ(IsSafeFileName(c.name), c.safe) << '"' << c.name << '"';
   }
-  EXPECT_EQ(SafeFileName("/GunSave.quirn"), "GunSave.quirn");
+  EXPECT_EQ(SafeFileName("/Slot.dat"), "Slot.dat");
 }
 
 TEST_F(AtomicFileTest, UnsafeNamesTouchNothing) {
