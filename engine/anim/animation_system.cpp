@@ -1,23 +1,14 @@
 #include "engine/anim/animation_system.h"
 
-#include <algorithm>
-
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 
 namespace engine {
 
-namespace {
-template <class T>
-void Prune(std::vector<Ref<T>>& list) {
-  list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }), list.end());
-}
-}  // namespace
-
 void AnimationSystem::OnAnimation() {
   const TimeState& t = engine_->time();
-  Prune(animators_);
-  Prune(animations_);
+  PruneDead(animators_);
+  PruneDead(animations_);
   // Indexes, not iterators: events may create animators while this runs.
   const size_t animatorCount = animators_.size();
   for (size_t i = 0; i < animatorCount; ++i) {

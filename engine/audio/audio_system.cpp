@@ -8,24 +8,14 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-std::vector<T*> Live(std::vector<Ref<T>>& list) {
-  list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }), list.end());
-  std::vector<T*> out;
-  for (const Ref<T>& r : list) out.push_back(r.get());
-  return out;
-}
-}  // namespace
-
 AudioListener* AudioSystem::listener() {
-  for (AudioListener* l : Live(listeners_)) {
+  for (AudioListener* l : LiveObjects(listeners_)) {
     if (l->isActiveAndEnabled()) return l;
   }
   return nullptr;
 }
 
-std::vector<AudioSource*> AudioSystem::sources() { return Live(sources_); }
+std::vector<AudioSource*> AudioSystem::sources() { return LiveObjects(sources_); }
 
 void AudioSystem::OnFrameEnd() {
   const double seconds = engine_->time().unscaledDeltaTime;

@@ -29,6 +29,10 @@ std::string Demangle(const char* name) {
   return colon == std::string::npos ? result : result.substr(colon + 2);
 }
 
+// A named call's delay from now: "after x seconds, at once when x is negative". NaN and
+// +infinity stay as they are, for the caller to refuse.
+float DueIn(float delay) { return delay < 0.0f ? 0.0f : delay; }
+
 }  // namespace
 
 Component::~Component() = default;
@@ -62,12 +66,13 @@ void Component::Invoke(std::string_view method, float delay) {
     Log::Error("Trying to Invoke method: " + ClassName() + "." + std::string(method) + " couldn't be called.");
     return;
   }
-  if (!std::isfinite(delay) || delay < 0.0f) {
+  const float due = DueIn(delay);
+  if (!std::isfinite(due)) {
     Log::Error("Invoke of " + ClassName() + "." + std::string(method) + " refused: bad delay " + std::to_string(delay));
     return;
   }
   Engine& engine = gameObject_->engine();
-  engine.scheduler().Add(*this, *entry, engine.time().time + delay, 0.0);
+  engine.scheduler().Add(*this, *entry, engine.time().time + due, 0.0);
 }
 
 void Component::InvokeRepeating(std::string_view method, float first, float period) {
@@ -76,13 +81,14 @@ void Component::InvokeRepeating(std::string_view method, float first, float peri
     Log::Error("Trying to Invoke method: " + ClassName() + "." + std::string(method) + " couldn't be called.");
     return;
   }
-  if (!std::isfinite(first) || first < 0.0f || !std::isfinite(period) || period <= 0.0f) {
+  const float due = DueIn(first);
+  if (!std::isfinite(due) || !std::isfinite(period) || period <= 0.0f) {
     Log::Error("InvokeRepeating of " + ClassName() + "." + std::string(method) + " refused: bad delay " +
                std::to_string(first) + " or period " + std::to_string(period));
     return;
   }
   Engine& engine = gameObject_->engine();
-  engine.scheduler().Add(*this, *entry, engine.time().time + first, period);
+  engine.scheduler().Add(*this, *entry, engine.time().time + due, period);
 }
 
 void Component::CancelInvoke(std::string_view method) {

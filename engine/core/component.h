@@ -75,10 +75,11 @@ class Component : public Object {
   virtual const MethodTable& Methods() const;
 
   // Named calls on scaled game time.
-  /// Calls `method` once after `delay` seconds; a negative or non-finite delay or an
-  /// unknown name is logged and ignored.
+  /// Calls `method` once after `delay` seconds, at once (in scheduling order) when the
+  /// delay is negative; a NaN or +infinity delay or an unknown name is logged and ignored.
   void Invoke(std::string_view method, float delay);
-  /// Calls `method` after `first` seconds and then every `period` seconds.
+  /// Calls `method` after `first` seconds (at once when negative) and then every
+  /// `period` seconds; a period of 0 or less is logged and ignored.
   void InvokeRepeating(std::string_view method, float first, float period);
   void CancelInvoke(std::string_view method);
   void CancelInvoke();

@@ -1,5 +1,6 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -66,7 +67,13 @@ float RandomGenerator::Range(float min, float max) {
   if (!std::isfinite(min) || !std::isfinite(max)) return std::isfinite(min) ? min : 0.0f;
   const float t = Value();
   if (t >= 1.0f) return max;
-  return min + (max - min) * t;
+  const float lo = std::min(min, max);
+  const float hi = std::max(min, max);
+  const float span = max - min;
+  if (std::isfinite(span)) return std::clamp(min + span * t, lo, hi);
+  // Bounds more than the largest float apart: the span only fits in a double.
+  const double wide = static_cast<double>(min) + (static_cast<double>(max) - static_cast<double>(min)) * t;
+  return static_cast<float>(std::clamp(wide, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
 void Random::InitState(int seed) { Current().Seed(static_cast<uint64_t>(static_cast<uint32_t>(seed))); }

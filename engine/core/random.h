@@ -19,7 +19,7 @@ class RandomGenerator {
   uint32_t NextU32();
   /// Integer in [min, max); max <= min gives min.
   int Range(int min, int max);
-  /// Float in [min, max], both ends reachable.
+  /// Float between min and max (in either order), both ends reachable, however far apart.
   float Range(float min, float max);
   /// Float in [0, 1], both ends reachable.
   float Value();

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/object.h"
 
@@ -42,6 +43,22 @@ class Ref {
 template <class U, class T>
 Ref<U> RefCast(const Ref<T>& ref) {
   return Ref<U>(dynamic_cast<U*>(ref.get()));
+}
+
+/// Drops the entries of a list whose object was never set or has been destroyed.
+template <class T>
+void PruneDead(std::vector<Ref<T>>& list) {
+  std::erase_if(list, [](const Ref<T>& r) { return !r; });
+}
+
+/// Prunes a list as PruneDead does and returns its live objects, in order.
+template <class T>
+std::vector<T*> LiveObjects(std::vector<Ref<T>>& list) {
+  PruneDead(list);
+  std::vector<T*> out;
+  out.reserve(list.size());
+  for (const Ref<T>& r : list) out.push_back(r.get());
+  return out;
 }
 
 }  // namespace engine

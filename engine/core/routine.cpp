@@ -5,9 +5,18 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 namespace engine {
+
+namespace {
+// Waits read the owner's clock, not the current instance's: a routine may be started
+// while another instance is current.
+Engine& OwnerEngine(const RoutineState& state) {
+  return state.engine != nullptr ? *state.engine : Engine::Current();
+}
+}  // namespace
 
 Routine& Routine::operator=(Routine&& other) noexcept {
   if (this != &other) {
@@ -62,9 +71,9 @@ namespace detail {
 void SetWait(Routine::Handle handle, WaitKind kind, double value, std::function<bool()> condition) {
   RoutineState* state = handle.promise().state;
   if (state == nullptr) return;
-  Engine& engine = Engine::Current();
+  Engine& engine = OwnerEngine(*state);
   if (!std::isfinite(value) || value < 0.0) {
-    Log::Warning("Routine wait of " + std::to_string(value) + " s treated as one frame");
+    engine.log().Append(LogLevel::Warning, "Routine wait of " + std::to_string(value) + " s treated as one frame");
     value = 0.0;
   }
   state->wait = kind;
@@ -84,6 +93,7 @@ std::shared_ptr<RoutineState> RoutineRunner::Start(Component& owner, Routine rou
   auto state = std::make_shared<RoutineState>();
   state->handle = handle;
   state->owner = &owner;
+  state->engine = owner.gameObject() != nullptr ? &owner.gameObject()->engine() : nullptr;
   state->name = std::move(name);
   handle.promise().state = state.get();
   Resume(state);
@@ -121,8 +131,9 @@ void RoutineRunner::Resume(const StatePtr& held) {
         what = e.what();
       } catch (...) {
       }
-      Log::Error("Routine " + (state->owner != nullptr ? state->owner->ClassName() : std::string("?")) +
-                 (state->name.empty() ? "" : "." + state->name) + " failed: " + what);
+      OwnerEngine(*state).log().Append(
+          LogLevel::Error, "Routine " + (state->owner != nullptr ? state->owner->ClassName() : std::string("?")) +
+                               (state->name.empty() ? "" : "." + state->name) + " failed: " + what);
     }
     Finish(*state);
     return;
@@ -141,7 +152,7 @@ void RoutineRunner::File(const StatePtr& state) {
     case WaitKind::Routine: break;  // the awaited routine wakes it
     case WaitKind::None:            // suspended on something else: try again next frame
       state->wait = WaitKind::NextFrame;
-      state->suspendedFrame = Engine::Current().time().frameCount;
+      state->suspendedFrame = OwnerEngine(*state).time().frameCount;
       frameWaits_.push_back(state);
       break;
     default: frameWaits_.push_back(state); break;

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Component;
+class Engine;
 struct AsyncOperation;
 struct RoutineState;
 
@@ -147,6 +148,7 @@ struct WaitWhile : detail::WaitBase {
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
   Routine::Handle handle;
   Component* owner = nullptr;
+  Engine* engine = nullptr;  // the owner's instance: its waits read this clock
   std::string name;         // set when started by name
   WaitKind wait = WaitKind::None;
   double wakeAt = 0.0;      // for Seconds and Realtime

@@ -35,6 +35,23 @@ Vector3 ToVector(const float* p) { return Vector3(p[0], p[1], p[2]); }
 
 unsigned short FlagsOf(int areaMask) { return static_cast<unsigned short>(static_cast<unsigned int>(areaMask) & 0xffffu); }
 
+// What the crowd steers an agent by, all from the agent's own settings.
+dtCrowdAgentParams CrowdParams(const NavMeshAgent& agent, unsigned char filter) {
+  dtCrowdAgentParams params{};
+  params.radius = agent.radius();
+  params.height = agent.height();
+  params.maxAcceleration = agent.acceleration();
+  params.maxSpeed = agent.speed();
+  params.collisionQueryRange = agent.radius() * 12.0f;
+  params.pathOptimizationRange = agent.radius() * 30.0f;
+  params.separationWeight = 2.0f;
+  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  params.obstacleAvoidanceType = 0;
+  params.queryFilterType = filter;
+  return params;
+}
+
 }  // namespace
 
 struct NavWorld::Impl {
@@ -221,18 +238,8 @@ bool NavWorld::PlaceAgent(NavMeshAgent& agent, const Vector3& position) {
     Log::Warning("Failed to create agent because it is not close enough to the NavMesh");
     return false;
   }
-  dtCrowdAgentParams params{};
-  params.radius = agent.radius_;
-  params.height = agent.height_;
-  params.maxAcceleration = agent.acceleration_;
-  params.maxSpeed = agent.speed_;
-  params.collisionQueryRange = agent.radius_ * 12.0f;
-  params.pathOptimizationRange = agent.radius_ * 30.0f;
-  params.separationWeight = 2.0f;
-  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  params.obstacleAvoidanceType = 0;
-  params.queryFilterType = static_cast<unsigned char>(m.FilterFor(agent.areaMask_, costs_));
+  const dtCrowdAgentParams params =
+      CrowdParams(agent, static_cast<unsigned char>(m.FilterFor(agent.areaMask_, costs_)));
   float at[3];
   Copy(nearest, at);
   const int index = m.crowd->addAgent(at, &params);
@@ -284,16 +291,9 @@ void NavWorld::ApplyStopped(NavMeshAgent& agent) {
 void NavWorld::ApplyParameters(NavMeshAgent& agent) {
   Impl& m = *impl_;
   if (m.crowd == nullptr || agent.crowdIndex_ < 0) return;
-  dtCrowdAgentParams params = m.crowd->getAgent(agent.crowdIndex_)->params;
-  params.radius = agent.radius_;
-  params.height = agent.height_;
-  params.maxAcceleration = agent.acceleration_;
-  params.maxSpeed = agent.speed_;
-  params.collisionQueryRange = agent.radius_ * 12.0f;
-  params.pathOptimizationRange = agent.radius_ * 30.0f;
   const unsigned char filter = static_cast<unsigned char>(m.FilterFor(agent.areaMask_, costs_));
-  const bool refilter = filter != params.queryFilterType;
-  params.queryFilterType = filter;
+  const bool refilter = filter != m.crowd->getAgent(agent.crowdIndex_)->params.queryFilterType;
+  const dtCrowdAgentParams params = CrowdParams(agent, filter);
   m.crowd->updateAgentParameters(agent.crowdIndex_, &params);
   if (refilter && agent.hasDestination_ && !agent.stopped_) RequestDestination(agent, agent.destination_);
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/platform/main_thread_dispatcher.h"
+#include "engine/platform/printable_text.h"
 #include "engine/storage/atomic_file.h"
 
 namespace engine {
@@ -12,16 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Printable(std::string_view text) {
-  constexpr size_t kShown = 120;
-  std::string out;
-  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    out.push_back(c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c));
-  }
-  if (text.size() > kShown) out.append("...");
-  return out;
-}
+std::string Printable(std::string_view text) { return PrintableText(text, 120, ' '); }
 
 bool SameFolder(const fs::path& a, const fs::path& b) {
   std::error_code code;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/platform/app_settings.h"
+#include "engine/platform/printable_text.h"
 
 extern char** environ;
 
@@ -21,16 +22,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 // Log lines stay one line and short whatever the game passes.
-std::string Printable(std::string_view text) {
-  constexpr size_t kShown = 200;
-  std::string out;
-  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    out.push_back(c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c));
-  }
-  if (text.size() > kShown) out.append("...");
-  return out;
-}
+std::string Printable(std::string_view text) { return PrintableText(text, 200, '?'); }
 
 }  // namespace
 

@@ -13,15 +13,6 @@ namespace engine {
 
 namespace {
 
-template <class T>
-std::vector<T*> Live(std::vector<Ref<T>>& list) {
-  list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }), list.end());
-  std::vector<T*> out;
-  out.reserve(list.size());
-  for (const Ref<T>& r : list) out.push_back(r.get());
-  return out;
-}
-
 void Notify(GameObject& object, bool visible) {
   std::vector<Ref<Component>> receivers;
   for (const auto& c : object.components()) {
@@ -40,16 +31,16 @@ void Notify(GameObject& object, bool visible) {
 
 }  // namespace
 
-std::vector<Camera*> RenderSystem::cameras() { return Live(cameras_); }
-std::vector<Renderer*> RenderSystem::renderers() { return Live(renderers_); }
-std::vector<Light*> RenderSystem::lights() { return Live(lights_); }
+std::vector<Camera*> RenderSystem::cameras() { return LiveObjects(cameras_); }
+std::vector<Renderer*> RenderSystem::renderers() { return LiveObjects(renderers_); }
+std::vector<Light*> RenderSystem::lights() { return LiveObjects(lights_); }
 
 void RenderSystem::OnVisibility() {
   const TimeState& t = engine_->time();
-  for (ParticleSystem* p : Live(particles_)) {
+  for (ParticleSystem* p : LiveObjects(particles_)) {
     if (p->isActiveAndEnabled()) p->Simulate(p->useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
   }
-  for (TrailRenderer* trail : Live(trails_)) trail->Simulate(t.time);
+  for (TrailRenderer* trail : LiveObjects(trails_)) trail->Simulate(t.time);
   UpdateVisibility();
 }
 
@@ -59,7 +50,7 @@ void RenderSystem::UpdateVisibility() {
     if (c->isActiveAndEnabled()) seeing.push_back(c);
   }
   // Callbacks may add or destroy renderers: work on handles taken before any runs.
-  Live(renderers_);
+  PruneDead(renderers_);
   const std::vector<Ref<Renderer>> list = renderers_;
   for (const Ref<Renderer>& ref : list) {
     Renderer* r = ref.get();

@@ -98,9 +98,11 @@ std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::strin
                                              std::string* error) {
   const auto path = PathOf(folder, name, error);
   if (!path) return std::nullopt;
-  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  // A link could carry the read outside the folder; writes never follow one either.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
-    SetError(error, ErrnoText("cannot open", *path, errno));
+    const int code = errno;
+    SetError(error, code == ELOOP ? "refused link: " + *path : ErrnoText("cannot open", *path, code));
     return std::nullopt;
   }
   struct stat info {};

@@ -36,8 +36,8 @@ std::optional<std::string> TemporaryFileName(std::string_view name);
 // True when the name is safe and names a regular file in the folder.
 bool FileExists(std::string_view folder, std::string_view name);
 
-// The whole file, or nothing when it is missing, unreadable, not a regular file
-// or over kMaxReadFileBytes.
+// The whole file, or nothing when it is missing, unreadable, a symbolic link (never
+// followed), not a regular file or over kMaxReadFileBytes.
 std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::string_view name,
                                              std::string* error = nullptr);
 

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "game/core/progress_manager.h"
+#include "game/scenes/city_scene.h"
 
 namespace game {
 
@@ -24,7 +25,6 @@ constexpr int kCharacterChoices = 3;
 constexpr int kSameSceneIndex = 10;
 constexpr int kFirstGuardedIndex = 3;
 constexpr int kLastGuardedIndex = 8;
-constexpr int kCityIndex = 2;
 const engine::Vector2 kPictureAnchor{125.0f, 0.0f};
 
 // The sprite a holder's child carries, empty when it carries none.
@@ -88,7 +88,7 @@ void Loader::StartLoading(int index, int delay) {
 
 void Loader::ShowTip(int index) {
   const ProgressManager* progress = ProgressManager::Instance();
-  const bool restart = index == kCityIndex && progress != nullptr && progress->deaths > 0;
+  const bool restart = index == kCitySceneIndex && progress != nullptr && progress->deaths > 0;
   const std::vector<std::string>& pool = restart ? restartTips : tips;
   engine::Text* line = tipTxt.get();
   if (line == nullptr || pool.empty()) return;

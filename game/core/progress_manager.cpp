@@ -14,12 +14,12 @@
 #include "game/core/loader.h"
 #include "game/save/player_prefs_keys.h"
 #include "game/services/ad_manager.h"
+#include "game/scenes/city_scene.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kCityIndex = 2;
 constexpr int kMenuIndex = 1;
 constexpr int kSceneSwitchDelay = 2;
 constexpr const char* kWindlessShader = "MyShaders/Unlit GRASS_No Wind";
@@ -63,7 +63,7 @@ void ProgressManager::Update() {
   if (engine::Time::timeScale() == 0.0f && IsInvoking("Restart")) engine::Time::SetTimeScale(1.0f);
 }
 
-void ProgressManager::LoadGameScene() { StartLoading(kCityIndex, kSceneSwitchDelay); }
+void ProgressManager::LoadGameScene() { StartLoading(kCitySceneIndex, kSceneSwitchDelay); }
 
 void ProgressManager::LoadMenuScene() { StartLoading(kMenuIndex, kSceneSwitchDelay); }
 
@@ -71,7 +71,7 @@ void ProgressManager::Restart() {
   engine::Time::SetTimeScale(1.0f);
   deaths += 1;
   engine::Log::Info("Deaths: " + std::to_string(deaths));
-  StartLoading(kCityIndex, 0);
+  StartLoading(kCitySceneIndex, 0);
 }
 
 void ProgressManager::InitScene() {

@@ -247,5 +247,22 @@ TEST(Refs, MayBeDeclaredBeforeTheirClassIsComplete) {
   EXPECT_TRUE(holder.later);
 }
 
+TEST(Refs, PruningDropsUnsetAndDestroyedEntriesAndKeepsTheOrder) {
+  Harness h;
+  Probe* a = GameObject::Create("A")->AddComponent<Probe>();
+  Probe* b = GameObject::Create("B")->AddComponent<Probe>();
+  Probe* c = GameObject::Create("C")->AddComponent<Probe>();
+  std::vector<Ref<Probe>> list = {c, nullptr, b, a, nullptr};
+  Destroy(b);
+  h.Step();
+  EXPECT_EQ(LiveObjects(list), (std::vector<Probe*>{c, a}));
+  EXPECT_EQ(list.size(), 2u) << "the dead entries are gone from the list itself";
+  Destroy(c);
+  h.Step();
+  PruneDead(list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.front(), a);
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/testing/harness.h"
 #include "probe.h"
 
@@ -129,7 +131,7 @@ TEST(NamedCalls, BadRequestsAreLoggedAndIgnored) {
   Probe* p = GameObject::Create("A")->AddComponent<Probe>(&j, "a");
   p->Invoke("Missing", 1.0f);
   p->Invoke("SetValue", 1.0f);  // takes an argument: not callable by Invoke
-  p->Invoke("Ping", -1.0f);
+  p->Invoke("Ping", std::numeric_limits<float>::infinity());
   p->Invoke("Ping", std::numeric_limits<float>::quiet_NaN());
   p->InvokeRepeating("Ping", 0.0f, 0.0f);
   p->InvokeRepeating("Ping", 0.0f, -2.0f);
@@ -139,6 +141,32 @@ TEST(NamedCalls, BadRequestsAreLoggedAndIgnored) {
   EXPECT_TRUE(h.Logged("Trying to Invoke method: Probe.Missing couldn't be called."));
   EXPECT_TRUE(h.Logged("Trying to Invoke method: Probe.SetValue couldn't be called."));
   EXPECT_EQ(h.logLines().size(), 6u);
+}
+
+// "After x seconds, at once when x is negative": a negative delay is a zero one, so it
+// keeps its place among calls due now and a repeating call does not catch up.
+TEST(NamedCalls, NegativeDelayRunsAsZero) {
+  const float kMinusInfinity = -std::numeric_limits<float>::infinity();
+  for (float negative : {-0.5f, -1e9f, kMinusInfinity}) {
+    SCOPED_TRACE(negative);
+    Journal j;
+    Harness h;
+    Probe* a = GameObject::Create("A")->AddComponent<Probe>(&j, "a");
+    Probe* b = GameObject::Create("B")->AddComponent<Probe>(&j, "b");
+    h.Step();
+    j.entries.clear();
+    a->Invoke("Ping", 0.0f);
+    b->Invoke("Ping", negative);
+    b->InvokeRepeating("Pong", negative, 0.5f);
+    a->Invoke("Pong", 0.0f);
+    h.Step(1, 0.01);
+    EXPECT_EQ(j.entries, (Entries{"a.Ping", "b.Ping", "b.Pong", "a.Pong"}));
+    h.StepSeconds(0.45, 0.01);
+    EXPECT_EQ(j.Count("b.Pong"), 1) << "the next run is a period after now";
+    h.StepSeconds(0.1, 0.01);
+    EXPECT_EQ(j.Count("b.Pong"), 2);
+    EXPECT_TRUE(h.logLines().empty());
+  }
 }
 
 TEST(NamedCalls, MessagesCarryTheirArgument) {

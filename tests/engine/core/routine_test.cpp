@@ -206,5 +206,77 @@ TEST_F(RoutineTest, StopFromInsideItselfEndsAtItsNextWait) {
   EXPECT_FALSE(s->self.running());
 }
 
+// Each wait notes when it ended; the note reads no instance's clock.
+struct Waiter : Component {
+  std::vector<std::string> ended;
+  Routine Seconds() {
+    co_await WaitForSeconds(1.0f);
+    ended.push_back("seconds");
+  }
+  Routine Realtime() {
+    co_await WaitForSecondsRealtime(1.0f);
+    ended.push_back("realtime");
+  }
+  Routine Frame() {
+    co_await NextFrame();
+    ended.push_back("next frame");
+  }
+  Routine Until() {
+    co_await WaitUntil([] { return true; });
+    ended.push_back("until");
+  }
+  Routine Fixed() {
+    co_await WaitForFixedUpdate();
+    ended.push_back("fixed step");
+  }
+  Routine EndOfFrame() {
+    co_await WaitForEndOfFrame();
+    ended.push_back("end of frame");
+  }
+};
+
+// Started while another instance is current, waits still run on their owner's clock.
+// The owner is 10 s and 80 frames in; the current instance is behind it (a one-second
+// wait read from it would end at once) or ahead of it (every wait would hang).
+TEST(RoutineInstances, WaitsReadTheOwnersClockWhicheverInstanceIsCurrent) {
+  const struct {
+    const char* current;
+    int frames;
+    double delta;
+  } cases[] = {{"behind", 10, 0.01}, {"ahead", 200, 0.1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.current);
+    Harness owner({.echoLog = false, .makeCurrent = false});
+    Harness other({.echoLog = false, .makeCurrent = false});
+    for (Harness* h : {&owner, &other}) {
+      h->engine().RegisterScene(0, "Only", [](Scene&) {});
+      Engine::Scope scope(h->engine());
+      h->engine().LoadSceneNow(0);
+    }
+    owner.Step(80, 0.125);
+    other.Step(c.frames, c.delta);
+    Waiter* w = nullptr;
+    {
+      Engine::Scope scope(owner.engine());
+      w = GameObject::Create("Waiter")->AddComponent<Waiter>();
+    }
+    {
+      Engine::Scope scope(other.engine());
+      for (Routine (Waiter::*start)() : {&Waiter::Seconds, &Waiter::Realtime, &Waiter::Frame, &Waiter::Until,
+                                         &Waiter::Fixed, &Waiter::EndOfFrame}) {
+        w->StartCoroutine((w->*start)());
+      }
+    }
+    EXPECT_TRUE(w->ended.empty());
+    owner.Step(1, 0.125);
+    EXPECT_EQ(w->ended, (Entries{"fixed step", "next frame", "until", "end of frame"}))
+        << "one frame on: the timed waits go on, the others end";
+    owner.Step(6, 0.125);  // 0.875 s
+    EXPECT_EQ(w->ended.size(), 4u) << "a one-second wait lasts a second of its owner's time";
+    owner.Step(2, 0.125);
+    EXPECT_EQ(w->ended, (Entries{"fixed step", "next frame", "until", "end of frame", "seconds", "realtime"}));
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "engine/testing/harness.h"
 #include "probe.h"
 
@@ -99,6 +104,38 @@ TEST(Random, SeededSequencesRepeatAndRangesHoldTheirEnds) {
   EXPECT_LE(Random::insideUnitSphere().magnitude(), 1.0f + 1e-6f);
   EXPECT_NEAR(Random::onUnitSphere().magnitude(), 1.0f, 1e-5f);
   EXPECT_LE(Random::insideUnitCircle().magnitude(), 1.0f + 1e-6f);
+}
+
+// Bounds more than the largest float apart used to overflow the span to infinity.
+TEST(Random, FloatRangeHoldsBoundsHoweverFarApart) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  const struct {
+    float a, b;
+  } cases[] = {{-kMax, kMax}, {kMax, -kMax}, {-kMax, 0.5f * kMax}, {-0.75f * kMax, 0.75f * kMax}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " .. " + std::to_string(c.b));
+    RandomGenerator random(42);
+    bool sawBelowZero = false;
+    bool sawAboveZero = false;
+    for (int i = 0; i < 1000; ++i) {
+      const float f = random.Range(c.a, c.b);
+      ASSERT_TRUE(std::isfinite(f)) << f;
+      ASSERT_TRUE(f >= std::min(c.a, c.b) && f <= std::max(c.a, c.b)) << f;
+      sawBelowZero |= f < 0.0f;
+      sawAboveZero |= f > 0.0f;
+    }
+    EXPECT_TRUE(sawBelowZero && sawAboveZero) << "draws spread over the whole range";
+  }
+}
+
+// Seeded games replay: ordinary bounds draw exactly what they always did.
+TEST(Random, FloatRangeKeepsItsSequenceForOrdinaryBounds) {
+  RandomGenerator random(42);
+  EXPECT_EQ(random.Range(-1.0f, 1.0f), -0.172596633f);
+  EXPECT_EQ(random.Range(0.0f, 360.0f), 349.123413f);
+  EXPECT_EQ(random.Range(5.0f, -2.5f), 4.97011995f);
+  EXPECT_EQ(random.Range(-1000.0f, 1000.0f), 79.074707f);
+  EXPECT_EQ(random.Range(0.1f, 0.3f), 0.230016768f);
 }
 
 }  // namespace

@@ -84,6 +84,27 @@ TEST_F(AtomicFileTest, LeftoverTemporaryLinkIsNotFollowed) {
   EXPECT_EQ(ReadFile(Folder(), "/Outfit.bin"), Of("costume"));
 }
 
+// A link in the folder is refused on read, wherever it points, as writes never follow one;
+// the next write puts a plain file in its place and leaves the target alone.
+TEST_F(AtomicFileTest, ReadRefusesALinkInTheFolder) {
+  Put(root_ / "outside", "secret");
+  Put(folder_ / "inside", "mine");
+  for (const fs::path& target : {root_ / "outside", folder_ / "inside"}) {
+    SCOPED_TRACE(target.string());
+    fs::remove(folder_ / "GunSave.quirn");
+    fs::create_symlink(target, folder_ / "GunSave.quirn");
+    std::string error;
+    EXPECT_EQ(ReadFile(Folder(), "/GunSave.quirn", &error), std::nullopt);
+    EXPECT_EQ(error, "refused link: " + (folder_ / "GunSave.quirn").string());
+
+    ASSERT_TRUE(WriteFileAtomic(Folder(), "/GunSave.quirn", Of("saved")));
+    EXPECT_FALSE(fs::is_symlink(folder_ / "GunSave.quirn"));
+    EXPECT_EQ(ReadFile(Folder(), "/GunSave.quirn"), Of("saved"));
+  }
+  EXPECT_EQ(Get(root_ / "outside"), "secret");
+  EXPECT_EQ(Get(folder_ / "inside"), "mine");
+}
+
 TEST_F(AtomicFileTest, FailedRenameRemovesTheTemporary) {
   // A folder in the target's place makes the rename fail after the data is written.
   fs::create_directory(folder_ / "Slot.dat");

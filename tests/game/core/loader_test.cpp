@@ -10,6 +10,7 @@
 #include "boot.h"
 #include "game/core/progress_manager.h"
 #include "game/services/ad_manager.h"
+#include "game/scenes/city_scene.h"
 
 namespace game {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(SceneFlow, BootLandsInTheMenuAndKeepsTheManagers) {
   ASSERT_NE(AdManager::Instance(), nullptr);
   EXPECT_FALSE(Loaded("Bootstrap"));
   Loader* first = Loader::Instance();
-  Go(2);
+  Go(kCitySceneIndex);
   Go(1);
   EXPECT_EQ(Loader::Instance(), first) << "the loader outlives scene loads";
   EXPECT_EQ(ProgressManager::Instance()->gameObject(), first->gameObject());
@@ -50,7 +51,7 @@ TEST_F(SceneFlow, GuardsRefuseOrReloadTheActiveScene) {
   };
   for (const Case& c : {Case{7, 7, "scene already Loaded scene7"}, Case{8, 8, "scene already Loaded scene8"},
                         Case{3, 3, "scene already Loaded scene3"}, Case{10, 10, "same scene"},
-                        Case{9, 9, nullptr}, Case{2, 2, nullptr}, Case{1, 1, nullptr}, Case{7, 1, nullptr}}) {
+                        Case{9, 9, nullptr}, Case{kCitySceneIndex, kCitySceneIndex, nullptr}, Case{1, 1, nullptr}, Case{7, 1, nullptr}}) {
     SCOPED_TRACE("in scene " + std::to_string(c.active) + " loading " + std::to_string(c.requested));
     Go(c.active);
     h.ClearLog();
@@ -70,15 +71,15 @@ TEST_F(SceneFlow, GuardsRefuseOrReloadTheActiveScene) {
 }
 
 TEST_F(SceneFlow, ReloadOfTheCityBuildsItAfresh) {
-  Go(2);
+  Go(kCitySceneIndex);
   engine::GameObject* oldHub = engine::GameObject::Find("GameManager");
   ASSERT_NE(oldHub, nullptr);
   engine::Ref<engine::GameObject> old(oldHub);
-  loader().StartLoading(2, 0);
+  loader().StartLoading(kCitySceneIndex, 0);
   StepUntil([&] { return !old; }, 1.0);
   EXPECT_FALSE(old) << "the old city went";
   EXPECT_NE(engine::GameObject::Find("GameManager"), nullptr);
-  EXPECT_EQ(ActiveIndex(), 2);
+  EXPECT_EQ(ActiveIndex(), kCitySceneIndex);
 }
 
 TEST_F(SceneFlow, SecondRequestDuringALoadIsIgnored) {
@@ -118,7 +119,7 @@ TEST(LoaderTips, RestartTipOnlyForTheCityAfterADeath) {
     int deaths;
     bool restartTip;
   };
-  for (const Case& c : {Case{2, 1, true}, Case{2, 0, false}, Case{1, 3, false}, Case{7, 2, false}}) {
+  for (const Case& c : {Case{kCitySceneIndex, 1, true}, Case{kCitySceneIndex, 0, false}, Case{1, 3, false}, Case{7, 2, false}}) {
     for (uint64_t seed : {1u, 2u, 3u}) {
       engine::testing::Harness h({.seed = seed});
       RegisterBuild(h.engine());

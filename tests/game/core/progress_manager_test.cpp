@@ -20,6 +20,7 @@
 #include "engine/storage/player_prefs.h"
 #include "game/core/quality_culling.h"
 #include "game/scenes/build_scenes.h"
+#include "game/scenes/city_scene.h"
 
 namespace game {
 namespace {
@@ -37,7 +38,8 @@ TEST_F(Progress, SceneSwitchesWaitTwoSeconds) {
     int from;
     int to;
   };
-  for (const Case& c : {Case{&ProgressManager::LoadGameScene, 1, 2}, Case{&ProgressManager::LoadMenuScene, 2, 1}}) {
+  for (const Case& c : {Case{&ProgressManager::LoadGameScene, 1, kCitySceneIndex},
+                        Case{&ProgressManager::LoadMenuScene, kCitySceneIndex, 1}}) {
     SCOPED_TRACE(c.to);
     h.engine().LoadSceneNow(c.from);
     h.Step(1, kFrame);
@@ -58,7 +60,7 @@ TEST_F(Progress, RestartAfterADeathShowsTheAfterDeathInterstitial) {
   ASSERT_TRUE(ads.CanShow(engine::AdType::Interstitial, "INT_After_Dying"));
 
   progress().LoadGameScene();
-  StepUntil([&] { return ActiveIndex() == 2; });
+  StepUntil([&] { return ActiveIndex() == kCitySceneIndex; });
   h.Step(2, kFrame);
   EXPECT_TRUE(ads.shown().empty()) << "a city started from the menu without a death";
 
@@ -159,7 +161,7 @@ TEST(QualityCullingTest, CityCameraTakesTheSetOfTheQuality) {
     SCOPED_TRACE(c.quality);
     Booted game;
     ProgressManager::Instance()->qualityLevel = c.quality;
-    game.h.engine().LoadSceneNow(2);
+    game.h.engine().LoadSceneNow(kCitySceneIndex);
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
     auto* culling = camera->GetComponent<engine::LayerCullDistances>();

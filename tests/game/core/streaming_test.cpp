@@ -12,6 +12,7 @@
 #include "boot.h"
 #include "game/core/game_manager.h"
 #include "game/scenes/city_chunks.h"
+#include "game/scenes/city_scene.h"
 
 namespace game {
 namespace {
@@ -25,7 +26,7 @@ struct City : ::testing::Test, Booted {
   MySceneManager* streamer = nullptr;
 
   City() {
-    h.engine().LoadSceneNow(2);
+    h.engine().LoadSceneNow(kCitySceneIndex);
     hub = GameManager::Instance();
     streamer = hub != nullptr ? hub->sceneManager.get() : nullptr;
   }
@@ -178,7 +179,7 @@ TEST_F(City, DirectPassRestartsTheRhythm) {
 
 TEST(CityChunkNames, NameTheBuildLacksIsLoggedAndSkipped) {
   Booted game;
-  game.h.engine().LoadSceneNow(2);
+  game.h.engine().LoadSceneNow(kCitySceneIndex);
   MySceneManager* streamer = GameManager::Instance()->sceneManager.get();
   streamer->sceneNames[1] = "Nowhere";
   game.h.Step(3, kFrame);

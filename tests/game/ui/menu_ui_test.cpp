@@ -30,6 +30,7 @@
 #include "game/core/progress_manager.h"
 #include "game/save/player_prefs_keys.h"
 #include "game/scenes/build_scenes.h"
+#include "game/scenes/city_scene.h"
 
 namespace game {
 namespace {
@@ -63,7 +64,7 @@ struct Launch {
   }
   /// Back to the menu from elsewhere in the same launch.
   void Revisit() {
-    h.engine().LoadSceneNow(2);
+    h.engine().LoadSceneNow(kCitySceneIndex);
     h.Step(2, kFrame);
     h.engine().LoadSceneNow(1);
     h.Step(2, kFrame);
@@ -343,7 +344,7 @@ TEST_F(Menu, PlayStartsTheCityWithTheChosenCharacter) {
   h.StepSeconds(1.9, kFrame);
   EXPECT_EQ(h.engine().activeScene()->buildIndex(), 1);
   h.StepSeconds(0.5, kFrame);
-  EXPECT_EQ(h.engine().activeScene()->buildIndex(), 2);
+  EXPECT_EQ(h.engine().activeScene()->buildIndex(), kCitySceneIndex);
 }
 
 struct Gate {
