@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_internals.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -54,9 +55,9 @@ void Component::SetEnabled(bool enabled) {
   if (gameObject_ == nullptr || !awoken_ || !alive()) return;
   Engine& engine = gameObject_->engine();
   if (enabled) {
-    engine.ActivateComponent(*this);
+    EngineInternals::ActivateComponent(engine, *this);
   } else {
-    engine.DeactivateComponent(*this);
+    EngineInternals::DeactivateComponent(engine, *this);
   }
 }
 

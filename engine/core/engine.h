@@ -174,18 +174,18 @@ class Engine {
   const std::string& LayerToName(int layer) const;
   void SetLayerName(int layer, std::string name);
 
-  // Used by GameObject and Component.
+ private:
+  // The object classes reach these through EngineInternals.
+  friend class EngineInternals;
   GameObject* CreateObject(std::string name, Transform* parent);
   void OnComponentAttached(Component& component);
   void ActivateComponent(Component& component);
   void DeactivateComponent(Component& component);
   void QueueStart(Component& component);
-  bool building() const { return buildDepth_ > 0; }
   /// Every loaded scene, the persistent one last.
   std::vector<Scene*> allScenes() const;
   void MoveToScene(GameObject& root, Scene& scene);
 
- private:
   struct SceneEntry {
     int buildIndex;
     std::string name;

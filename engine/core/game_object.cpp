@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_internals.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -14,7 +15,7 @@ GameObject::GameObject(Engine& engine, std::string objectName)
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-  return Engine::Current().CreateObject(std::move(name), parent);
+  return EngineInternals::CreateObject(Engine::Current(), std::move(name), parent);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -32,9 +33,9 @@ void GameObject::Attach(std::unique_ptr<Component> component, int order, uint8_t
   c.order_ = order;
   c.phases_ = phases;
   components_.push_back(std::move(component));
-  engine_->OnComponentAttached(c);
+  EngineInternals::OnComponentAttached(*engine_, c);
   // Objects of a build under way wake together when it ends; others wake now.
-  if (activeInHierarchy_ && !inBuild_) engine_->ActivateComponent(c);
+  if (activeInHierarchy_ && !inBuild_) EngineInternals::ActivateComponent(*engine_, c);
 }
 
 void GameObject::SetActive(bool active) {
@@ -65,14 +66,14 @@ void GameObject::RefreshActiveInHierarchy() {
     if (object == nullptr || object->inBuild_ || object->activeInHierarchy_) continue;
     for (size_t i = 0; i < object->components_.size(); ++i) {
       Component& c = *object->components_[i];
-      engine_->DeactivateComponent(c);
+      EngineInternals::DeactivateComponent(*engine_, c);
       c.StopAllCoroutines();
     }
   }
   for (const Ref<GameObject>& ref : woke) {
     GameObject* object = ref.get();
     if (object == nullptr || object->inBuild_ || !object->activeInHierarchy_) continue;
-    for (size_t i = 0; i < object->components_.size(); ++i) engine_->ActivateComponent(*object->components_[i]);
+    for (size_t i = 0; i < object->components_.size(); ++i) EngineInternals::ActivateComponent(*engine_, *object->components_[i]);
   }
 }
 
@@ -132,7 +133,7 @@ void ForEachActiveObject(const std::vector<Scene*>& scenes, Fn&& fn) {
 }  // namespace
 
 GameObject* GameObject::Find(std::string_view nameOrPath) {
-  const std::vector<Scene*> scenes = Engine::Current().allScenes();
+  const std::vector<Scene*> scenes = EngineInternals::AllScenes(Engine::Current());
   if (nameOrPath.empty()) return nullptr;
   if (nameOrPath.front() == '/') return FindByPath(scenes, nameOrPath.substr(1));
   if (nameOrPath.find('/') != std::string_view::npos) {
@@ -149,7 +150,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
   GameObject* found = nullptr;
-  ForEachActiveObject(Engine::Current().allScenes(), [&](GameObject& object) {
+  ForEachActiveObject(EngineInternals::AllScenes(Engine::Current()), [&](GameObject& object) {
     if (object.tag != tag) return false;
     found = &object;
     return true;
@@ -159,7 +160,7 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
   std::vector<GameObject*> found;
-  ForEachActiveObject(Engine::Current().allScenes(), [&](GameObject& object) {
+  ForEachActiveObject(EngineInternals::AllScenes(Engine::Current()), [&](GameObject& object) {
     if (object.tag == tag) found.push_back(&object);
     return false;
   });

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_internals.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -121,7 +122,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent != nullptr) {
     parent->children_.push_back(this);
     Scene* target = parent->gameObject_->scene_;
-    if (target != nullptr && target != gameObject_->scene_) gameObject_->engine_->MoveToScene(*gameObject_, *target);
+    if (target != nullptr && target != gameObject_->scene_) EngineInternals::MoveToScene(*gameObject_->engine_, *gameObject_, *target);
   } else if (gameObject_->scene_ != nullptr) {
     gameObject_->scene_->AddRoot(gameObject_);
   }

@@ -18,20 +18,19 @@ class LocalRoomServer final : public EngineModule {
   /// The port tried first; another free one is taken when it is busy.
   static constexpr uint16_t kDefaultPort = 5055;
 
-  explicit LocalRoomServer(Engine& engine) : engine_(engine) {}
-
   /// When `settings` names no server, starts the local one and points every code of
   /// `regionCodes` at it. True when the settings can be used afterwards.
   bool StartIfNoServer(RoomClientSettings& settings, const std::vector<std::string>& regionCodes);
   /// Starts the server (again) on the loopback address.
   bool Start(uint16_t port = kDefaultPort);
+  /// The running server, or null.
   RoomServer* server() const { return server_.get(); }
 
+ private:
+  // Engine hooks: serviced in the frame's dispatch, stopped with the instance.
   void OnDispatch() override;
   void OnShutdown() override;
 
- private:
-  Engine& engine_;
   std::unique_ptr<RoomServer> server_;
 };
 

@@ -23,14 +23,17 @@ class RoomPlayer;
 
 class NetworkView final : public Component {
  public:
+  /// The object's id in the room, the same on every client; 0 before it has one.
   int32_t viewId() const { return viewId_; }
   /// The owner's actor number; 0 for room objects.
   int32_t ownerActor() const { return owner_; }
+  /// Owned by the room (the master client controls it) rather than by a player.
   bool isRoomObject() const { return roomObject_; }
   /// This client controls the object: its own object, or a room object on the master.
   bool isMine() const;
   /// The owning player, null for room objects or once the owner has left.
   RoomPlayer* owner() const;
+  /// The interest group it was created in.
   uint8_t group = 0;
 
   /// Components whose OnSerializeView makes up this object's state stream, in order.
@@ -46,19 +49,22 @@ class NetworkView final : public Component {
   void RPC(std::string_view method, const RoomPlayer& player, const A&... args) {
     SendRpc(method, RpcTarget::Player, ActorOf(player), {ToWire(args)...});
   }
-  void SendRpc(std::string_view method, RpcTarget target, int32_t actor, std::vector<WireValue> args);
 
+  /// Takes the identity the client is building this object with.
+  void Awake() override;
+  /// Leaves the client's list of views.
+  void OnDestroy() override;
+
+ private:
+  // The client runs arriving calls; its view registry hands out identities.
+  friend class RoomClient;
+  friend class NetworkViewRegistry;
+
+  void SendRpc(std::string_view method, RpcTarget target, int32_t actor, std::vector<WireValue> args);
   /// Runs a call on every network behaviour of this object that answers it. False
   /// (with a log line) when none does or the arguments do not match.
   bool RunRpc(std::string_view method, std::span<const WireValue> args, const RpcInfo& info);
-
-  void Awake() override;
-  void OnDestroy() override;
-
-  // Used by the client.
   void SetIdentity(int32_t viewId, int32_t owner, bool roomObject);
-
- private:
   static int32_t ActorOf(const RoomPlayer& player);
   RoomClient* Client() const;
 

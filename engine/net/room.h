@@ -15,29 +15,39 @@ class RoomClient;
 
 class Room {
  public:
-  Room(RoomClient& client, std::string name);
-
+  /// The room's name, unique on its server.
   const std::string& name() const { return name_; }
+  /// Listed to random joins.
   bool isVisible() const { return visible_; }
+  /// Accepts new players.
   bool isOpen() const { return open_; }
   /// Master client only; others are refused by the server (and logged).
   void SetVisible(bool visible);
+  /// Master client only, like SetVisible.
   void SetOpen(bool open);
   /// 0: no limit.
   uint8_t maxPlayers() const { return maxPlayers_; }
+  /// Players in the room, this client's included.
   int playerCount() const { return static_cast<int>(players_.size()); }
+  /// The room's properties as last heard (the master's own writes count at once).
   const WireTable& customProperties() const { return properties_; }
   /// Merges at once and sends; only the master client's writes are kept.
   void SetCustomProperties(const WireTable& changes);
   /// Keys listed to the lobby (random-join filters match these).
   const WireTable& lobbyKeys() const { return lobbyKeys_; }
+  /// The actor number of the master client.
   int32_t masterClientId() const { return master_; }
 
   /// Players in actor-number order.
   std::vector<RoomPlayer*> players() const;
+  /// The player with that actor number, or null.
   RoomPlayer* GetPlayer(int32_t actor) const;
 
-  // Used by the client.
+ private:
+  // Only the client makes rooms and writes what the server reports.
+  friend class RoomClient;
+
+  Room(RoomClient& client, std::string name);
   void SetFlags(bool visible, bool open) {
     visible_ = visible;
     open_ = open;
@@ -51,9 +61,9 @@ class Room {
   void ListLocal(RoomPlayer* local);
   /// Takes a player out; the caller releases it after its callbacks.
   std::unique_ptr<RoomPlayer> RemovePlayer(int32_t actor);
+  /// Releases every player it owns (the room is left).
   void Clear();
 
- private:
   struct Entry {
     int32_t actor;
     RoomPlayer* player;

@@ -1,44 +1,30 @@
 #include "engine/net/room_client.h"
 
-#include <enet/enet.h>
-
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/net/enet_library.h"
+#include "engine/net/net_message.h"
+#include "engine/net/net_stream.h"
 #include "engine/net/net_text.h"
 #include "engine/net/network_view.h"
-#include "engine/net/server_time.h"
+#include "engine/net/room_transport.h"
 
 namespace engine {
 
 namespace {
-constexpr enet_uint8 kReliableChannel = 0;
-constexpr enet_uint8 kStreamChannel = 1;
-constexpr double kPingInterval = 1.0;
 constexpr int kMaxEventsPerService = 10000;
 
 using net_text::Quote;
 }  // namespace
 
-struct RoomClient::Transport {
-  EnetLibrary library;
-  ENetHost* host = nullptr;
-  ENetPeer* peer = nullptr;
-  ~Transport() {
-    if (host != nullptr) enet_host_destroy(host);
-  }
-};
-
 RoomClient::RoomClient(Engine& engine)
-    : engine_(engine), local_(std::make_unique<RoomPlayer>(*this, 0, std::string(), true)) {}
+    : engine_(engine), local_(new RoomPlayer(*this, 0, std::string(), true)), views_(engine) {}
 
 RoomClient::~RoomClient() {
   if (room_) room_->Clear();
-  if (transport_ && transport_->peer != nullptr) enet_peer_disconnect_now(transport_->peer, 0);
+  if (transport_) transport_->DisconnectNow();
   transport_.reset();
 }
 
@@ -63,27 +49,8 @@ bool RoomClient::ConnectToRegion(std::string_view code) {
 }
 
 bool RoomClient::ConnectTo(const std::string& host, uint16_t port, const std::string& region) {
-  auto transport = std::make_unique<Transport>();
-  if (!transport->library.ok()) {
-    Log::Error("Room client: ENet did not start");
-    return false;
-  }
-  ENetAddress address{};
-  if (enet_address_set_host_ip(&address, host.c_str()) != 0 && enet_address_set_host(&address, host.c_str()) != 0) {
-    Log::Warning("Room client: cannot resolve " + host);
-    return false;
-  }
-  address.port = port;
-  transport->host = enet_host_create(nullptr, 1, 2, 0, 0);
-  if (transport->host == nullptr) {
-    Log::Error("Room client: cannot open a socket");
-    return false;
-  }
-  transport->peer = enet_host_connect(transport->host, &address, 2, 0);
-  if (transport->peer == nullptr) {
-    Log::Error("Room client: cannot connect to " + host + ":" + std::to_string(port));
-    return false;
-  }
+  std::unique_ptr<RoomTransport> transport = RoomTransport::Open(host, port);
+  if (!transport) return false;
   transport_ = std::move(transport);
   connecting_ = true;
   ready_ = false;
@@ -93,8 +60,8 @@ bool RoomClient::ConnectTo(const std::string& host, uint16_t port, const std::st
 
 void RoomClient::Disconnect() {
   if (!transport_) return;
-  enet_peer_disconnect_now(transport_->peer, 0);
-  enet_host_flush(transport_->host);
+  transport_->DisconnectNow();
+  transport_->Flush();
   Lost(DisconnectCause::DisconnectByClientLogic);
 }
 
@@ -114,60 +81,25 @@ void RoomClient::SetNickName(std::string_view name) {
 }
 
 bool RoomClient::Send(const NetMessage& message, bool reliable) {
-  if (!transport_ || transport_->peer == nullptr) return false;
+  if (!transport_ || !transport_->hasPeer()) return false;
   std::string error;
   auto bytes = message.Encode(&error);
   if (!bytes) {
     Log::Warning("Room client did not send op " + std::to_string(static_cast<int>(message.op)) + ": " + error);
     return false;
   }
-  ENetPacket* packet = enet_packet_create(bytes->data(), bytes->size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-  if (packet == nullptr) return false;
-  if (enet_peer_send(transport_->peer, reliable ? kReliableChannel : kStreamChannel, packet) != 0) {
-    enet_packet_destroy(packet);
-    return false;
-  }
-  return true;
+  return transport_->Send(*bytes, reliable);
 }
 
-int32_t RoomClient::LocalMs() const {
-  const double ms = std::clamp(engine_.RealtimeSinceStartup() * 1000.0, 0.0, 1e15);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms) & 0xffffffffu));
-}
+int32_t RoomClient::ServerTimestamp() const { return clock_.Timestamp(engine_.RealtimeSinceStartup()); }
 
-int32_t RoomClient::ServerTimestamp() const {
-  if (!synced_) return 0;
-  const double elapsed = std::clamp((engine_.RealtimeSinceStartup() - syncLocal_) * 1000.0, 0.0, 1e15);
-  return static_cast<int32_t>(syncStamp_ + static_cast<uint32_t>(static_cast<uint64_t>(elapsed) & 0xffffffffu));
-}
-
-double RoomClient::ServerTimeSeconds() const { return static_cast<uint32_t>(ServerTimestamp()) / 1000.0; }
+double RoomClient::ServerTimeSeconds() const { return clock_.Seconds(engine_.RealtimeSinceStartup()); }
 
 // --- callbacks ---
 
-void RoomClient::AddCallbackTarget(RoomCallbacks* target) {
-  if (target == nullptr) return;
-  for (const Target& t : targets_) {
-    if (t.target == target) return;
-  }
-  auto* object = dynamic_cast<Object*>(target);
-  targets_.push_back({target, Ref<Object>(object), object != nullptr});
-}
+void RoomClient::AddCallbackTarget(RoomCallbacks* target) { callbacks_.Add(target); }
 
-void RoomClient::RemoveCallbackTarget(RoomCallbacks* target) {
-  std::erase_if(targets_, [&](const Target& t) { return t.target == target; });
-}
-
-template <class Fn>
-void RoomClient::Emit(Fn&& fn) {
-  std::erase_if(targets_, [](const Target& t) { return t.hasGuard && !t.guard; });
-  const std::vector<Target> snapshot = targets_;
-  for (const Target& t : snapshot) {
-    if (t.hasGuard && !t.guard) continue;
-    const bool registered = std::any_of(targets_.begin(), targets_.end(), [&](const Target& r) { return r.target == t.target; });
-    if (registered) fn(*t.target);
-  }
-}
+void RoomClient::RemoveCallbackTarget(RoomCallbacks* target) { callbacks_.Remove(target); }
 
 // --- rooms ---
 
@@ -243,14 +175,7 @@ void RoomClient::SendRoomFlag(uint8_t flag, bool value) {
 
 void RoomClient::ClearRoom() {
   // A client out of the room keeps none of its network objects.
-  for (int32_t id : viewOrder_) {
-    auto it = views_.find(id);
-    if (it != views_.end() && it->second && it->second->gameObject() != nullptr) {
-      engine_.Destroy(it->second->gameObject());
-    }
-  }
-  views_.clear();
-  viewOrder_.clear();
+  views_.DestroyAll();
   if (room_) room_->Clear();
   room_.reset();
   roomReady_ = false;
@@ -259,64 +184,6 @@ void RoomClient::ClearRoom() {
 }
 
 // --- network objects ---
-
-void RoomClient::ClaimIdentity(NetworkView& view) {
-  if (!hasPending_) return;
-  view.SetIdentity(pending_.viewId, pending_.owner, pending_.roomObject);
-  hasPending_ = false;
-}
-
-void RoomClient::ForgetView(NetworkView& view) {
-  auto it = views_.find(view.viewId());
-  if (it != views_.end() && (it->second.get() == &view || !it->second)) {
-    views_.erase(it);
-    std::erase(viewOrder_, view.viewId());
-  }
-}
-
-NetworkView* RoomClient::GetView(int32_t viewId) const {
-  auto it = views_.find(viewId);
-  return it != views_.end() ? it->second.get() : nullptr;
-}
-
-int32_t RoomClient::NextViewId(bool roomObject) {
-  if (roomObject) {
-    for (int32_t i = 0; i < kViewsPerActor - 1; ++i) {
-      const int32_t id = (lastRoomViewId_ + i) % (kViewsPerActor - 1) + 1;
-      if (views_.find(id) == views_.end()) {
-        lastRoomViewId_ = id;
-        return id;
-      }
-    }
-    return 0;
-  }
-  const int32_t base = local_->actorNumber() * kViewsPerActor;
-  for (int32_t i = 0; i < kViewsPerActor - 1; ++i) {
-    const int32_t slot = (nextOwnView_ - 1 + i) % (kViewsPerActor - 1) + 1;
-    if (views_.find(base + slot) == views_.end()) {
-      nextOwnView_ = slot % (kViewsPerActor - 1) + 1;
-      return base + slot;
-    }
-  }
-  return 0;
-}
-
-GameObject* RoomClient::CreateObject(std::string_view templateName, const Vector3& position,
-                                     const Quaternion& rotation, int32_t viewId, int32_t owner, bool roomObject,
-                                     uint8_t group) {
-  pending_ = {viewId, owner, roomObject};
-  hasPending_ = true;
-  GameObject* object = engine_.Instantiate(templateName, position, rotation);
-  hasPending_ = false;
-  if (object == nullptr) return nullptr;
-  NetworkView* view = object->GetComponent<NetworkView>();
-  if (view == nullptr) view = object->AddComponent<NetworkView>();
-  view->SetIdentity(viewId, owner, roomObject);
-  view->group = group;
-  views_[viewId] = Ref<NetworkView>(view);
-  viewOrder_.push_back(viewId);
-  return object;
-}
 
 GameObject* RoomClient::InstantiateAs(bool roomObject, std::string_view templateName, const Vector3& position,
                                       const Quaternion& rotation, uint8_t group) {
@@ -333,13 +200,13 @@ GameObject* RoomClient::InstantiateAs(bool roomObject, std::string_view template
     Log::Warning(what + " refused: no such template");
     return nullptr;
   }
-  const int32_t viewId = NextViewId(roomObject);
+  const int32_t viewId = views_.NextId(roomObject, local_->actorNumber());
   if (viewId == 0) {
     Log::Warning(what + " refused: no free view id");
     return nullptr;
   }
   const int32_t owner = roomObject ? 0 : local_->actorNumber();
-  GameObject* object = CreateObject(templateName, position, rotation, viewId, owner, roomObject, group);
+  GameObject* object = views_.Spawn(templateName, position, rotation, viewId, owner, roomObject, group);
   if (object == nullptr) return nullptr;
   Send(NetMessage::Make(NetOp::Instantiate,
                         {WireValue::OfString(std::string(templateName)), WireValue::OfVector3(position),
@@ -370,26 +237,9 @@ bool RoomClient::Destroy(GameObject* object) {
     return false;
   }
   Send(NetMessage::Make(NetOp::Destroy, {WireValue::OfInt(view->viewId())}));
-  ForgetView(*view);
+  views_.Forget(*view);
   engine_.Destroy(object);
   return true;
-}
-
-void RoomClient::DestroyViewsOf(int32_t actor) {
-  std::vector<int32_t> gone;
-  for (int32_t id : viewOrder_) {
-    auto it = views_.find(id);
-    if (it == views_.end() || !it->second) continue;
-    NetworkView* view = it->second.get();
-    if (!view->isRoomObject() && view->ownerActor() == actor) gone.push_back(id);
-  }
-  for (int32_t id : gone) {
-    if (NetworkView* view = GetView(id)) {
-      GameObject* object = view->gameObject();
-      ForgetView(*view);
-      engine_.Destroy(object);
-    }
-  }
 }
 
 // --- calls ---
@@ -426,43 +276,39 @@ void RoomClient::SendRpc(NetworkView& view, std::string_view method, RpcTarget t
 
 void RoomClient::Service() {
   int handled = 0;
-  ENetEvent event;
-  while (transport_ && handled < kMaxEventsPerService && enet_host_service(transport_->host, &event, 0) > 0) {
+  RoomTransport::Event event;
+  while (transport_ && handled < kMaxEventsPerService && transport_->Poll(event)) {
     ++handled;
-    switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT:
+    switch (event.kind) {
+      case RoomTransport::Event::Kind::Connected:
         connecting_ = false;
         Send(NetMessage::Make(NetOp::Hello, {WireValue::OfString(settings_.appId),
                                              WireValue::OfString(settings_.gameVersion),
                                              WireValue::OfString(local_->nickName())}));
         break;
-      case ENET_EVENT_TYPE_RECEIVE:
-        inbox_.push_back({std::vector<uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength), false,
-                           DisconnectCause::None});
-        enet_packet_destroy(event.packet);
+      case RoomTransport::Event::Kind::Received:
+        inbox_.push_back({std::move(event.bytes), false, DisconnectCause::None});
         break;
-      case ENET_EVENT_TYPE_DISCONNECT: {
+      case RoomTransport::Event::Kind::Disconnected: {
         DisconnectCause cause = DisconnectCause::ClientTimeout;
         if (connecting_) {
           cause = DisconnectCause::ExceptionOnConnect;
-        } else if (event.data == static_cast<enet_uint32>(NetKick::ServerStopping)) {
+        } else if (event.data == static_cast<uint32_t>(NetKick::ServerStopping)) {
           cause = DisconnectCause::ServerStopping;
         } else if (event.data != 0) {
           cause = DisconnectCause::DisconnectByServerLogic;
         }
-        // The peer is gone: drop it before the host goes so nothing touches it again.
-        transport_->peer = nullptr;
         Lost(cause);
         break;
       }
-      case ENET_EVENT_TYPE_NONE: break;
+      case RoomTransport::Event::Kind::None: break;
     }
   }
   while (!inbox_.empty() && queueRunning_) {
     Incoming incoming = std::move(inbox_.front());
     inbox_.pop_front();
     if (incoming.lost) {
-      Emit([&](RoomCallbacks& t) { t.OnDisconnected(incoming.cause); });
+      callbacks_.Emit([&](RoomCallbacks& t) { t.OnDisconnected(incoming.cause); });
       continue;
     }
     std::string error;
@@ -478,28 +324,20 @@ void RoomClient::Service() {
 void RoomClient::Process(const NetMessage& m) {
   switch (m.op) {
     case NetOp::Welcome: {
-      syncStamp_ = static_cast<uint32_t>(m.Int(0));
-      syncLocal_ = engine_.RealtimeSinceStartup();
-      synced_ = true;
+      clock_.OnWelcome(static_cast<uint32_t>(m.Int(0)), engine_.RealtimeSinceStartup());
       playerCount_ = m.Int(1);
       const RegionList announced = RegionList::FromTable(m.Table(2));
       for (const RegionEntry& e : announced.entries()) {
         if (settings_.regions.Find(e.code) == nullptr) settings_.regions.Set(e);
       }
       ready_ = true;
-      lastPing_ = -1e9;
-      Emit([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
+      callbacks_.Emit([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
       return;
     }
-    case NetOp::Pong: {
-      const int32_t rtt = std::max(0, ServerTime::Diff(LocalMs(), m.Int(0)));
-      ping_ = rtt;
-      syncStamp_ = static_cast<uint32_t>(m.Int(1)) + static_cast<uint32_t>(rtt / 2);
-      syncLocal_ = engine_.RealtimeSinceStartup();
-      synced_ = true;
+    case NetOp::Pong:
+      clock_.OnPong(m.Int(0), static_cast<uint32_t>(m.Int(1)), engine_.RealtimeSinceStartup());
       playerCount_ = m.Int(2);
       return;
-    }
     case NetOp::Failed: OnFailed(m); return;
     case NetOp::Joined: OnJoined(m); return;
     case NetOp::PlayerInfo:
@@ -508,7 +346,7 @@ void RoomClient::Process(const NetMessage& m) {
           local_->properties() = m.Table(2);
           room_->ListLocal(local_.get());
         } else {
-          auto player = std::make_unique<RoomPlayer>(*this, m.Int(0), m.Str(1), false);
+          std::unique_ptr<RoomPlayer> player(new RoomPlayer(*this, m.Int(0), m.Str(1), false));
           player->properties() = m.Table(2);
           room_->AddPlayer(std::move(player));
         }
@@ -518,29 +356,29 @@ void RoomClient::Process(const NetMessage& m) {
       if (!room_) return;
       roomReady_ = true;
       pendingOp_ = false;
-      if (roomCreated_) Emit([](RoomCallbacks& t) { t.OnCreatedRoom(); });
-      Emit([](RoomCallbacks& t) { t.OnJoinedRoom(); });
+      if (roomCreated_) callbacks_.Emit([](RoomCallbacks& t) { t.OnCreatedRoom(); });
+      callbacks_.Emit([](RoomCallbacks& t) { t.OnJoinedRoom(); });
       SyncScene();
       return;
     case NetOp::PlayerJoined: {
       if (!inRoom()) return;
-      auto player = std::make_unique<RoomPlayer>(*this, m.Int(0), m.Str(1), false);
+      std::unique_ptr<RoomPlayer> player(new RoomPlayer(*this, m.Int(0), m.Str(1), false));
       player->properties() = m.Table(2);
       if (RoomPlayer* added = room_->AddPlayer(std::move(player))) {
-        Emit([&](RoomCallbacks& t) { t.OnPlayerEnteredRoom(*added); });
+        callbacks_.Emit([&](RoomCallbacks& t) { t.OnPlayerEnteredRoom(*added); });
       }
       return;
     }
     case NetOp::PlayerLeft: OnPlayerLeft(m.Int(0), m.Int(1)); return;
     case NetOp::LeftRoom:
       ClearRoom();
-      Emit([](RoomCallbacks& t) { t.OnLeftRoom(); });
-      Emit([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
+      callbacks_.Emit([](RoomCallbacks& t) { t.OnLeftRoom(); });
+      callbacks_.Emit([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
       return;
     case NetOp::RoomProps:
       if (!inRoom()) return;
       room_->properties().Merge(m.Table(1));
-      Emit([&](RoomCallbacks& t) { t.OnRoomPropertiesUpdate(m.Table(1)); });
+      callbacks_.Emit([&](RoomCallbacks& t) { t.OnRoomPropertiesUpdate(m.Table(1)); });
       if (m.Table(1).Find(kSceneKey) != nullptr) SyncScene();
       return;
     case NetOp::RoomFlags:
@@ -551,7 +389,7 @@ void RoomClient::Process(const NetMessage& m) {
       RoomPlayer* player = room_->GetPlayer(m.Int(1));
       if (player == nullptr) return;
       player->properties().Merge(m.Table(2));
-      Emit([&](RoomCallbacks& t) { t.OnPlayerPropertiesUpdate(*player, m.Table(2)); });
+      callbacks_.Emit([&](RoomCallbacks& t) { t.OnPlayerPropertiesUpdate(*player, m.Table(2)); });
       return;
     }
     case NetOp::NickChanged:
@@ -561,13 +399,7 @@ void RoomClient::Process(const NetMessage& m) {
       return;
     case NetOp::RpcEvent: OnRpcEvent(m); return;
     case NetOp::Instantiated: OnInstantiated(m); return;
-    case NetOp::Destroyed:
-      if (NetworkView* view = GetView(m.Int(0))) {
-        GameObject* object = view->gameObject();
-        ForgetView(*view);
-        engine_.Destroy(object);
-      }
-      return;
+    case NetOp::Destroyed: views_.DestroyView(m.Int(0)); return;
     case NetOp::StreamEvent: OnStreamEvent(m); return;
     default:
       Log::Warning("Room client ignored op " + std::to_string(static_cast<int>(m.op)) + " from the server");
@@ -582,15 +414,15 @@ void RoomClient::OnFailed(const NetMessage& m) {
   switch (op) {
     case NetOp::CreateRoom:
       pendingOp_ = false;
-      Emit([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, message); });
+      callbacks_.Emit([&](RoomCallbacks& t) { t.OnCreateRoomFailed(code, message); });
       return;
     case NetOp::JoinRoom:
       pendingOp_ = false;
-      Emit([&](RoomCallbacks& t) { t.OnJoinRoomFailed(code, message); });
+      callbacks_.Emit([&](RoomCallbacks& t) { t.OnJoinRoomFailed(code, message); });
       return;
     case NetOp::JoinRandom:
       pendingOp_ = false;
-      Emit([&](RoomCallbacks& t) { t.OnJoinRandomFailed(code, message); });
+      callbacks_.Emit([&](RoomCallbacks& t) { t.OnJoinRandomFailed(code, message); });
       return;
     default: Log::Warning("Room server refused op " + std::to_string(static_cast<int>(op)) + ": " + message); return;
   }
@@ -598,7 +430,7 @@ void RoomClient::OnFailed(const NetMessage& m) {
 
 void RoomClient::OnJoined(const NetMessage& m) {
   ClearRoom();
-  room_ = std::make_unique<Room>(*this, m.Str(1));
+  room_.reset(new Room(*this, m.Str(1)));
   roomCreated_ = m.Bool(0);
   room_->SetFlags(m.Bool(2), m.Bool(3));
   room_->SetMaxPlayers(m.Byte(4));
@@ -606,19 +438,18 @@ void RoomClient::OnJoined(const NetMessage& m) {
   room_->properties() = m.Table(6);
   local_->SetActorNumber(m.Int(7));
   room_->SetMaster(m.Int(8));
-  lastRoomViewId_ = std::clamp(m.Int(9), 0, kViewsPerActor - 1);
-  nextOwnView_ = 1;
+  views_.StartRoom(m.Int(9));
 }
 
 void RoomClient::OnPlayerLeft(int32_t actor, int32_t master) {
   if (!inRoom()) return;
-  DestroyViewsOf(actor);
+  views_.DestroyViewsOf(actor);
   const bool switched = master != room_->masterClientId();
   room_->SetMaster(master);
   std::unique_ptr<RoomPlayer> gone = room_->RemovePlayer(actor);
-  if (gone) Emit([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(*gone); });
+  if (gone) callbacks_.Emit([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(*gone); });
   if (switched && room_) {
-    if (RoomPlayer* now = room_->GetPlayer(master)) Emit([&](RoomCallbacks& t) { t.OnMasterClientSwitched(*now); });
+    if (RoomPlayer* now = room_->GetPlayer(master)) callbacks_.Emit([&](RoomCallbacks& t) { t.OnMasterClientSwitched(*now); });
   }
   if (gone) gone->Release();
 }
@@ -640,7 +471,7 @@ void RoomClient::OnInstantiated(const NetMessage& m) {
   if (!inRoom()) return;
   const int32_t viewId = m.Int(7);
   const bool roomObject = m.Bool(8);
-  if (roomObject) lastRoomViewId_ = std::max(lastRoomViewId_, std::clamp(viewId, 0, kViewsPerActor - 1));
+  if (roomObject) views_.NoteRoomObject(viewId);
   const std::string templateName = m.Str(1);
   if (GetView(viewId) != nullptr) {
     Log::Warning("Network object " + Quote(templateName) + " ignored: view " + std::to_string(viewId) + " exists");
@@ -651,7 +482,7 @@ void RoomClient::OnInstantiated(const NetMessage& m) {
     return;
   }
   const Quaternion rotation(m.Float(3), m.Float(4), m.Float(5), m.Float(6));
-  CreateObject(templateName, m.Vec(2), rotation, viewId, m.Int(0), roomObject, m.Byte(9));
+  views_.Spawn(templateName, m.Vec(2), rotation, viewId, m.Int(0), roomObject, m.Byte(9));
 }
 
 void RoomClient::OnStreamEvent(const NetMessage& m) {
@@ -670,7 +501,7 @@ void RoomClient::SendStreams() {
   const double now = engine_.RealtimeSinceStartup();
   if (now - lastStream_ < 1.0 / settings_.serializationRate) return;
   lastStream_ = now;
-  for (int32_t id : viewOrder_) {
+  for (int32_t id : views_.order()) {
     NetworkView* view = GetView(id);
     if (view == nullptr || view->observed.empty() || !view->isMine()) continue;
     NetStream stream(true);
@@ -742,10 +573,7 @@ void RoomClient::OnDispatch() {
   if (regionPinger_ && !regionPinger_->done()) regionPinger_->Service();
   if (transport_ && ready_) {
     const double now = engine_.RealtimeSinceStartup();
-    if (now - lastPing_ >= kPingInterval) {
-      lastPing_ = now;
-      Send(NetMessage::Make(NetOp::Ping, {WireValue::OfInt(LocalMs())}));
-    }
+    if (clock_.TakePingDue(now)) Send(NetMessage::Make(NetOp::Ping, {WireValue::OfInt(ServerClock::LocalMs(now))}));
   }
   Service();
   if (queueRunning_) SendStreams();
@@ -757,13 +585,13 @@ void RoomClient::OnFrameEnd() {
     loadingIndex_ = -1;
     queueRunning_ = true;
   }
-  if (transport_) enet_host_flush(transport_->host);
+  if (transport_) transport_->Flush();
 }
 
 void RoomClient::OnShutdown() {
-  if (transport_ && transport_->peer != nullptr) {
-    enet_peer_disconnect_now(transport_->peer, 0);
-    enet_host_flush(transport_->host);
+  if (transport_ && transport_->hasPeer()) {
+    transport_->DisconnectNow();
+    transport_->Flush();
   }
   transport_.reset();
   ready_ = false;

@@ -16,14 +16,17 @@ class RoomClient;
 
 class RoomPlayer final : public Object {
  public:
-  RoomPlayer(RoomClient& client, int32_t actorNumber, std::string nickName, bool isLocal);
   ~RoomPlayer() override;
 
   /// Rising per room, from 1; 0 for the local player outside a room.
   int32_t actorNumber() const { return actorNumber_; }
+  /// The name the player chose (SetNickName on its client).
   const std::string& nickName() const { return nickName_; }
+  /// This client's own player.
   bool isLocal() const { return isLocal_; }
+  /// The room's master client.
   bool isMasterClient() const;
+  /// The player's properties as last heard (own writes count at once).
   const WireTable& customProperties() const { return properties_; }
   /// Merges `changes` (null removes a key) into the local copy at once and sends
   /// them; the server accepts them only from the player itself.
@@ -32,14 +35,19 @@ class RoomPlayer final : public Object {
   /// A local-only object the game ties to this player (its avatar).
   Ref<GameObject> tagObject;
 
-  // Used by the client.
+ private:
+  // Only the client makes players and writes what the server reports; the room
+  // releases the players it owns.
+  friend class RoomClient;
+  friend class Room;
+
+  RoomPlayer(RoomClient& client, int32_t actorNumber, std::string nickName, bool isLocal);
   void SetActorNumber(int32_t actor) { actorNumber_ = actor; }
   void SetNickNameLocal(std::string name) { nickName_ = std::move(name); }
   WireTable& properties() { return properties_; }
   /// Makes weak references read null (the player left).
   void Release() { ReleaseHandle(); }
 
- private:
   RoomClient* client_;  // the owner of this player; outlives it
   int32_t actorNumber_;
   std::string nickName_;
