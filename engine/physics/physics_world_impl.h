@@ -32,6 +32,12 @@ inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y()
 inline btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
 inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+// One NaN or infinity in Bullet's broad phase loses every object in it, so no such pose goes in.
+inline bool FinitePose(const btTransform& t) {
+  const btMatrix3x3& r = t.getBasis();
+  return Finite(t.getOrigin()) && Finite(r[0]) && Finite(r[1]) && Finite(r[2]);
+}
 
 inline Vector3 Abs(const Vector3& v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 inline float MaxAbs(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
@@ -65,6 +71,9 @@ struct ColliderSlot {
   std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
   std::unique_ptr<btCollisionObject> object;  // static colliders, triggers, controllers
   bool inWorld = false;
+  // Its transform gave a pose or size Bullet cannot take: kept as it was (in the world or
+  // out of it) and placed again when the transform next changes.
+  bool refused = false;
   ObjInfo info;
   // Pose in the body's frame (body position and rotation, not the centre of mass).
   Vector3 localPosition;
@@ -80,6 +89,7 @@ struct BodySlot {
   std::unique_ptr<btCompoundShape> compound;
   std::vector<int> children;  // collider slots in compound order
   bool inWorld = false;
+  bool refused = false;  // out of the world until its transform gives a finite pose
   ObjInfo info;
   Vector3 com;
   Vector3 inertia = Vector3::one();
@@ -218,6 +228,11 @@ struct PhysicsWorld::Impl {
   }
 
   // --- Bullet objects for colliders and bodies (physics_world_objects.cpp) ---
+
+  // Whether the collider's transform gives its shape a finite pose and size.
+  static bool FitsInWorld(const Collider& c, const ColliderShape& shape);
+  // The log line for a pose or size kept out of Bullet.
+  static void RefusePose(const GameObject& go);
 
   // The nearest body up the parent chain that is in the world, or -1.
   int FindBodyFor(const Collider& c, int excluded) const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/physics/character_controller.h"
@@ -101,6 +102,14 @@ void PhysicsWorld::Impl::BuildShape(ColliderSlot& s, bool onBody) {
 
 // --- colliders ---------------------------------------------------------------
 
+bool PhysicsWorld::Impl::FitsInWorld(const Collider& c, const ColliderShape& shape) {
+  return Finite(c.transform()->lossyScale()) && FinitePose(ColliderPose(c, shape));
+}
+
+void PhysicsWorld::Impl::RefusePose(const GameObject& go) {
+  Log::Error("Physics kept '" + go.name + "' where it was: its pose or size in the world is not finite");
+}
+
 void PhysicsWorld::Impl::RemoveStandalone(ColliderSlot& s) {
   if (s.inWorld) world.removeCollisionObject(s.object.get());
   s.inWorld = false;
@@ -117,10 +126,20 @@ void PhysicsWorld::Impl::DetachFromBody(int slotIndex) {
 void PhysicsWorld::Impl::PlaceCollider(int slotIndex) {
   ColliderSlot& s = *colliders[static_cast<size_t>(slotIndex)];
   Collider* c = s.ref.get();
+  ColliderShape shape = c != nullptr ? c->Shape() : ColliderShape{};
+  if (c != nullptr && !FitsInWorld(*c, shape)) {
+    // What is in the world stays, shape and all, until the transform changes again.
+    RefusePose(*c->gameObject());
+    s.refused = true;
+    s.dirty = false;
+    s.layer = c->gameObject()->layer();
+    return;
+  }
+  s.refused = false;
   RemoveStandalone(s);
   if (c == nullptr) return;
   s.dirty = false;
-  s.shape = c->Shape();
+  s.shape = std::move(shape);
   s.scale = c->transform()->lossyScale();
   s.layer = c->gameObject()->layer();
   const int newBody = FindBodyFor(*c, -1);
@@ -187,7 +206,12 @@ void PhysicsWorld::Impl::StoreLocalPose(ColliderSlot& s, const Collider& c, cons
   const btTransform world0 = ColliderPose(c, s.shape);
   const Transform* bt = rb->transform();
   const Quaternion inv = Quaternion::Inverse(bt->rotation());
-  s.localPosition = inv * (FromBt(world0.getOrigin()) - bt->position());
+  const Vector3 position = inv * (FromBt(world0.getOrigin()) - bt->position());
+  if (!FinitePose(world0) || !Finite(position)) {
+    RefusePose(*c.gameObject());
+    return;
+  }
+  s.localPosition = position;
   s.localRotation = Quaternion::Normalize(inv * FromBt(world0.getRotation()));
 }
 
@@ -297,17 +321,9 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex) {
   }
   body.setCollisionFlags(flags);
   body.updateInertiaTensor();
+  // A body put back after a step that went non-finite starts again at rest.
+  if (!Finite(keepV) || !Finite(keepW)) keepV = keepW = btVector3(0, 0, 0);
   const btTransform pose = BodyComPose(b, *rb);
-  body.setWorldTransform(pose);
-  body.setInterpolationWorldTransform(pose);
-  body.setCenterOfMassTransform(pose);
-  if (rb->isKinematic_) {
-    body.setLinearVelocity(btVector3(0, 0, 0));
-    body.setAngularVelocity(btVector3(0, 0, 0));
-  } else {
-    body.setLinearVelocity(keepV);
-    body.setAngularVelocity(keepW);
-  }
   b.info = ObjInfo{};
   b.info.bodySlot = slotIndex;
   b.info.ownerBody = slotIndex;
@@ -316,10 +332,28 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex) {
   b.info.dynamic = !rb->isKinematic_;
   b.info.detect = rb->detectCollisions_;
   body.setUserPointer(&b.info);
-  world.addRigidBody(&body, 1, -1);
-  body.forceActivationState(rb->isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-  body.activate(true);
-  b.inWorld = true;
+  b.refused = !FinitePose(pose);
+  if (b.refused) {
+    // Out of the world, keeping its speed, until its transform changes to a finite pose.
+    Log::Error("Physics took '" + rb->gameObject()->name + "' out of the world: its pose is not finite");
+    rb->velocity_ = FromBt(keepV);
+    rb->angularVelocity_ = FromBt(keepW);
+  } else {
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.setCenterOfMassTransform(pose);
+    if (rb->isKinematic_) {
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      body.setLinearVelocity(keepV);
+      body.setAngularVelocity(keepW);
+    }
+    world.addRigidBody(&body, 1, -1);
+    body.forceActivationState(rb->isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body.activate(true);
+    b.inWorld = true;
+  }
   b.depth = 0;
   for (const Transform* t = rb->transform()->parent(); t != nullptr; t = t->parent()) ++b.depth;
   // Triggers riding on this body take its flags.

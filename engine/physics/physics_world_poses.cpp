@@ -49,7 +49,7 @@ void PhysicsWorld::Impl::ReplaceChangedColliders() {
       continue;
     }
     const Transform* t = c->transform();
-    if (t->hasChanged && !(t->lossyScale() == s->scale)) PlaceCollider(static_cast<int>(i));
+    if (t->hasChanged && (s->refused || !(t->lossyScale() == s->scale))) PlaceCollider(static_cast<int>(i));
   }
 }
 
@@ -65,11 +65,15 @@ void PhysicsWorld::Impl::MoveBodiesToTransforms() {
     }
     Transform* t = rb->transform();
     if (!t->hasChanged) continue;
-    if (b->info.layer != rb->gameObject()->layer()) {
+    if (b->refused || b->info.layer != rb->gameObject()->layer()) {
       RebuildBody(static_cast<int>(i));
       continue;
     }
     const btTransform pose = BodyComPose(*b, *rb);
+    if (!FinitePose(pose)) {
+      RefusePose(*rb->gameObject());
+      continue;
+    }
     b->body->setWorldTransform(pose);
     b->body->setInterpolationWorldTransform(pose);
     b->body->setCenterOfMassTransform(pose);
@@ -101,8 +105,13 @@ void PhysicsWorld::Impl::MoveCollidersToTransforms() {
         if (t->hasChanged) StoreLocalPose(*s, *c, b);
         s->object->setWorldTransform(bodyPose * Pose(s->localPosition, s->localRotation));
       }
-    } else if (s->inWorld && t->hasChanged) {
-      s->object->setWorldTransform(ColliderPose(*c, s->shape));
+    } else if (s->inWorld && t->hasChanged && !s->refused) {
+      const btTransform pose = ColliderPose(*c, s->shape);
+      if (!FinitePose(pose)) {
+        RefusePose(*c->gameObject());
+        continue;
+      }
+      s->object->setWorldTransform(pose);
       world.updateSingleAabb(s->object.get());
     }
   }
@@ -160,7 +169,7 @@ void PhysicsWorld::Impl::SyncPosesOut() {
     const btTransform& com = body.getWorldTransform();
     const Quaternion rot = Quaternion::Normalize(FromBt(com.getRotation()));
     const Vector3 pos = FromBt(com.getOrigin()) - rot * slot->com;
-    if (!Finite(pos)) {
+    if (!FinitePose(com) || !Finite(pos)) {
       Log::Error("Rigidbody on '" + rb->gameObject()->name + "' reached a non-finite pose; it is put back");
       RebuildBody(rb->slot_);
       continue;

@@ -81,8 +81,14 @@ void PhysicsWorld::Impl::MoveKinematicBody(BodySlot& slot, Rigidbody& rb, float 
   if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
     const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : rb.transform()->position();
     const Quaternion rot = rb.hasMoveRotation_ ? rb.moveRotation_ : rb.transform()->rotation();
+    const btTransform pose = Pose(pos + rot * slot.com, rot);
+    if (!FinitePose(pose)) {
+      RefusePose(*rb.gameObject());
+      slot.preVelocity = Vector3::zero();
+      return;
+    }
     // Only the current pose moves, so Bullet sees the sweep as the body's velocity.
-    body.setWorldTransform(Pose(pos + rot * slot.com, rot));
+    body.setWorldTransform(pose);
     slot.preVelocity = (pos - rb.transform()->position()) / dt;
   } else {
     slot.preVelocity = Vector3::zero();
@@ -96,9 +102,13 @@ void PhysicsWorld::Impl::IntegrateBody(BodySlot& slot, Rigidbody& rb, float dt) 
     const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : rb.transform()->position();
     const Quaternion rot = rb.hasMoveRotation_ ? rb.moveRotation_ : rb.transform()->rotation();
     const btTransform pose = Pose(pos + rot * slot.com, rot);
-    body.setWorldTransform(pose);
-    body.setInterpolationWorldTransform(pose);
-    body.activate(true);
+    if (FinitePose(pose)) {
+      body.setWorldTransform(pose);
+      body.setInterpolationWorldTransform(pose);
+      body.activate(true);
+    } else {
+      RefusePose(*rb.gameObject());
+    }
     rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
   }
   if (p.any) body.activate(true);
