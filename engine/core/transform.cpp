@@ -16,7 +16,32 @@ namespace {
 
 float SafeDivide(float value, float by, float fallback) { return by != 0.0f ? value / by : fallback; }
 
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 }  // namespace
+
+// A NaN or infinity would spread to every child and into the physics world (where one bad
+// box loses the whole broad phase), so it never gets into a pose.
+bool Transform::Accepts(const Vector3& value, const char* what) const {
+  if (Finite(value)) return true;
+  Log::Error("Transform on '" + gameObject_->name + "' refused " + what + ": " + value.ToString());
+  return false;
+}
+
+bool Transform::Accepts(const Quaternion& value, const char* what) const {
+  if (Finite(value)) return true;
+  Log::Error("Transform on '" + gameObject_->name + "' refused " + what + ": " + value.ToString());
+  return false;
+}
+
+bool Transform::Accepts(float value, const char* what) const {
+  if (std::isfinite(value)) return true;
+  Log::Error("Transform on '" + gameObject_->name + "' refused " + what + ": " + std::to_string(value));
+  return false;
+}
 
 void Transform::MarkDirty() {
   dirty_ = true;
@@ -41,16 +66,24 @@ void Transform::Refresh() const {
 }
 
 void Transform::SetLocalPosition(const Vector3& position) {
+  if (!Accepts(position, "a non-finite position")) return;
   localPosition_ = position;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
+  if (!Accepts(rotation, "a non-finite rotation")) return;
   localRotation_ = Quaternion::Normalize(rotation);
   MarkDirty();
 }
 
+void Transform::SetLocalEulerAngles(const Vector3& euler) {
+  if (!Accepts(euler, "non-finite euler angles")) return;
+  SetLocalRotation(Quaternion::Euler(euler));
+}
+
 void Transform::SetLocalScale(const Vector3& scale) {
+  if (!Accepts(scale, "a non-finite scale")) return;
   localScale_ = scale;
   MarkDirty();
 }
@@ -61,7 +94,10 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vector3& position) {
-  localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(position) : position;
+  if (!Accepts(position, "a non-finite position")) return;
+  const Vector3 local = parent_ != nullptr ? parent_->InverseTransformPoint(position) : position;
+  if (!Accepts(local, "a position its parent cannot hold")) return;
+  localPosition_ = local;
   MarkDirty();
 }
 
@@ -71,12 +107,19 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
+  if (!Accepts(rotation, "a non-finite rotation")) return;
   const Quaternion world = Quaternion::Normalize(rotation);
   localRotation_ = parent_ != nullptr ? Quaternion::Normalize(Quaternion::Inverse(parent_->rotation()) * world) : world;
   MarkDirty();
 }
 
+void Transform::SetEulerAngles(const Vector3& euler) {
+  if (!Accepts(euler, "non-finite euler angles")) return;
+  SetRotation(Quaternion::Euler(euler));
+}
+
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+  if (!Accepts(position, "a non-finite position") || !Accepts(rotation, "a non-finite rotation")) return;
   SetPosition(position);
   SetRotation(rotation);
 }
@@ -93,6 +136,7 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
 void Transform::SetForward(const Vector3& direction) {
+  if (!Accepts(direction, "a non-finite forward direction")) return;
   if (direction.sqrMagnitude() < 1e-12f) return;
   SetRotation(Quaternion::LookRotation(direction, Vector3::up()));
 }
@@ -129,12 +173,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (worldPositionStays) {
     if (parent != nullptr) {
-      localPosition_ = parent->InverseTransformPoint(worldPosition);
+      const Vector3 keptPosition = parent->InverseTransformPoint(worldPosition);
+      if (Accepts(keptPosition, "a local position beyond float range")) localPosition_ = keptPosition;
       localRotation_ = Quaternion::Normalize(Quaternion::Inverse(parent->rotation()) * worldRotation);
       const Vector3 parentScale = parent->lossyScale();
-      localScale_ = Vector3(SafeDivide(worldScale.x, parentScale.x, localScale_.x),
-                            SafeDivide(worldScale.y, parentScale.y, localScale_.y),
-                            SafeDivide(worldScale.z, parentScale.z, localScale_.z));
+      const Vector3 keptScale(SafeDivide(worldScale.x, parentScale.x, localScale_.x),
+                              SafeDivide(worldScale.y, parentScale.y, localScale_.y),
+                              SafeDivide(worldScale.z, parentScale.z, localScale_.z));
+      if (Accepts(keptScale, "a local scale beyond float range")) localScale_ = keptScale;
     } else {
       localPosition_ = worldPosition;
       localRotation_ = worldRotation;
@@ -220,10 +266,12 @@ void Transform::DetachChildren() {
 }
 
 void Transform::Translate(const Vector3& translation, Space relativeTo) {
+  if (!Accepts(translation, "a non-finite translation")) return;
   SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
 }
 
 void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
+  if (!Accepts(eulers, "non-finite euler angles")) return;
   const Quaternion delta = Quaternion::Euler(eulers);
   if (relativeTo == Space::Self) {
     SetLocalRotation(localRotation_ * delta);
@@ -233,6 +281,7 @@ void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
+  if (!Accepts(axis, "a non-finite axis") || !Accepts(angle, "a non-finite angle")) return;
   const Quaternion delta = Quaternion::AngleAxis(angle, axis);
   if (relativeTo == Space::Self) {
     SetLocalRotation(localRotation_ * delta);
@@ -242,13 +291,19 @@ void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
+  if (!Accepts(point, "a non-finite point") || !Accepts(axis, "a non-finite axis") ||
+      !Accepts(angle, "a non-finite angle")) {
+    return;
+  }
   const Quaternion delta = Quaternion::AngleAxis(angle, axis);
   SetPosition(point + delta * (position() - point));
   SetRotation(delta * rotation());
 }
 
 void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+  if (!Accepts(worldPosition, "a non-finite target") || !Accepts(worldUp, "a non-finite up direction")) return;
   const Vector3 direction = worldPosition - position();
+  if (!Accepts(direction, "a target beyond float range")) return;
   if (direction.sqrMagnitude() < 1e-12f) return;
   SetRotation(Quaternion::LookRotation(direction, worldUp));
 }

@@ -24,13 +24,14 @@ class Transform final : public Object {
 
   GameObject* gameObject() const { return gameObject_; }
 
-  // Local pose.
+  // Local pose. Every setter refuses a non-finite value (NaN or infinite) with a log line
+  // and keeps the pose it had.
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(const Vector3& position);
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& rotation);
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& euler) { SetLocalRotation(Quaternion::Euler(euler)); }
+  void SetLocalEulerAngles(const Vector3& euler);
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(const Vector3& scale);
 
@@ -40,7 +41,8 @@ class Transform final : public Object {
   Quaternion rotation() const;
   void SetRotation(const Quaternion& rotation);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
-  void SetEulerAngles(const Vector3& euler) { SetRotation(Quaternion::Euler(euler)); }
+  void SetEulerAngles(const Vector3& euler);
+  /// Both or, when either is refused, neither.
   void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
   /// World scale, exact without skew.
   Vector3 lossyScale() const;
@@ -55,7 +57,8 @@ class Transform final : public Object {
 
   // Hierarchy.
   Transform* parent() const { return parent_; }
-  /// Re-parents (null: to the scene root). Keeps the world pose unless told not to.
+  /// Re-parents (null: to the scene root). Keeps the world pose unless told not to; a
+  /// local value the new parent cannot hold in float range stays as it was.
   /// A parent inside this object's own subtree is refused.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform* root();
@@ -98,6 +101,10 @@ class Transform final : public Object {
 
   void MarkDirty();
   void Refresh() const;
+  // False, with a log line naming `what`, when the value is not finite.
+  bool Accepts(const Vector3& value, const char* what) const;
+  bool Accepts(const Quaternion& value, const char* what) const;
+  bool Accepts(float value, const char* what) const;
   void DetachFromParent();
 
   GameObject* gameObject_;

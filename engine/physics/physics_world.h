@@ -104,7 +104,7 @@ class PhysicsWorld : public EngineModule {
   /// Pushes a capsule out of what it overlaps; returns the correction.
   Vector3 DepenetrateController(const CharacterController& controller, const Vector3& center);
 
-  /// The Bullet side, private to physics_world.cpp.
+  /// The Bullet side, private to this module (physics_world_impl.h).
   struct Impl;
 
  private:

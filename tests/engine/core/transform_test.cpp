@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <tuple>
+
 #include "engine/core/core.h"
 #include "engine/testing/harness.h"
 
@@ -104,6 +110,90 @@ TEST(Transform, DeactivatingParentDeactivatesHierarchy) {
   EXPECT_FALSE(c->activeInHierarchy());
   c->transform()->SetParent(p->transform());
   EXPECT_TRUE(c->activeInHierarchy());
+}
+
+// Every way of moving a transform refuses NaN and infinities: the pose stays as it was,
+// for the object and its children, and the log says what was refused.
+struct BadMove {
+  const char* name;
+  const char* logged;  // the start of the refusal line
+  std::function<void(Transform&, float)> apply;
+};
+
+class NonFiniteMoves : public ::testing::TestWithParam<std::tuple<BadMove, float>> {};
+
+TEST_P(NonFiniteMoves, AreRefusedAndThePoseIsKept) {
+  const auto& [move, bad] = GetParam();
+  Harness h;
+  Transform* parent = GameObject::Create("P")->transform();
+  parent->SetPosition(Vector3(1, 0, 0));
+  Transform* t = GameObject::Create("A", parent)->transform();
+  Transform* child = GameObject::Create("C", t)->transform();
+  t->SetLocalPosition(Vector3(1, 2, 3));
+  t->SetLocalEulerAngles(Vector3(10, 20, 30));
+  t->SetLocalScale(Vector3(2, 2, 2));
+  child->SetLocalPosition(Vector3(0, 1, 0));
+  const Vector3 position = t->localPosition(), childPosition = child->position();
+  const Quaternion rotation = t->localRotation();
+  const Vector3 scale = t->localScale();
+  h.ClearLog();
+
+  move.apply(*t, bad);
+  EXPECT_EQ(t->localPosition(), position);
+  EXPECT_EQ(t->localRotation(), rotation);
+  EXPECT_EQ(t->localScale(), scale);
+  EXPECT_EQ(child->position(), childPosition);
+  ASSERT_FALSE(h.logLines().empty());
+  EXPECT_EQ(h.logLines().front().text.rfind(std::string("Transform on 'A' refused ") + move.logged, 0), 0u)
+      << h.logLines().front().text;
+}
+
+const BadMove kBadMoves[] = {
+    {"LocalPosition", "a non-finite position", [](Transform& t, float v) { t.SetLocalPosition(Vector3(v, 0, 0)); }},
+    {"Position", "a non-finite position", [](Transform& t, float v) { t.SetPosition(Vector3(0, v, 0)); }},
+    {"LocalRotation", "a non-finite rotation",
+     [](Transform& t, float v) { t.SetLocalRotation(Quaternion(v, 0, 0, 1)); }},
+    {"Rotation", "a non-finite rotation", [](Transform& t, float v) { t.SetRotation(Quaternion(0, 0, 0, v)); }},
+    {"LocalEulerAngles", "non-finite euler angles",
+     [](Transform& t, float v) { t.SetLocalEulerAngles(Vector3(0, v, 0)); }},
+    {"EulerAngles", "non-finite euler angles", [](Transform& t, float v) { t.SetEulerAngles(Vector3(0, 0, v)); }},
+    {"LocalScale", "a non-finite scale", [](Transform& t, float v) { t.SetLocalScale(Vector3(1, v, 1)); }},
+    // A good rotation with a bad position moves neither.
+    {"PositionAndRotation", "a non-finite position",
+     [](Transform& t, float v) { t.SetPositionAndRotation(Vector3(v, 0, 0), Quaternion::Euler(0, 90, 0)); }},
+    {"Translate", "a non-finite translation", [](Transform& t, float v) { t.Translate(Vector3(0, 0, v)); }},
+    {"RotateEuler", "non-finite euler angles", [](Transform& t, float v) { t.Rotate(Vector3(v, 0, 0)); }},
+    {"RotateAxisAngle", "a non-finite angle", [](Transform& t, float v) { t.Rotate(Vector3::up(), v, Space::World); }},
+    {"RotateAround", "a non-finite point",
+     [](Transform& t, float v) { t.RotateAround(Vector3(v, 0, 0), Vector3::up(), 45.0f); }},
+    {"LookAt", "a non-finite target", [](Transform& t, float v) { t.LookAt(Vector3(0, v, 5)); }},
+    {"Forward", "a non-finite forward direction", [](Transform& t, float v) { t.SetForward(Vector3(v, 0, 1)); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Setters, NonFiniteMoves,
+                         ::testing::Combine(::testing::ValuesIn(kBadMoves),
+                                            ::testing::Values(std::numeric_limits<float>::quiet_NaN(),
+                                                              std::numeric_limits<float>::infinity(),
+                                                              -std::numeric_limits<float>::infinity())),
+                         [](const auto& param) {
+                           const float v = std::get<1>(param.param);
+                           return std::string(std::get<0>(param.param).name) + "_" +
+                                  (std::isnan(v) ? "NaN" : v > 0 ? "PlusInf" : "MinusInf");
+                         });
+
+// Re-parenting under a huge scale keeps a local value it cannot express in float range.
+TEST(Transform, ReparentingBeyondFloatRangeKeepsTheLocalValue) {
+  Harness h;
+  Transform* tiny = GameObject::Create("Tiny")->transform();
+  tiny->SetLocalScale(Vector3(1e-30f, 1e-30f, 1e-30f));
+  Transform* t = GameObject::Create("A")->transform();
+  t->SetPosition(Vector3(1e10f, 0, 0));
+  t->SetLocalScale(Vector3(1e10f, 1, 1));
+  t->SetParent(tiny);
+  EXPECT_EQ(t->localPosition(), Vector3(1e10f, 0, 0));
+  EXPECT_EQ(t->localScale().x, 1e10f);
+  EXPECT_TRUE(std::isfinite(t->position().x));
+  EXPECT_TRUE(h.Logged("Transform on 'A' refused a local position beyond float range: (inf, 0.00, 0.00)"));
 }
 
 }  // namespace

@@ -1,0 +1,313 @@
+#pragma once
+// The Bullet side of PhysicsWorld, shared by the world's own sources (registration, poses,
+// the step, contacts, queries, the controller's sweeps). Private to engine/physics: nothing
+// outside this folder includes it.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collider_shape.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+namespace physics_detail {
+
+inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
+inline btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+// One NaN or infinity in Bullet's broad phase loses every object in it, so no such pose goes in.
+inline bool FinitePose(const btTransform& t) {
+  const btMatrix3x3& r = t.getBasis();
+  return Finite(t.getOrigin()) && Finite(r[0]) && Finite(r[1]) && Finite(r[2]);
+}
+
+inline Vector3 Abs(const Vector3& v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
+inline float MaxAbs(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+// What the pair filter and the queries know of a Bullet object.
+struct ObjInfo {
+  int colliderSlot = -1;  // a collider with its own object
+  int bodySlot = -1;      // a body's compound object
+  int ownerBody = -1;     // the body the object moves with
+  int layer = 0;
+  bool trigger = false;
+  bool hasBody = false;   // a body, a collider moving with one, or a controller
+  bool dynamic = false;
+  bool detect = true;
+  bool controller = false;
+};
+
+struct ColliderSlot {
+  Ref<Collider> ref;
+  uint64_t serial = 0;
+  bool used = false;
+  bool controller = false;
+  bool dirty = true;  // shape or placement must be rebuilt
+  int body = -1;      // attached body slot
+  int layer = 0;
+  Vector3 scale = Vector3::one();
+  ColliderShape shape;
+  std::unique_ptr<btCollisionShape> btShape;
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+  std::unique_ptr<btCollisionObject> object;  // static colliders, triggers, controllers
+  bool inWorld = false;
+  // Its transform gave a pose or size Bullet cannot take: kept as it was (in the world or
+  // out of it) and placed again when the transform next changes.
+  bool refused = false;
+  ObjInfo info;
+  // Pose in the body's frame (body position and rotation, not the centre of mass).
+  Vector3 localPosition;
+  Quaternion localRotation;
+};
+
+struct BodySlot {
+  Ref<Rigidbody> ref;
+  uint64_t serial = 0;
+  bool used = false;
+  bool dirty = true;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<int> children;  // collider slots in compound order
+  bool inWorld = false;
+  bool refused = false;  // out of the world until its transform gives a finite pose
+  ObjInfo info;
+  Vector3 com;
+  Vector3 inertia = Vector3::one();
+  Vector3 preVelocity;
+  int depth = 0;
+};
+
+struct JointSlot {
+  Ref<Joint> ref;
+  bool used = false;
+  bool dirty = true;
+  std::unique_ptr<btTypedConstraint> constraint;
+  int bodyA = -1;
+  int bodyB = -1;
+  bool warned = false;
+};
+
+// A pair that touched at the last step, keyed by the two colliders' serials.
+struct PairRecord {
+  Ref<Collider> a;
+  Ref<Collider> b;
+  bool trigger = false;
+};
+
+// What this step's manifolds say of one pair.
+struct GatheredPair {
+  int slotA = -1;
+  int slotB = -1;
+  bool trigger = false;
+  std::vector<ContactPoint> points;  // normals from b towards a
+  Vector3 impulse;                   // on a
+};
+
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+// One callback to send after the step: a pair entering, staying or leaving.
+struct ContactEvent {
+  enum Kind { Enter, Stay, Exit } kind;
+  bool trigger;
+  Ref<Collider> a;
+  Ref<Collider> b;
+  GatheredPair data;
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+  using ObjInfo = physics_detail::ObjInfo;
+  using ColliderSlot = physics_detail::ColliderSlot;
+  using BodySlot = physics_detail::BodySlot;
+  using JointSlot = physics_detail::JointSlot;
+  using PairRecord = physics_detail::PairRecord;
+  using GatheredPair = physics_detail::GatheredPair;
+  using PairKey = physics_detail::PairKey;
+  using ContactEvent = physics_detail::ContactEvent;
+
+  class Dispatcher : public btCollisionDispatcher {
+   public:
+    Dispatcher(btCollisionConfiguration* config, Impl* impl) : btCollisionDispatcher(config), impl_(impl) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+      return btCollisionDispatcher::needsCollision(a, b) && impl_->PairAllowed(a, b);
+    }
+
+   private:
+    Impl* impl_;
+  };
+
+  struct Filter : btOverlapFilterCallback {
+    explicit Filter(Impl* impl0) : impl(impl0) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      return impl->PairAllowed(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                               static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+    Impl* impl;
+  };
+
+  explicit Impl(PhysicsWorld& owner0);
+  ~Impl();
+
+  // --- lookups (here so the pair filter and the queries inline them) ---------
+
+  static const ObjInfo* InfoOf(const btCollisionObject* o) {
+    return o != nullptr ? static_cast<const ObjInfo*>(o->getUserPointer()) : nullptr;
+  }
+
+  bool LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return (owner.ignored_[a] & (1u << b)) == 0;
+  }
+
+  bool PairAllowed(const btCollisionObject* oa, const btCollisionObject* ob) const {
+    const ObjInfo* a = InfoOf(oa);
+    const ObjInfo* b = InfoOf(ob);
+    if (a == nullptr || b == nullptr) return true;
+    if (!a->detect || !b->detect) return false;
+    if (a->ownerBody >= 0 && a->ownerBody == b->ownerBody) return false;
+    if (!a->hasBody && !b->hasBody) return false;
+    if (!LayersCollide(a->layer, b->layer)) return false;
+    if (a->trigger || b->trigger) return !(a->controller && b->controller);
+    return a->dynamic || b->dynamic;
+  }
+
+  // The collider a Bullet object and child index stand for, or -1.
+  int ColliderOf(const btCollisionObject* o, int index) const {
+    const ObjInfo* info = InfoOf(o);
+    if (info == nullptr) return -1;
+    if (info->colliderSlot >= 0) return info->colliderSlot;
+    if (info->bodySlot < 0) return -1;
+    const BodySlot& b = *bodies[static_cast<size_t>(info->bodySlot)];
+    if (index >= 0 && index < static_cast<int>(b.children.size())) return b.children[static_cast<size_t>(index)];
+    return b.children.size() == 1 ? b.children[0] : -1;
+  }
+
+  ColliderSlot* SlotOf(const Collider& c) {
+    if (c.slot_ < 0 || c.slot_ >= static_cast<int>(colliders.size())) return nullptr;
+    ColliderSlot* s = colliders[static_cast<size_t>(c.slot_)].get();
+    return s != nullptr && s->used && s->ref.get() == &c ? s : nullptr;
+  }
+
+  BodySlot* SlotOf(const Rigidbody& r) {
+    if (r.slot_ < 0 || r.slot_ >= static_cast<int>(bodies.size())) return nullptr;
+    BodySlot* s = bodies[static_cast<size_t>(r.slot_)].get();
+    return s != nullptr && s->used && s->ref.get() == &r ? s : nullptr;
+  }
+
+  // World pose of a collider's shape: its transform moved by the scaled centre.
+  static btTransform ColliderPose(const Collider& c, const ColliderShape& shape) {
+    const Transform* t = c.transform();
+    const Vector3 offset = Vector3::Scale(shape.center, t->lossyScale());
+    return physics_detail::Pose(t->position() + t->rotation() * offset, t->rotation());
+  }
+
+  static btTransform BodyComPose(const BodySlot& b, const Rigidbody& rb) {
+    const Transform* t = rb.transform();
+    return physics_detail::Pose(t->position() + t->rotation() * b.com, t->rotation());
+  }
+
+  // --- Bullet objects for colliders and bodies (physics_world_objects.cpp) ---
+
+  // Whether the collider's transform gives its shape a finite pose and size.
+  static bool FitsInWorld(const Collider& c, const ColliderShape& shape);
+  // The log line for a pose or size kept out of Bullet.
+  static void RefusePose(const GameObject& go);
+
+  // The nearest body up the parent chain that is in the world, or -1.
+  int FindBodyFor(const Collider& c, int excluded) const;
+  void BuildShape(ColliderSlot& s, bool onBody);
+  void RemoveStandalone(ColliderSlot& s);
+  void DetachFromBody(int slotIndex);
+  // Puts a collider into the world as it now is: alone, or as part of its body.
+  void PlaceCollider(int slotIndex);
+  // A trigger made around resting bodies still sees them at the next step.
+  void WakeBodiesIn(btCollisionObject& o);
+  void StoreLocalPose(ColliderSlot& s, const Collider& c, const BodySlot& b);
+  static float Volume(const ColliderSlot& s);
+  // Remakes a body's compound, mass properties and flags from its colliders and settings.
+  void RebuildBody(int slotIndex);
+
+  // --- joints (physics_world_joints.cpp) -------------------------------------
+
+  void DropConstraint(JointSlot& j);
+  void BuildJoint(JointSlot& j, float dt);
+
+  // --- poses in: transforms moved by code into Bullet (physics_world_poses.cpp)
+
+  // Colliders whose geometry, layer, attachment or scale changed are placed again.
+  void ReplaceChangedColliders();
+  // Bodies moved by code jump to their transforms.
+  void MoveBodiesToTransforms();
+  // Children of bodies that moved on their own re-form the body; the rest follow their transforms.
+  void MoveCollidersToTransforms();
+  void RebuildDirtyBodies();
+  // Every change is now in the world.
+  void ClearSyncedTransforms();
+
+  // --- the step (physics_world_step.cpp) -------------------------------------
+
+  void BuildDirtyJoints(float dt);
+  void PreStepJoints(float dt);
+  // Forces, gravity and drag become velocities here so that every mode is exact.
+  void ApplyForces(float dt);
+  void MoveKinematicBody(BodySlot& slot, Rigidbody& rb, float dt);
+  void IntegrateBody(BodySlot& slot, Rigidbody& rb, float dt);
+  void StepBullet(float dt);
+  // Poses out: simulated poses into the transforms, parents before children.
+  void SyncPosesOut();
+  // Joints that broke go, with a message to their object.
+  void RemoveBrokenJoints(float dt);
+
+  // --- contacts and triggers (physics_world_contacts.cpp) --------------------
+
+  // This step's touching pairs from Bullet's manifolds.
+  std::map<PairKey, GatheredPair> GatherContacts();
+  // Enter, stay and exit against the pairs of the last step (which are updated).
+  std::vector<ContactEvent> PairEvents(std::map<PairKey, GatheredPair>& now);
+  void DispatchContacts(std::vector<ContactEvent>& events);
+  Collision CollisionFor(Collider& self, Collider& other, const GatheredPair& g, bool selfIsA);
+
+  // --- members ---------------------------------------------------------------
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  Dispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  Filter filter;
+  btRigidBody anchor;  // the world side of joints without a connected body
+
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;
+  std::vector<int> freeColliders;
+  std::vector<std::unique_ptr<BodySlot>> bodies;
+  std::vector<int> freeBodies;
+  std::vector<std::unique_ptr<JointSlot>> joints;
+  std::vector<int> freeJoints;
+  uint64_t nextSerial = 1;
+  bool structureChanged = true;
+  std::map<PairKey, PairRecord> pairs;
+};
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+// PhysicsWorld: poses in and out. Transforms moved by code go into Bullet before the step
+// and before queries (SyncTransforms); simulated poses come back into the transforms after
+// the step (SyncPosesOut).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_world_impl.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+void ClearChanged(Transform* t) {
+  t->hasChanged = false;
+  for (Transform* child : t->children()) ClearChanged(child);
+}
+
+}  // namespace
+
+// -----------------------------------------------------------------------------
+// Poses in
+
+void PhysicsWorld::SyncTransforms() {
+  Impl& m = *impl_;
+  syncedGeneration_ = generation_;
+  m.structureChanged = false;
+  m.ReplaceChangedColliders();
+  m.MoveBodiesToTransforms();
+  m.MoveCollidersToTransforms();
+  m.RebuildDirtyBodies();
+  m.ClearSyncedTransforms();
+}
+
+void PhysicsWorld::Impl::ReplaceChangedColliders() {
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    ColliderSlot* s = colliders[i].get();
+    if (s == nullptr || !s->used) continue;
+    Collider* c = s->ref.get();
+    if (c == nullptr) continue;
+    if (s->dirty || c->gameObject()->layer() != s->layer) {
+      PlaceCollider(static_cast<int>(i));
+      continue;
+    }
+    const Transform* t = c->transform();
+    if (t->hasChanged && (s->refused || !(t->lossyScale() == s->scale))) PlaceCollider(static_cast<int>(i));
+  }
+}
+
+void PhysicsWorld::Impl::MoveBodiesToTransforms() {
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodySlot* b = bodies[i].get();
+    if (b == nullptr || !b->used) continue;
+    Rigidbody* rb = b->ref.get();
+    if (rb == nullptr) continue;
+    if (b->dirty) {
+      RebuildBody(static_cast<int>(i));
+      continue;
+    }
+    Transform* t = rb->transform();
+    if (!t->hasChanged) continue;
+    if (b->refused || b->info.layer != rb->gameObject()->layer()) {
+      RebuildBody(static_cast<int>(i));
+      continue;
+    }
+    const btTransform pose = BodyComPose(*b, *rb);
+    if (!FinitePose(pose)) {
+      RefusePose(*rb->gameObject());
+      continue;
+    }
+    b->body->setWorldTransform(pose);
+    b->body->setInterpolationWorldTransform(pose);
+    b->body->setCenterOfMassTransform(pose);
+    b->body->activate(true);
+    world.updateSingleAabb(b->body.get());
+  }
+}
+
+void PhysicsWorld::Impl::MoveCollidersToTransforms() {
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    ColliderSlot* s = colliders[i].get();
+    if (s == nullptr || !s->used) continue;
+    Collider* c = s->ref.get();
+    if (c == nullptr) continue;
+    Transform* t = c->transform();
+    if (s->body >= 0) {
+      BodySlot& b = *bodies[static_cast<size_t>(s->body)];
+      Rigidbody* rb = b.ref.get();
+      if (t->hasChanged && rb != nullptr && t != rb->transform() && !s->inWorld) {
+        const Vector3 oldPos = s->localPosition;
+        const Quaternion oldRot = s->localRotation;
+        StoreLocalPose(*s, *c, b);
+        if (!(oldPos == s->localPosition) || !(oldRot == s->localRotation)) b.dirty = true;
+      }
+      if (s->inWorld && rb != nullptr && b.inWorld) {
+        // A trigger riding on the body: placed from the body's simulated pose.
+        const btTransform& com = b.body->getWorldTransform();
+        const btTransform bodyPose = com * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
+        if (t->hasChanged) StoreLocalPose(*s, *c, b);
+        s->object->setWorldTransform(bodyPose * Pose(s->localPosition, s->localRotation));
+      }
+    } else if (s->inWorld && t->hasChanged && !s->refused) {
+      const btTransform pose = ColliderPose(*c, s->shape);
+      if (!FinitePose(pose)) {
+        RefusePose(*c->gameObject());
+        continue;
+      }
+      s->object->setWorldTransform(pose);
+      world.updateSingleAabb(s->object.get());
+    }
+  }
+}
+
+void PhysicsWorld::Impl::RebuildDirtyBodies() {
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodySlot* b = bodies[i].get();
+    if (b != nullptr && b->used && b->dirty) RebuildBody(static_cast<int>(i));
+  }
+}
+
+void PhysicsWorld::Impl::ClearSyncedTransforms() {
+  for (const auto& s : colliders) {
+    if (s && s->used) {
+      if (Collider* c = s->ref.get()) c->transform()->hasChanged = false;
+    }
+  }
+  for (const auto& b : bodies) {
+    if (b && b->used) {
+      if (Rigidbody* rb = b->ref.get()) rb->transform()->hasChanged = false;
+    }
+  }
+}
+
+// -----------------------------------------------------------------------------
+// Poses out
+
+void PhysicsWorld::Impl::SyncPosesOut() {
+  // Parents before children so nested bodies land where they were simulated.
+  std::vector<BodySlot*> order;
+  for (auto& slot : bodies) {
+    if (slot && slot->used && slot->inWorld) order.push_back(slot.get());
+  }
+  std::stable_sort(order.begin(), order.end(), [](const BodySlot* a, const BodySlot* b) { return a->depth < b->depth; });
+  std::vector<Transform*> written;
+  for (BodySlot* slot : order) {
+    Rigidbody* rb = slot->ref.get();
+    if (rb == nullptr) continue;
+    btRigidBody& body = *slot->body;
+    if (rb->isKinematic_) {
+      if (rb->hasMovePosition_ || rb->hasMoveRotation_) {
+        const Vector3 pos = rb->hasMovePosition_ ? rb->movePosition_ : rb->transform()->position();
+        const Quaternion rot = rb->hasMoveRotation_ ? rb->moveRotation_ : rb->transform()->rotation();
+        rb->transform()->SetPositionAndRotation(pos, rot);
+        rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+        written.push_back(rb->transform());
+      }
+      continue;
+    }
+    btVector3 w = body.getAngularVelocity();
+    const float wMax = rb->maxAngularVelocity_;
+    if (w.length() > wMax) body.setAngularVelocity(w.normalized() * wMax);
+    if (body.getActivationState() == ISLAND_SLEEPING) continue;
+    const btTransform& com = body.getWorldTransform();
+    const Quaternion rot = Quaternion::Normalize(FromBt(com.getRotation()));
+    const Vector3 pos = FromBt(com.getOrigin()) - rot * slot->com;
+    if (!FinitePose(com) || !Finite(pos)) {
+      Log::Error("Rigidbody on '" + rb->gameObject()->name + "' reached a non-finite pose; it is put back");
+      RebuildBody(rb->slot_);
+      continue;
+    }
+    rb->transform()->SetPositionAndRotation(pos, rot);
+    written.push_back(rb->transform());
+  }
+  for (Transform* t : written) ClearChanged(t);
+}
+
+}  // namespace engine
