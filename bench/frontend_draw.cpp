@@ -1,5 +1,8 @@
 // Frames per second of the desktop front-end drawing 2,000 boxes and a full HUD at
 // 1280x720 offscreen (Mesa's llvmpipe on a machine without a GPU).
+//
+//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANTRIO_BUILD_BENCH=ON
+//   cmake --build build/release --target bench_frontend_draw && build/release/bench/bench_frontend_draw
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // 80 navigation agents walking a city-block mesh: one crowd update per iteration.
 // Release build: the update should stay under 1 ms.
 //
-//   cmake -S . -B build/h4-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANTRIO_BUILD_BENCH=ON
-//   cmake --build build/h4-rel --target bench_nav_agents && build/h4-rel/bench/bench_nav_agents
+//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANTRIO_BUILD_BENCH=ON
+//   cmake --build build/release --target bench_nav_agents && build/release/bench/bench_nav_agents
 
 #include <benchmark/benchmark.h>
 

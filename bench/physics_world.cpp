@@ -1,8 +1,8 @@
 // A city-sized physics step: 2,000 static boxes, 60 moving bodies, and 40 ray casts plus
 // 20 overlap queries per step. Release build: the step should stay under 2 ms.
 //
-//   cmake -S . -B build/h4-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANTRIO_BUILD_BENCH=ON
-//   cmake --build build/h4-rel --target bench_physics_world && build/h4-rel/bench/bench_physics_world
+//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANTRIO_BUILD_BENCH=ON
+//   cmake --build build/release --target bench_physics_world && build/release/bench/bench_physics_world
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,10 @@
 // Players are spread over several threads, each with its own ENet hosts, so that the
 // generator is not what delays delivery.
 //
-//   room_load [--players N] [--room-size 10] [--rate 200] [--seconds 10] [--mode room|relay]
-//             [--threads T] [--socket-buffer BYTES] [--cycle-us MICROS] [--relay-cycle-us MICROS]
+//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANTRIO_BUILD_BENCH=ON
+//   cmake --build build/release --target bench_room_load
+//   build/release/bench/bench_room_load [--players N] [--room-size 10] [--rate 200] [--seconds 10]
+//       [--mode room|relay] [--threads T] [--socket-buffer BYTES] [--cycle-us MICROS] [--relay-cycle-us MICROS]
 #include <enet/enet.h>
 #include <signal.h>
 #include <sys/prctl.h>

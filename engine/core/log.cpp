@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include <cstdio>
+
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -36,9 +38,11 @@ void Log::Append(LogLevel level, std::string_view text) {
   if (echo_ && level >= echoLevel_) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
   }
-  if (file_ != nullptr) {
-    std::fprintf(file_, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
-    std::fflush(file_);
+  if (file_.isOpen()) {
+    std::string line = Prefix(level);
+    line.append(text);
+    line += '\n';
+    file_.Write(line);
   }
 }
 
@@ -53,13 +57,9 @@ int Log::Count(std::string_view text) const {
 }
 
 void Log::SetFile(const std::string& path) {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  file_.Close();
   if (path.empty()) return;
-  file_ = std::fopen(path.c_str(), "a");
-  if (file_ == nullptr) Append(LogLevel::Warning, "Could not open the log file " + path);
+  if (!file_.Open(path)) Append(LogLevel::Warning, "Could not open the log file " + path);
 }
 
 }  // namespace engine

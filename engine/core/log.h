@@ -1,11 +1,14 @@
 #pragma once
 // The engine's log: plain lines with a level, echoed to stderr, appended to a file in
-// the data folder and, for tests, captured in memory.
+// the data folder (kept under a size cap, with one previous file) and, for tests,
+// captured in memory.
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/rotating_file.h"
 
 namespace engine {
 
@@ -21,6 +24,9 @@ struct LogLine {
 /// current engine instance (and stderr alone when there is none).
 class Log {
  public:
+  /// Bytes the log file holds before it is moved to "<file>.1" and a new one started.
+  static constexpr uint64_t kFileSizeCap = uint64_t{1} << 20;
+
   Log() = default;
   ~Log();
   Log(const Log&) = delete;
@@ -48,13 +54,15 @@ class Log {
   void SetEcho(bool echo) { echo_ = echo; }
   /// Opens (appending) the log file; an empty path closes it.
   void SetFile(const std::string& path);
+  /// Changes the log file's size cap (tests use a small one).
+  void SetFileSizeCap(uint64_t bytes) { file_.SetSizeCap(bytes); }
 
  private:
   bool capture_ = false;
   bool echo_ = true;
   LogLevel echoLevel_ = LogLevel::Info;
   std::vector<LogLine> lines_;
-  std::FILE* file_ = nullptr;
+  RotatingFile file_{kFileSizeCap};
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/frontend/font_atlas.h"
 
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
+// The implementation is built in stb_truetype_impl.cpp.
 #include <stb_truetype.h>
 
 #include <filesystem>

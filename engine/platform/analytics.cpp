@@ -1,7 +1,5 @@
 #include "engine/platform/analytics.h"
 
-#include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/main_thread_dispatcher.h"
@@ -70,14 +68,17 @@ void Analytics::LogEvent(std::string_view name, std::vector<AnalyticsParameter> 
   events_.push_back(std::move(event));
   const std::string& folder = engine_.dataFolder();
   if (folder.empty()) return;
-  const std::string path = folder + "/" + std::string(kFileName);
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (file != nullptr && std::fclose(file) != 0) ok = false;
+  if (!file_.isOpen()) file_.Open(folder + "/" + std::string(kFileName));
+  const bool ok = file_.Write(text);
   if (!ok && !reportedFailure_) {
     reportedFailure_ = true;
     engine_.log().Append(LogLevel::Error, "Analytics: cannot append to " + std::string(kFileName));
   }
+}
+
+void Analytics::SetFileSizeCap(uint64_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  file_.SetSizeCap(bytes);
 }
 
 std::vector<AnalyticsEvent> Analytics::events() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Stand-in for the analytics and crash-report service: events with parameters are
-// appended as JSON lines to a file in the data folder; the dependency check reports a
+// appended as JSON lines to a file in the data folder (kept under a size cap, with one
+// previous file); the dependency check reports a
 // chosen status, on a worker thread or on the main thread as the caller asks.
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/rotating_file.h"
 
 namespace engine {
 
@@ -40,6 +42,8 @@ struct AnalyticsEvent {
 class Analytics : public EngineModule {
  public:
   static constexpr std::string_view kFileName = "analytics.jsonl";
+  /// Bytes the file holds before it is moved to "analytics.jsonl.1" and a new one started.
+  static constexpr uint64_t kFileSizeCap = uint64_t{1} << 20;
   // The service's predefined event and parameter names.
   static constexpr std::string_view kEventLogin = "login";
   static constexpr std::string_view kEventLevelStart = "level_start";
@@ -75,6 +79,8 @@ class Analytics : public EngineModule {
   void LogEvent(std::string_view name, std::string_view parameter, std::string_view value);
   /// Events recorded so far, in order.
   std::vector<AnalyticsEvent> events() const;
+  /// Changes the file's size cap (tests use a small one).
+  void SetFileSizeCap(uint64_t bytes);
 
   void OnShutdown() override { JoinWorkers(); }
 
@@ -86,6 +92,7 @@ class Analytics : public EngineModule {
   std::atomic<int> crashLogLevel_{0};
   mutable std::mutex mutex_;
   std::vector<AnalyticsEvent> events_;
+  RotatingFile file_{kFileSizeCap};
   bool reportedFailure_ = false;
   std::vector<std::thread> workers_;
 };

@@ -95,7 +95,7 @@ RemoteConfig::Fetched RemoteConfig::ReadSource() const {
   Fetched result;
   const std::string source = engine_.Module<AppSettings>().GetString(kSourceSetting);
   if (source.empty()) {
-    result.reason = "no source set";
+    result.reason = kNoSourceReason;
     return result;
   }
   fs::path path(source);

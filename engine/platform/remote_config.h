@@ -48,6 +48,8 @@ class RemoteConfig : public EngineModule {
   /// Setting naming the local JSON file, or a folder of *.json files merged in name
   /// order; a relative path is inside the data folder.
   static constexpr std::string_view kSourceSetting = "remote_config_source";
+  /// ConfigInfo::failureReason of a fetch with no source setting at all.
+  static constexpr std::string_view kNoSourceReason = "no source set";
 
   explicit RemoteConfig(Engine& engine);
 

@@ -1,7 +1,8 @@
 #pragma once
 // PNG and JPEG encoding and decoding for textures and screenshots. Decoding reads
-// outside bytes: only PNG and JPEG signatures are accepted and sizes are bounded before
-// any pixel memory is taken.
+// outside bytes: only PNG and JPEG signatures are accepted, the declared width, height
+// and channels are checked before decoding, and the decoder is held to the memory that
+// declared size needs (see DecodeBudget), so damaged data fails instead of taking more.
 
 #include <cstdint>
 #include <span>
@@ -28,7 +29,8 @@ class ImageCodec {
   static std::vector<uint8_t> EncodePng(int width, int height, std::span<const uint8_t> rgba);
   /// Quality 1..100 (clamped); alpha is dropped.
   static std::vector<uint8_t> EncodeJpg(int width, int height, std::span<const uint8_t> rgba, int quality);
-  /// False with a reason for anything that is not a whole PNG or JPEG within the limits.
+  /// False with a reason for anything that is not a whole PNG or JPEG within the limits,
+  /// including data that would inflate past its declared size.
   static bool Decode(std::span<const uint8_t> bytes, DecodedImage& out, std::string& error);
 };
 

@@ -45,12 +45,20 @@ void RemoteConfig::ShowData() {
 }
 
 void RemoteConfig::OnFetched(engine::TaskOutcome outcome) {
+  engine::RemoteConfig& service = engine::RemoteConfig::Current();
   switch (outcome) {
     case engine::TaskOutcome::Canceled: engine::Log::Info("Fetch canceled."); break;
-    case engine::TaskOutcome::Faulted: engine::Log::Info("Fetch encountered an error."); break;
+    case engine::TaskOutcome::Faulted:
+      // No source is how a desktop build runs: say what is missing rather than an error.
+      if (service.info().failureReason == engine::RemoteConfig::kNoSourceReason) {
+        engine::Log::Info("remote configuration: no source set (" + std::string(engine::RemoteConfig::kSourceSetting) +
+                          "); using defaults");
+      } else {
+        engine::Log::Info("Fetch encountered an error.");
+      }
+      break;
     case engine::TaskOutcome::Completed: engine::Log::Info("Fetch completed successfully!"); break;
   }
-  engine::RemoteConfig& service = engine::RemoteConfig::Current();
   if (service.info().lastFetchStatus == engine::FetchStatus::Success) service.ActivateAsync();
 }
 

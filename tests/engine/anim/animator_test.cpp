@@ -75,6 +75,7 @@ struct CycleCase {
   double seconds;
   int expected;
 };
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << (c.loop ? "looping " : "once ") << c.seconds << " s"; }
 
 class AnimatorEventCycles : public ::testing::TestWithParam<CycleCase> {};
 
@@ -208,6 +209,7 @@ struct ConditionCase {
   int value;
   bool taken;
 };
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimatorConditions : public ::testing::TestWithParam<ConditionCase> {};
 

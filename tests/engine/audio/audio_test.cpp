@@ -65,6 +65,7 @@ struct AdvanceCase {
   float expectedTime;
   bool expectedPlaying;
 };
+void PrintTo(const AdvanceCase& c, std::ostream* os) { *os << c.name; }
 
 class SourceTime : public ::testing::TestWithParam<AdvanceCase> {};
 

@@ -68,6 +68,7 @@ struct MixCase {
   bool shifting;
   AudioSource* Rig::*loudest;
 };
+void PrintTo(const MixCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineSoundCases : public ::testing::TestWithParam<MixCase> {};
 

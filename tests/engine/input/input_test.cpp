@@ -223,6 +223,7 @@ struct KeyNameCase {
   const char* name;
   KeyCode key;
 };
+void PrintTo(const KeyNameCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyName : public ::testing::TestWithParam<KeyNameCase> {};
 

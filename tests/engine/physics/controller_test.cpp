@@ -71,6 +71,7 @@ struct LedgeCase {
   float height;
   bool climbs;
 };
+void PrintTo(const LedgeCase& c, std::ostream* os) { *os << c.name; }
 
 class Ledges : public Walk, public ::testing::WithParamInterface<LedgeCase> {};
 

@@ -52,6 +52,7 @@ struct MaskCase {
   float maxDistance;
   std::vector<std::string> expected;
 };
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
 class RowMasks : public RowOfBoxes, public ::testing::WithParamInterface<MaskCase> {};
 

@@ -51,6 +51,7 @@ struct ModeCase {
   float mass;
   float expectedSpeed;  // after one step of 0.02 s with a push of 10 along x
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ForceModes : public ::testing::TestWithParam<ModeCase> {};
 

@@ -71,6 +71,7 @@ struct KeyCase {
   const char* settings;
   const char* line;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class AdvertisingKey : public ::testing::TestWithParam<KeyCase> {};
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,6 +34,50 @@ TEST(Analytics, EventsAreAppendedAsJsonLines) {
             "{\"event\":\"custom\",\"params\":{\"who\":\"Gonk \\\"1\\\"\"},\"time\":0.5}\n");
   ASSERT_EQ(analytics.events().size(), 3u);
   EXPECT_EQ(analytics.events()[1].name, "level_start");
+}
+
+TEST(Analytics, PastItsCapTheFileKeepsOnePreviousFileOfWholeLines) {
+  testing::Harness h;
+  auto& analytics = Analytics::Current();
+  constexpr uint64_t kCap = 300;
+  analytics.SetFileSizeCap(kCap);
+  for (int i = 0; i < 40; ++i) {
+    analytics.LogEvent("event_" + std::to_string(i), "who", std::string(static_cast<size_t>(i % 4) * 6, 'x'));
+  }
+  EXPECT_EQ(analytics.events().size(), 40u);
+
+  namespace fs = std::filesystem;
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(h.dataFolder())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("analytics", 0) == 0) files.push_back(name);
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"analytics.jsonl", "analytics.jsonl.1"}));
+  // Read back in order, every line is a whole event and the events run on without a gap
+  // up to the last one.
+  std::vector<int> order;
+  for (const char* name : {"analytics.jsonl.1", "analytics.jsonl"}) {
+    const fs::path path = fs::path(h.dataFolder()) / name;
+    EXPECT_LE(fs::file_size(path), kCap) << name;
+    const std::string text = ReadAll(path.string());
+    ASSERT_FALSE(text.empty()) << name;
+    EXPECT_EQ(text.back(), '\n') << name;
+    size_t start = 0;
+    while (start < text.size()) {
+      const size_t end = text.find('\n', start);
+      const std::string line = text.substr(start, end - start);
+      start = end + 1;
+      const std::string head = "{\"event\":\"event_";
+      ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+      ASSERT_EQ(line.back(), '}') << line;
+      order.push_back(std::stoi(line.substr(head.size())));
+    }
+  }
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.back(), 39);
+  EXPECT_GT(order.front(), 0) << "the earliest events went with the older file";
+  for (size_t i = 1; i < order.size(); ++i) EXPECT_EQ(order[i], order[i - 1] + 1);
 }
 
 TEST(Analytics, BadTextInAnEventIsWrittenNotThrown) {

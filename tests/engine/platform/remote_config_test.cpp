@@ -87,6 +87,7 @@ struct TypedCase {
   int64_t integer;
   double number;
 };
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 
 class RemoteValueReads : public ::testing::TestWithParam<TypedCase> {};
 

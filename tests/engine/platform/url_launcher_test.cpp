@@ -15,6 +15,7 @@ struct UrlCase {
   std::string url;
   bool allowed;
 };
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenUrl : public ::testing::TestWithParam<UrlCase> {};
 

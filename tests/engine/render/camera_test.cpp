@@ -32,6 +32,7 @@ struct PixelCase {
   Vector3 view;   // point in the camera's frame (x right, y up, z ahead)
   Vector3 pixel;  // expected screen point on a 1920 x 1080 screen, fov 60
 };
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraProjection : public ::testing::TestWithParam<PixelCase> {};
 

@@ -124,6 +124,16 @@ struct PrimitiveCase {
   PrimitiveType type;
   Vector3 size;
 };
+void PrintTo(const PrimitiveCase& c, std::ostream* os) {
+  switch (c.type) {
+    case PrimitiveType::Sphere: *os << "Sphere"; break;
+    case PrimitiveType::Capsule: *os << "Capsule"; break;
+    case PrimitiveType::Cylinder: *os << "Cylinder"; break;
+    case PrimitiveType::Cube: *os << "Cube"; break;
+    case PrimitiveType::Plane: *os << "Plane"; break;
+    case PrimitiveType::Quad: *os << "Quad"; break;
+  }
+}
 
 class Primitives : public ::testing::TestWithParam<PrimitiveCase> {};
 

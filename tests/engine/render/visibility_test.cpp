@@ -75,6 +75,7 @@ struct HiddenCase {
   const char* name;
   void (*hide)(Scene&);
 };
+void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
 
 class VisibilityHidden : public ::testing::TestWithParam<HiddenCase> {};
 

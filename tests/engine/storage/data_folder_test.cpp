@@ -19,6 +19,7 @@ struct ChooseCase {
   DataFolderSources sources;
   std::string expected;
 };
+void PrintTo(const ChooseCase& c, std::ostream* os) { *os << c.name; }
 
 class DataFolderChoose : public ::testing::TestWithParam<ChooseCase> {};
 

@@ -226,6 +226,7 @@ struct DamageCase {
   const char* name;
   std::function<std::string(const std::string& good)> damage;
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class PreferencesDamaged : public PreferencesDisk, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -291,6 +292,7 @@ struct TriggerCase {
   const char* name;
   std::function<void(PreferencesDisk&, Engine&)> trigger;
 };
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
 
 class PreferencesWrittenOn : public PreferencesDisk, public ::testing::WithParamInterface<TriggerCase> {};
 

@@ -74,6 +74,7 @@ struct SliderCase {
   float expected;
   bool heard;
 };
+void PrintTo(const SliderCase& c, std::ostream* os) { *os << c.name; }
 
 class SliderValue : public UiTest, public ::testing::WithParamInterface<SliderCase> {};
 
@@ -189,6 +190,7 @@ struct FieldCase {
   const char* expected;
   const char* shown;
 };
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 
 class InputFieldFilter : public InputFieldTest, public ::testing::WithParamInterface<FieldCase> {};
 
@@ -232,6 +234,7 @@ struct FillCase {
   float set;
   float expected;
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << "set " << c.set; }
 
 class ImageFill : public UiTest, public ::testing::WithParamInterface<FillCase> {};
 

@@ -39,6 +39,7 @@ struct GroupCase {
   int buttonClicks;
   int backdropClicks;  // the button behind the group
 };
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 
 class CanvasGroupClick : public UiTest, public ::testing::WithParamInterface<GroupCase> {};
 

@@ -14,6 +14,7 @@ struct ScalerCase {
   float weight;
   float expected;  // for a 1600x900 screen and an 800x600 reference
 };
+void PrintTo(const ScalerCase& c, std::ostream* os) { *os << c.name; }
 
 class ScalerFactor : public UiTest, public ::testing::WithParamInterface<ScalerCase> {};
 
@@ -53,6 +54,7 @@ struct LocalCase {
   float parentScale;
   float parentAngle;  // degrees about the screen axis
 };
+void PrintTo(const LocalCase& c, std::ostream* os) { *os << c.name; }
 
 class LocalPoint : public UiTest, public ::testing::WithParamInterface<LocalCase> {};
 

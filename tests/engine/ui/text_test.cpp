@@ -16,6 +16,7 @@ struct RichCase {
   const char* shown;
   size_t runs;
 };
+void PrintTo(const RichCase& c, std::ostream* os) { *os << c.name; }
 
 class RichTextShown : public ::testing::TestWithParam<RichCase> {};
 

@@ -77,6 +77,20 @@ TEST_F(Remote, FailedFetchLeavesEveryKeyEmpty) {
   }
 }
 
+TEST_F(Remote, WithNoSourceSetTheLaunchSaysSoOnceAndUsesTheDefaults) {
+  Boot();
+  const std::string line = "remote configuration: no source set (remote_config_source); using defaults";
+  EXPECT_EQ(h.LogCount(line), 1);
+  for (const engine::LogLine& logged : h.logLines()) {
+    if (logged.text == line) {
+      EXPECT_EQ(logged.level, engine::LogLevel::Info);
+    }
+  }
+  EXPECT_FALSE(h.Logged("Fetch encountered an error."));
+  EXPECT_EQ(service().GetValue(RemoteConfig::kMaxPing).StringValue(), "");
+  EXPECT_EQ(FirebaseManager::Instance()->GetMaxPing(), 0);
+}
+
 TEST_F(Remote, CanceledFetchActivatesNothing) {
   UseRemoteFile(kRemote);
   RegisterBuild(h.engine());

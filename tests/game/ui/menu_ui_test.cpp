@@ -354,6 +354,7 @@ struct Gate {
   const char* decision;
   const char* latest;  // as the update window shows it
 };
+void PrintTo(const Gate& c, std::ostream* os) { *os << c.name; }
 
 struct VersionGate : ::testing::TestWithParam<Gate>, Launch {
   VersionGate() { engine::PlayerPrefs::SetInt(MyPlayerPrefs::Consent, 1); }
