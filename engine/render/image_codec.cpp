@@ -132,6 +132,45 @@ bool ReadPngLayout(std::span<const uint8_t> b, PngLayout& out, std::string& erro
   return true;
 }
 
+// The JPEG decoder builds each Huffman table in arrays of 256 codes without checking the
+// counts a file declares, so a table of more would write past them. This walks the marker
+// segments as the decoder reaches them (by their lengths, through any bytes between them
+// and through the coded data of each scan up to its next marker) and refuses such a table.
+// Wherever the decoder would stop on a damaged segment the walk goes on, so it never looks
+// at fewer tables than the decoder does.
+bool JpegTablesFit(std::span<const uint8_t> b, std::string& error) {
+  // The decoder reads zeros past the end of the data.
+  const auto byteAt = [&](size_t i) -> unsigned { return i < b.size() ? b[i] : 0u; };
+  size_t pos = 2;  // past the start-of-image marker
+  while (pos < b.size()) {
+    while (pos < b.size() && b[pos] != 0xff) ++pos;
+    while (pos < b.size() && b[pos] == 0xff) ++pos;
+    if (pos >= b.size()) break;
+    const unsigned marker = b[pos++];
+    // A stuffed data byte, a restart inside coded data, or a marker without a length.
+    if (marker == 0x00 || (marker >= 0xd0 && marker <= 0xd9) || marker == 0x01) continue;
+    const unsigned length = (byteAt(pos) << 8) | byteAt(pos + 1);
+    if (marker == 0xc4) {
+      size_t at = pos + 2;
+      int64_t left = int64_t{length} - 2;
+      while (left > 0) {
+        const unsigned q = byteAt(at++);
+        if ((q >> 4) > 1 || (q & 15) > 3) break;  // the decoder refuses the table
+        unsigned codes = 0;
+        for (int i = 0; i < 16; ++i) codes += byteAt(at++);
+        if (codes > 256) {
+          error = "JPEG Huffman table of " + std::to_string(codes) + " codes";
+          return false;
+        }
+        at += codes;
+        left -= 17 + int64_t{codes};
+      }
+    }
+    pos += std::max(length, 2u);
+  }
+  return true;
+}
+
 // Filtered rows of one w x h pass: each row rounded up to whole bytes, plus its filter byte.
 uint64_t PngRowBytes(const PngLayout& png, int64_t w, int64_t h) {
   return static_cast<uint64_t>(((png.samples * w * png.depth + 7) / 8 + 1) * h);
@@ -212,6 +251,7 @@ bool ImageCodec::Decode(std::span<const uint8_t> bytes, DecodedImage& out, std::
   }
   PngLayout layout;
   if (png && !ReadPngLayout(bytes, layout, error)) return false;
+  if (!png && !JpegTablesFit(bytes, error)) return false;
 
   const int length = static_cast<int>(bytes.size());
   int w = 0;

@@ -63,6 +63,31 @@ std::vector<uint8_t> JpegClaiming(uint16_t w, uint16_t h) {
   return jpg;
 }
 
+// The engine's JPEG of 8 x 8 pixels whose first Huffman table declares 522 codes: the
+// decoder's tables hold 256, and it used to write past them.
+std::vector<uint8_t> JpegWithOversizedTable() {
+  std::vector<uint8_t> jpg = ImageCodec::EncodeJpg(8, 8, std::vector<uint8_t>(8 * 8 * 4, 128), 90);
+  for (size_t i = 2; i + 21 < jpg.size(); ++i) {
+    if (jpg[i] == 0xff && jpg[i + 1] == 0xc4) {
+      jpg[i + 5 + 14] = 255;  // the counts of 15- and 16-bit codes, beside its 12 others
+      jpg[i + 5 + 15] = 255;
+      return jpg;
+    }
+  }
+  ADD_FAILURE() << "no Huffman table";
+  return jpg;
+}
+
+// The same table added after the image's coded data, where the decoder reads more tables
+// of a progressive file.
+std::vector<uint8_t> JpegWithOversizedTableAfterTheScan() {
+  std::vector<uint8_t> jpg = ImageCodec::EncodeJpg(8, 8, std::vector<uint8_t>(8 * 8 * 4, 128), 90);
+  std::vector<uint8_t> table{0xff, 0xc4, 0x00, 0x13, 0x10};
+  for (int i = 0; i < 16; ++i) table.push_back(i < 14 ? 0 : 255);
+  jpg.insert(jpg.end() - 2, table.begin(), table.end());
+  return jpg;
+}
+
 std::vector<uint8_t> ReadFixture(const std::string& name) {
   std::ifstream in(std::string(ZANTRIO_FIXTURES_DIR) + "/images/" + name, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -93,6 +118,9 @@ TEST(ImageDecodeBounds, HostileDataFailsWithALogLineAndWithinTheDeclaredSize) {
       // The decoder itself refuses sides past ImageCodec::kMaxSide.
       {"huge declared JPEG", JpegClaiming(65000, 65000), "Texture2D.LoadImage: unreadable image header"},
       {"too many JPEG pixels", JpegClaiming(16384, 16384), "Texture2D.LoadImage: image size out of range"},
+      {"JPEG table of too many codes", JpegWithOversizedTable(), "Texture2D.LoadImage: JPEG Huffman table of 522 codes"},
+      {"JPEG table of too many codes after the scan", JpegWithOversizedTableAfterTheScan(),
+       "Texture2D.LoadImage: JPEG Huffman table of 510 codes"},
       {"inflates past 2 x 2", InflationBomb(2),
        "Texture2D.LoadImage: image data needs more memory than its declared 2 x 2 allows"},
       {"inflates past 64 x 64", InflationBomb(64),
