@@ -112,10 +112,30 @@ inline RaycastHit MakeHit(const Impl& m, int slot, const Vector3& point, const V
   return hit;
 }
 
-struct RayQuery : btCollisionWorld::RayResultCallback {
+// What a ray or a sweep keeps of its hits: every one, or the nearest so far.
+struct HitKeeper {
+  explicit HitKeeper(bool all0) : all(all0) {}
+  /// Keeps a hit at `fraction` of the way; returns the fraction Bullet clips later hits to.
+  btScalar Keep(const RaycastHit& hit, btScalar fraction, btScalar& closest) {
+    if (all) {
+      hits.push_back(hit);
+      return closest;
+    }
+    closest = fraction;
+    best = hit;
+    hasBest = true;
+    return fraction;
+  }
+  bool all;
+  bool hasBest = false;
+  RaycastHit best;
+  std::vector<RaycastHit> hits;
+};
+
+struct RayQuery : btCollisionWorld::RayResultCallback, HitKeeper {
   RayQuery(const Impl& m0, const Vector3& from0, const Vector3& dir0, float length0, int mask0, bool triggers0,
            bool all0)
-      : m(m0), from(from0), dir(dir0), length(length0), mask(mask0), triggers(triggers0), all(all0) {
+      : HitKeeper(all0), m(m0), from(from0), dir(dir0), length(length0), mask(mask0), triggers(triggers0) {
     m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -132,29 +152,22 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
                                : FromBt(r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
     const float distance = r.m_hitFraction * length;
     const int triangle = m.InfoOf(r.m_collisionObject)->colliderSlot >= 0 ? index : -1;
-    RaycastHit hit = MakeHit(m, slot, from + dir * distance, normal, distance, triangle);
-    if (all) {
-      hits.push_back(hit);
-      return m_closestHitFraction;
-    }
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    best = hit;
-    return r.m_hitFraction;
+    if (!all) m_collisionObject = r.m_collisionObject;
+    return Keep(MakeHit(m, slot, from + dir * distance, normal, distance, triangle), r.m_hitFraction,
+                m_closestHitFraction);
   }
   const Impl& m;
   Vector3 from, dir;
   float length;
   int mask;
-  bool triggers, all;
-  RaycastHit best;
-  std::vector<RaycastHit> hits;
+  bool triggers;
 };
 
-struct SweepQuery : btCollisionWorld::ConvexResultCallback {
+struct SweepQuery : btCollisionWorld::ConvexResultCallback, HitKeeper {
   SweepQuery(const Impl& m0, const Vector3& from0, const Vector3& dir0, float length0, int mask0, bool triggers0,
              bool all0, int skip0)
-      : m(m0), from(from0), dir(dir0), length(length0), mask(mask0), triggers(triggers0), all(all0), skip(skip0) {}
+      : HitKeeper(all0), m(m0), from(from0), dir(dir0), length(length0), mask(mask0), triggers(triggers0),
+        skip(skip0) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const ObjInfo* info = Impl::InfoOf(o);
@@ -174,26 +187,16 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback {
                                : FromBt(r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
     const float distance = r.m_hitFraction * length;
     const int triangle = m.InfoOf(r.m_hitCollisionObject)->colliderSlot >= 0 ? index : -1;
-    RaycastHit hit = MakeHit(m, slot, FromBt(r.m_hitPointLocal), normal, distance, triangle);
-    if (all) {
-      hits.push_back(hit);
-      return m_closestHitFraction;
-    }
-    m_closestHitFraction = r.m_hitFraction;
-    best = hit;
-    hasBest = true;
-    return r.m_hitFraction;
+    return Keep(MakeHit(m, slot, FromBt(r.m_hitPointLocal), normal, distance, triangle), r.m_hitFraction,
+                m_closestHitFraction);
   }
   const Impl& m;
   Vector3 from, dir;
   float length;
   int mask;
-  bool triggers, all;
+  bool triggers;
   int skip;
-  bool hasBest = false;
   bool overlappedAtStart = false;
-  RaycastHit best;
-  std::vector<RaycastHit> hits;
 };
 
 struct OverlapQuery : btCollisionWorld::ContactResultCallback {

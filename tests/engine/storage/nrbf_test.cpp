@@ -11,43 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "nrbf_bytes.h"
+
 namespace engine {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Test-side encoder for the expected bytes, kept apart from the writer under test.
-// Str only handles names below 128 bytes (a one-byte length prefix).
-class Builder {
- public:
-  Builder& U8(uint8_t v) {
-    bytes_.push_back(v);
-    return *this;
-  }
-  Builder& I32(int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    bytes_.insert(bytes_.end(), {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
-                                 static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)});
-    return *this;
-  }
-  Builder& Raw(const Bytes& raw) {
-    bytes_.insert(bytes_.end(), raw.begin(), raw.end());
-    return *this;
-  }
-  Builder& Str(std::string_view s) {
-    EXPECT_LT(s.size(), 128u);
-    U8(static_cast<uint8_t>(s.size()));
-    bytes_.insert(bytes_.end(), s.begin(), s.end());
-    return *this;
-  }
-  // Serialization header: root 1, header -1, version 1.0.
-  Builder& Header() { return U8(0).I32(1).I32(-1).I32(1).I32(0); }
-  Builder& Library(int32_t id, std::string_view name) { return U8(12).I32(id).Str(name); }
-  Bytes Done() const { return bytes_; }
-
- private:
-  Bytes bytes_;
-};
+using Builder = engine::testing::NrbfBytes;
 
 constexpr std::string_view kLib = "Lib";
 
