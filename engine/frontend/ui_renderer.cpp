@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/frontend/gl.h"
@@ -9,6 +10,7 @@
 #include "engine/math/mathf.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -96,6 +98,25 @@ std::vector<Vector2> RadialFan(Vector2 centre, float start, float sweep, float w
   return points;
 }
 
+// The framebuffer pixels whose centres fall inside a clip rect given in UI screen pixels
+// (`screen` of them across the framebuffer). Both spaces have their origin at the bottom
+// left, as GL's window space does, so y needs no flip.
+ScissorBox ScissorFor(const Rect& clip, Vector2 screen, int width, int height) {
+  if (!(screen.x > 0.0f) || !(screen.y > 0.0f)) return {};
+  const float sx = static_cast<float>(width) / screen.x;
+  const float sy = static_cast<float>(height) / screen.y;
+  const auto edge = [](float at, int size) {
+    const float e = std::ceil(at - 0.5f);
+    if (!(e > 0.0f)) return 0;  // NaN too
+    return e < static_cast<float>(size) ? static_cast<int>(e) : size;
+  };
+  const int x0 = edge(clip.xMin() * sx, width);
+  const int x1 = edge(clip.xMax() * sx, width);
+  const int y0 = edge(clip.yMin() * sy, height);
+  const int y1 = edge(clip.yMax() * sy, height);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 }  // namespace
 
 UiRenderer::UiRenderer(const std::string& fontPath) {
@@ -114,6 +135,8 @@ void UiRenderer::SetSpriteTexture(const std::string& name, Texture2DPtr texture)
 void UiRenderer::Render(const std::vector<Canvas*>& canvases, int width, int height, GpuTextureCache& textures) {
   if (!ok_ || width < 1 || height < 1) return;
   white_ = textures.white();
+  width_ = width;
+  height_ = height;
   std::vector<Canvas*> roots;
   for (Canvas* c : canvases) {
     if (c != nullptr && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
@@ -143,11 +166,26 @@ void UiRenderer::Render(const std::vector<Canvas*>& canvases, int width, int hei
 void UiRenderer::Visit(Transform* node, GpuTextureCache& textures) {
   GameObject* object = node->gameObject();
   if (object == nullptr || !object->activeInHierarchy()) return;
-  if (auto* image = object->GetComponent<Image>(); image != nullptr && image->enabled()) {
+  if (auto* image = object->GetComponent<Image>(); image != nullptr && image->enabled() && Clip(*image)) {
     DrawImage(*image, textures);
   }
-  if (auto* text = object->GetComponent<Text>(); text != nullptr && text->enabled()) DrawText(*text);
+  if (auto* text = object->GetComponent<Text>(); text != nullptr && text->enabled() && Clip(*text)) {
+    DrawText(*text);
+  }
   for (Transform* child : node->children()) Visit(child, textures);
+}
+
+bool UiRenderer::Clip(Graphic& graphic) {
+  const std::optional<Rect> clip = graphic.ClipRect();
+  if (!clip) {
+    batch_.SetScissor(std::nullopt);
+    return true;
+  }
+  // The UI lays itself out over a screen the size of the framebuffer (the shader's uScreen).
+  const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+  const ScissorBox box = ScissorFor(*clip, screen, width_, height_);
+  batch_.SetScissor(box);
+  return box.width > 0 && box.height > 0;
 }
 
 void UiRenderer::DrawImage(Image& image, GpuTextureCache& textures) {

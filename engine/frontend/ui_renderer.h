@@ -1,7 +1,8 @@
 #pragma once
 // Draws the screen-space canvases over the 3D view: in sorting order, each canvas's
 // branch in hierarchy order (later siblings on top), images (whole or filled) and text
-// (wrapped, aligned, rich-text colours and styles) through the bundled font.
+// (wrapped, aligned, rich-text colours and styles) through the bundled font, each cut to
+// the rect masks above it with the scissor test.
 
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@ namespace engine {
 
 class Canvas;
 class GpuTextureCache;
+class Graphic;
 class Image;
 class Text;
 class Transform;
@@ -36,6 +38,8 @@ class UiRenderer {
 
  private:
   void Visit(Transform* node, GpuTextureCache& textures);
+  /// Sets the batch's scissor for the graphic's masks; false when they hide it whole.
+  bool Clip(Graphic& graphic);
   void DrawImage(Image& image, GpuTextureCache& textures);
   void DrawText(Text& text);
 
@@ -44,6 +48,8 @@ class UiRenderer {
   FontAtlas font_;
   VertexBatch batch_;
   unsigned white_ = 0;
+  int width_ = 0;   // the framebuffer being drawn, in pixels
+  int height_ = 0;
   std::map<std::string, Texture2DPtr, std::less<>> sprites_;
 };
 

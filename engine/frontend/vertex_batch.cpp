@@ -18,10 +18,13 @@ VertexBatch::~VertexBatch() {
 void VertexBatch::Clear() {
   vertices_.clear();
   runs_.clear();
+  scissor_.reset();
 }
 
 void VertexBatch::Begin(unsigned texture, size_t count) {
-  if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, vertices_.size(), 0});
+  if (runs_.empty() || runs_.back().texture != texture || runs_.back().scissor != scissor_) {
+    runs_.push_back({texture, scissor_, vertices_.size(), 0});
+  }
   runs_.back().count += count;
 }
 
@@ -60,10 +63,20 @@ void VertexBatch::Draw() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(BatchVertex)),
                   vertices_.data());
   glActiveTexture(GL_TEXTURE0);
+  bool scissoring = false;
   for (const Run& run : runs_) {
+    if (run.scissor) {
+      if (!scissoring) glEnable(GL_SCISSOR_TEST);
+      scissoring = true;
+      glScissor(run.scissor->x, run.scissor->y, run.scissor->width, run.scissor->height);
+    } else if (scissoring) {
+      glDisable(GL_SCISSOR_TEST);
+      scissoring = false;
+    }
     glBindTexture(GL_TEXTURE_2D, run.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
   }
+  if (scissoring) glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }
 

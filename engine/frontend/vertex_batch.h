@@ -1,8 +1,10 @@
 #pragma once
 // Triangles built on the CPU each frame (UI, particles, lines, trails, sprites): position,
-// uv and colour per vertex, split into runs that share a texture, drawn in order.
+// uv and colour per vertex, split into runs that share a texture and a scissor box,
+// drawn in order.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -18,6 +20,15 @@ struct BatchVertex {
   float r, g, b, a;
 };
 
+/// Plain data: a scissor box in framebuffer pixels, origin bottom left.
+struct ScissorBox {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const ScissorBox&, const ScissorBox&) = default;
+};
+
 class VertexBatch {
  public:
   VertexBatch() = default;
@@ -25,7 +36,11 @@ class VertexBatch {
   VertexBatch(const VertexBatch&) = delete;
   VertexBatch& operator=(const VertexBatch&) = delete;
 
+  /// Empties the batch; triangles added next are not scissored.
   void Clear();
+  /// Triangles added from now on are cut to `box` (none: not cut). Draw turns the scissor
+  /// test on for such runs and off after them, so draw with it off when you use this.
+  void SetScissor(std::optional<ScissorBox> box) { scissor_ = box; }
   /// One triangle with the given texture.
   void Triangle(unsigned texture, const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
   /// Corners in order around the quad (a-b-c, a-c-d).
@@ -45,6 +60,7 @@ class VertexBatch {
  private:
   struct Run {
     unsigned texture;
+    std::optional<ScissorBox> scissor;
     size_t first;
     size_t count;
   };
@@ -52,6 +68,7 @@ class VertexBatch {
 
   std::vector<BatchVertex> vertices_;
   std::vector<Run> runs_;
+  std::optional<ScissorBox> scissor_;
   unsigned vertexArray_ = 0;
   unsigned buffer_ = 0;
   size_t capacity_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -13,6 +14,17 @@
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+
+namespace {
+
+// A graphic takes the pointer only where it is drawn: inside its rect and its masks.
+bool Hits(Graphic& graphic, Vector2 screenPoint) {
+  if (!graphic.Raycast(screenPoint)) return false;
+  const std::optional<Rect> clip = graphic.ClipRect();
+  return !clip || clip->Contains(screenPoint);
+}
+
+}  // namespace
 
 EventSystem::EventSystem(Engine& engine) : engine_(&engine) {
   // Created first, so its pass latches the frame before this one reads it.
@@ -84,7 +96,7 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) {
   for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
     Graphic* graphic = it->graphic.get();
     if (graphic == nullptr || !graphic->isActiveAndEnabled() || !graphic->raycastTarget) continue;
-    if (graphic->Raycast(screenPoint)) hits.push_back(graphic->gameObject());
+    if (Hits(*graphic, screenPoint)) hits.push_back(graphic->gameObject());
   }
   return hits;
 }
@@ -98,7 +110,7 @@ GameObject* EventSystem::Hit(Vector2 screenPoint) const {
   for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
     Graphic* graphic = it->graphic.get();
     if (graphic == nullptr || !graphic->isActiveAndEnabled() || !graphic->raycastTarget) continue;
-    if (graphic->Raycast(screenPoint)) return graphic->gameObject();
+    if (Hits(*graphic, screenPoint)) return graphic->gameObject();
   }
   return nullptr;
 }

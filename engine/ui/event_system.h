@@ -1,7 +1,7 @@
 #pragma once
 // Turns the mouse and every finger into UI events: each input pass it finds the topmost
 // graphic under each pointer (canvases in sorting order, later siblings on top, canvas
-// groups respected) and sends enter, exit, down, up, click and drag events to it,
+// groups and rect masks respected) and sends enter, exit, down, up, click and drag events to it,
 // bubbling up the parents to the first object that handles each kind.
 //
 // A control held down whose object is then hidden receives its pointer up (and end of

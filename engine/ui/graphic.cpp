@@ -6,6 +6,7 @@
 #include "engine/math/mathf.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
 
@@ -21,6 +22,8 @@ Canvas* Graphic::canvas() {
 bool Graphic::Raycast(Vector2 screenPoint) {
   return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, false);
 }
+
+std::optional<Rect> Graphic::ClipRect() { return RectMask2D::ClipRectOf(gameObject()); }
 
 Color Graphic::DrawnColor() const {
   Color c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};

@@ -2,8 +2,11 @@
 // Base of everything the UI draws: a colour, whether it takes pointers, and the state
 // tints and fades that controls put on it. The window's renderer reads these.
 
+#include <optional>
+
 #include "engine/core/component.h"
 #include "engine/math/color.h"
+#include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 
 namespace engine {
@@ -27,6 +30,9 @@ class Graphic : public Component {
   /// True when the screen point falls inside this graphic's rect, as laid out at the
   /// last sync (the event system syncs every canvas before it casts).
   virtual bool Raycast(Vector2 screenPoint);
+  /// The screen rectangle (pixels, origin bottom left) the masks above this graphic clip
+  /// it to, drawing and pointers alike; none when no mask is above it.
+  std::optional<Rect> ClipRect();
   /// Colour as drawn: color × tint, alpha also by the cross-fade and the canvas groups.
   Color DrawnColor() const;
 

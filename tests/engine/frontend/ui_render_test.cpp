@@ -1,10 +1,11 @@
 // The UI over the 3D view: canvases in sorting order, images whole or partly filled, text
-// with its rich-text colours, and what hides a graphic.
+// with its rich-text colours, what hides a graphic, and rect masks cutting it.
 
 #include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "offscreen_fixture.h"
@@ -182,6 +183,57 @@ TEST_F(UiRenderTest, TextAlignsInsideItsRect) {
     const int qy = static_cast<int>(c.inside.y);
     EXPECT_GT(lit[qx][qy], 20);
     EXPECT_EQ(lit[0][0] + lit[0][1] + lit[1][0] + lit[1][1], lit[qx][qy]);
+  }
+}
+
+TEST_F(UiRenderTest, MaskedImageIsDrawnOnlyInsideItsFrame) {
+  struct Case {
+    const char* name;
+    float scale;
+    Vector2 at;  // the frame's anchored position, canvas units
+    Vector2 size;
+    float turn;  // degrees
+  };
+  // Each lays the frame over the pixels [20, 60) x [50, 80), the upper left of the screen.
+  const Case cases[] = {
+      {"plain", 1.0f, {-40, 20}, {40, 30}, 0.0f},
+      {"scaled canvas", 2.0f, {-20, 10}, {20, 15}, 0.0f},
+      {"turned frame clips to its bounds", 1.0f, {-40, 20}, {30, 40}, 90.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* canvas = NewCanvas(0);
+    canvas->GetComponent<Canvas>()->SetScaleFactor(c.scale);
+    GameObject* frame = GameObject::Create("Frame", canvas->transform());
+    frame->AddComponent<RectMask2D>();
+    RectTransform* rt = RectTransform::Of(frame);
+    rt->SetAnchoredPosition(c.at);
+    rt->SetSizeDelta(c.size);
+    frame->transform()->SetLocalRotation(Quaternion::Euler(0, 0, c.turn));
+    // A map much bigger than the screen, turned inside its frame.
+    GameObject* map = GameObject::Create("Map", frame->transform());
+    map->AddComponent<Image>()->color = Color::red();
+    RectTransform::Of(map)->SetSizeDelta({400, 400});
+    map->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 30));
+    // Drawn after the map with the same texture: the cut must end with the frame.
+    GameObject* marker = GameObject::Create("Marker", canvas->transform());
+    marker->AddComponent<Image>()->color = Color::green();
+    RectTransform* mrt = RectTransform::Of(marker);
+    mrt->SetAnchoredPosition(Vector2(45, -25) / c.scale);
+    mrt->SetSizeDelta(Vector2(20, 20) / c.scale);
+
+    const auto shot = Frame();
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        Color32 want(0, 0, 0, 255);
+        if (x >= 20 && x < 60 && y >= 50 && y < 80) want = Color32(255, 0, 0, 255);
+        if (x >= 115 && x < 135 && y >= 10 && y < 30) want = Color32(0, 255, 0, 255);
+        if (!Near(At(*shot, x, y), want) && ++wrong <= 3) ADD_FAILURE() << x << "," << y << ": " << At(*shot, x, y);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    canvas->SetActive(false);  // out of the next case's way
   }
 }
 
