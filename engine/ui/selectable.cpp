@@ -4,6 +4,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 
@@ -53,7 +54,11 @@ void Selectable::Awake() {
   if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { RefreshTint(); }
+void Selectable::OnEnable() {
+  // Captions added while the control was hidden take the state it shows with.
+  captionsDimmed_ = IsInteractable();
+  RefreshTint();
+}
 
 void Selectable::OnDisable() {
   pointerDown_ = false;
@@ -61,10 +66,19 @@ void Selectable::OnDisable() {
   RefreshTint();
 }
 
+// A canvas group above can take the interaction away without telling the control.
+void Selectable::LateUpdate() { RefreshTint(); }
+
 void Selectable::RefreshTint() {
+  const bool usable = IsInteractable();
+  // Hidden captions are not drawn; they are set again when the control shows.
+  if (isActiveAndEnabled() && captionsDimmed_ == usable) {
+    captionsDimmed_ = !usable;
+    DimCaptions(captionsDimmed_);
+  }
   Graphic* graphic = targetGraphic.get();
   if (graphic == nullptr) return;
-  if (!IsInteractable()) {
+  if (!usable) {
     graphic->tint = colors.disabledColor;
   } else if (pointerDown_) {
     graphic->tint = colors.pressedColor;
@@ -74,6 +88,15 @@ void Selectable::RefreshTint() {
     graphic->tint = colors.selectedColor;
   } else {
     graphic->tint = colors.normalColor;
+  }
+}
+
+void Selectable::DimCaptions(bool dim) {
+  const Graphic* face = targetGraphic.get();
+  for (Text* caption : gameObject()->GetComponentsInChildren<Text>(true)) {
+    // The face takes the state tint; a caption of a control nested below is that control's.
+    if (caption == face || caption->GetComponentInParent<Selectable>(true) != this) continue;
+    caption->tint = dim ? colors.disabledColor : Color::white();
   }
 }
 

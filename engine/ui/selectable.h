@@ -1,6 +1,7 @@
 #pragma once
 // Base of the controls a pointer can use: the interactable flag (with the canvas groups
-// above), the pointer state and the tint it puts on its target graphic.
+// above), the pointer state and the tint it puts on its target graphic. A control that
+// cannot be used also dims the captions (texts) below it, so it does not read as usable.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -49,16 +50,21 @@ class Selectable : public Component,
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  /// Follows what changed above the control during the frame (canvas groups).
+  void LateUpdate() override;
 
  protected:
   /// Puts the tint of the current state on the target graphic.
   void RefreshTint();
 
  private:
+  void DimCaptions(bool dim);
+
   bool interactable_ = true;
   bool pointerInside_ = false;
   bool pointerDown_ = false;
   bool selected_ = false;
+  bool captionsDimmed_ = false;
 };
 
 }  // namespace engine

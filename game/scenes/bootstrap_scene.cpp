@@ -9,10 +9,12 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/math/color.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -33,17 +35,24 @@ namespace {
 constexpr int kBackgrounds = 4;
 constexpr int kCharacters = 3;
 const engine::Vector2 kScreenSize{1920.0f, 1080.0f};
+// Placeholder art until the pictures are in: a dark backdrop the white tip reads on, a
+// panel where the character stands, and an open ring whose turn shows.
+const engine::Color kBackdropColor{0.05f, 0.06f, 0.09f, 1.0f};
+const engine::Color kCharacterColor{0.2f, 0.3f, 0.45f, 1.0f};
+const engine::Color kIconColor{0.95f, 0.62f, 0.1f, 1.0f};
+constexpr float kIconOpenShare = 0.75f;
 
 engine::GameObject* Child(engine::GameObject& parent, const std::string& name) {
   return engine::GameObject::Create(name, parent.transform());
 }
 
 engine::Image* Picture(engine::GameObject& parent, const std::string& name, const std::string& sprite,
-                       engine::Vector2 size) {
+                       engine::Vector2 size, engine::Color color = engine::Color::white()) {
   engine::GameObject* object = Child(parent, name);
   engine::RectTransform::Of(object)->SetSizeDelta(size);
   auto* image = object->AddComponent<engine::Image>();
   image->sprite = {sprite, size};
+  image->color = color;
   image->raycastTarget = false;
   return image;
 }
@@ -64,13 +73,22 @@ void BuildLoader(engine::GameObject& root) {
   jingle->volume = 0.0f;
   auto* loader = root.AddComponent<Loader>();
 
-  // The screen is the loader's first child.
+  // The screen is the loader's first child. Children draw in order: the art first, then
+  // the icon and the tip over it.
   engine::GameObject* screen = Child(root, "LoadingScreen");
   screen->AddComponent<engine::Canvas>()->sortingOrder = 100;
+  // Laid out on the reference screen like the menus, so the tip and the icon stay on any
+  // window size.
+  auto* scaler = screen->AddComponent<engine::CanvasScaler>();
+  scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = kScreenSize;
+  scaler->matchWidthOrHeight = 0.5f;
   screen->AddComponent<engine::CanvasGroup>()->alpha = 0.0f;
-  loader->bg = Picture(*screen, "Background", "", kScreenSize * 1.3f);
-  loader->gonkImg = Picture(*screen, "Character", "", {600.0f, 800.0f});
-  engine::Image* icon = Picture(*screen, "LoadingIcon", "loading_icon", {96.0f, 96.0f});
+  loader->bg = Picture(*screen, "Background", "", kScreenSize * 1.3f, kBackdropColor);
+  loader->gonkImg = Picture(*screen, "Character", "", {600.0f, 800.0f}, kCharacterColor);
+  engine::Image* icon = Picture(*screen, "LoadingIcon", "loading_icon", {96.0f, 96.0f}, kIconColor);
+  icon->type = engine::Image::Type::Filled;
+  icon->SetFillAmount(kIconOpenShare);
   engine::RectTransform::Of(icon->gameObject())->SetAnchoredPosition({860.0f, -440.0f});
   loader->loadingIcon = icon->transform();
   engine::GameObject* tip = Child(*screen, "Tip");

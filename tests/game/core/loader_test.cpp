@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "boot.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_screen.h"
 #include "game/core/progress_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/scenes/city_scene.h"
@@ -155,6 +159,64 @@ TEST_F(SceneFlow, ScreenAnimatesWhileLoading) {
   EXPECT_NEAR(l.gonk->anchoredPosition().x, 125.1f, 1e-3f) << "slideSpeed 0.1 per second";
   EXPECT_NEAR(l.backG->localScale().x, 0.99f, 1e-4f) << "toward 0.8 by 0.01 per second";
   EXPECT_NEAR(l.loadingIcon->localEulerAngles().z, 200.0f, 0.05f);
+}
+
+// A rect's screen bounds (turned ones too), as the canvas lays it out.
+engine::Rect OnScreen(engine::Transform* t) {
+  const std::array<engine::Vector3, 4> c = engine::RectTransform::Of(t->gameObject())->GetWorldCorners();
+  float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+  for (const engine::Vector3& p : c) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  return engine::Rect::MinMaxRect(x0, y0, x1, y1);
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+  return inner.xMin() >= outer.xMin() && inner.yMin() >= outer.yMin() && inner.xMax() <= outer.xMax() &&
+         inner.yMax() <= outer.yMax();
+}
+
+TEST_F(SceneFlow, TipAndIconShowOverTheArtOnAWindowOfAnySize) {
+  Go(7);
+  Loader& l = loader();
+  for (const engine::Vector2 size : {engine::Vector2(960, 540), engine::Vector2(1280, 720), engine::Vector2(2560, 1440)}) {
+    SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+    engine::UiScreen::Current().SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    l.StartLoading(1, 5);
+    h.Step(20, kFrame);
+    ASSERT_TRUE(l.screen()->activeInHierarchy());
+    l.screen()->GetComponent<engine::Canvas>()->Refresh();
+    const engine::Rect screen(0, 0, size.x, size.y);
+    const engine::Rect tip = OnScreen(l.tipTxt->transform());
+    const engine::Rect icon = OnScreen(l.loadingIcon.get());
+    const engine::Rect character = OnScreen(l.gonkImg->transform());
+    EXPECT_TRUE(Inside(tip, screen)) << "the tip line is on screen";
+    EXPECT_TRUE(Inside(icon, screen)) << "the icon is on screen";
+    EXPECT_FALSE(tip.Overlaps(character)) << "the character picture leaves the tip clear";
+    EXPECT_FALSE(icon.Overlaps(character));
+    EXPECT_TRUE(Inside(screen, OnScreen(l.backG.get()))) << "the backdrop fills the screen";
+    // Later siblings draw on top: the art first, then the icon and the tip.
+    const int tipAt = l.tipTxt->transform()->GetSiblingIndex();
+    const int iconAt = l.loadingIcon->GetSiblingIndex();
+    for (const engine::Transform* art : {l.backG.get(), l.gonkImg->transform()}) {
+      EXPECT_LT(art->GetSiblingIndex(), tipAt);
+      EXPECT_LT(art->GetSiblingIndex(), iconAt);
+    }
+    // Placeholder art in colours of its own, so the white tip reads on it.
+    const engine::Color back = l.bg->color;
+    const engine::Color tipColor = l.tipTxt->color;
+    EXPECT_LT(back.r + back.g + back.b, 1.0f) << "a dark backdrop";
+    EXPECT_GT(tipColor.r + tipColor.g + tipColor.b, 2.5f);
+    EXPECT_NE(l.gonkImg->color, back);
+    EXPECT_NE(l.loadingIcon->gameObject()->GetComponent<engine::Image>()->color, back);
+    EXPECT_FALSE(l.tipTxt->text().empty());
+    l.IsLoading = false;
+    StepUntil([&] { return !l.screen()->activeSelf(); });
+    l.StopAllCoroutines();
+  }
 }
 
 TEST_F(SceneFlow, ScreenHidesOnlyOnceTheJingleIsSilent) {

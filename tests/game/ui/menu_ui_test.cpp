@@ -25,6 +25,8 @@
 #include "engine/render/screen.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/loader.h"
 #include "game/core/progress_manager.h"
@@ -345,6 +347,45 @@ TEST_F(Menu, PlayStartsTheCityWithTheChosenCharacter) {
   EXPECT_EQ(h.engine().activeScene()->buildIndex(), 1);
   h.StepSeconds(0.5, kFrame);
   EXPECT_EQ(h.engine().activeScene()->buildIndex(), kCitySceneIndex);
+}
+
+// The colour the front-end draws for a control's face and its caption.
+struct DrawnButton {
+  engine::Color face;
+  engine::Color caption;
+};
+DrawnButton Drawn(engine::GameObject* button) {
+  const engine::Graphic* face = button->GetComponent<engine::Button>()->targetGraphic.get();
+  const engine::Text* caption = button->GetComponentInChildren<engine::Text>();
+  return {face != nullptr ? face->DrawnColor() : engine::Color{}, caption != nullptr ? caption->DrawnColor() : engine::Color{}};
+}
+
+TEST_F(Menu, LockedCharacterPlayButtonLooksDisabledUntilUnlocked) {
+  Boot();
+  driver->Click(Part("Main/Play"));
+  ASSERT_TRUE(Shown("CharacterScreen"));
+  engine::GameObject* open = Part("CharacterScreen/Character0/Play0");
+  engine::GameObject* locked = Part("CharacterScreen/Character1/Play1");
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(locked, nullptr);
+  const engine::Button* mike = menu().mikeButton.get();
+  const engine::Color face = mike->targetGraphic->color;
+  const engine::Color off = mike->colors.disabledColor;
+  const DrawnButton shown = Drawn(locked);
+  EXPECT_NEAR(shown.face.r, face.r * off.r, 1e-5f);
+  EXPECT_NEAR(shown.face.a, face.a * off.a, 1e-5f);
+  EXPECT_NEAR(shown.caption.a, off.a, 1e-5f) << "the caption fades with the face";
+  EXPECT_FLOAT_EQ(Drawn(open).face.a, 1.0f) << "the first character's button looks usable";
+  EXPECT_FLOAT_EQ(Drawn(open).caption.a, 1.0f);
+
+  // Unlocked on a later visit, it looks like the other.
+  engine::PlayerPrefs::SetInt(MyPlayerPrefs::Heros, 1);
+  Revisit();
+  menu().OpenCharSelectionMenu();
+  h.Step(1, kFrame);
+  const DrawnButton unlocked = Drawn(Part("CharacterScreen/Character1/Play1"));
+  EXPECT_FLOAT_EQ(unlocked.face.a, 1.0f);
+  EXPECT_FLOAT_EQ(unlocked.caption.a, 1.0f);
 }
 
 struct Gate {
