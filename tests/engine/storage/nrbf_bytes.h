@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,47 @@ class NrbfBytes {
 
  private:
   Bytes bytes_;
+};
+
+/// A class of one boolean-array member (its library id 2, the array id 3), every field
+/// adjustable so that tests can damage one at a time.
+struct NrbfBoolArrayFile {
+  using Bytes = NrbfBytes::Bytes;
+
+  std::string library = "Lib";
+  uint8_t headerType = 0;
+  int32_t major = 1;
+  Bytes classNamePrefix;  // replaces the one-byte prefix when set
+  std::string className;
+  std::string memberName;
+  int32_t memberCount = 1;
+  uint8_t binaryType = 7;
+  uint8_t primitive = 1;
+  int32_t classLibrary = 2;
+  uint8_t valueRecord = 9;
+  int32_t referenceId = 3;
+  Bytes beforeArray;
+  int32_t arrayId = 3;
+  int32_t arrayLength = 2;
+  uint8_t arrayPrimitive = 1;
+  Bytes elements = {0, 1};
+  Bytes end = {11};
+
+  Bytes Build() const {
+    NrbfBytes b;
+    b.U8(headerType).I32(1).I32(-1).I32(major).I32(0).Library(2, library);
+    b.U8(5).I32(1);
+    if (classNamePrefix.empty()) {
+      b.Str(className);
+    } else {
+      b.Raw(classNamePrefix).Raw(Bytes(className.begin(), className.end()));
+    }
+    b.I32(memberCount).Str(memberName).U8(binaryType).U8(primitive).I32(classLibrary);
+    b.U8(valueRecord).I32(referenceId);
+    b.Raw(beforeArray);
+    b.U8(15).I32(arrayId).I32(arrayLength).U8(arrayPrimitive).Raw(elements);
+    return b.Raw(end).Done();
+  }
 };
 
 }  // namespace engine::testing

@@ -218,38 +218,11 @@ TEST(SaveRecordReader, EveryTruncationIsAnError) {
 }
 
 // The Property file with every field adjustable, to damage one at a time.
-struct PropertyFile {
-  uint8_t headerType = 0;
-  int32_t major = 1;
-  Bytes classNamePrefix;  // replaces the one-byte prefix when set
-  std::string className = "Property";
-  int32_t memberCount = 1;
-  uint8_t binaryType = 7;
-  uint8_t primitive = 1;
-  int32_t classLibrary = 2;
-  uint8_t valueRecord = 9;
-  int32_t referenceId = 3;
-  Bytes beforeArray;
-  int32_t arrayId = 3;
-  int32_t arrayLength = 2;
-  uint8_t arrayPrimitive = 1;
-  Bytes elements = {0, 1};
-  Bytes end = {11};
-
-  Bytes Build() const {
-    Builder b;
-    b.U8(headerType).I32(1).I32(-1).I32(major).I32(0).Library(2, kLib);
-    b.U8(5).I32(1);
-    if (classNamePrefix.empty()) {
-      b.Str(className);
-    } else {
-      b.Raw(classNamePrefix).Raw(Bytes(className.begin(), className.end()));
-    }
-    b.I32(memberCount).Str("RealEstate").U8(binaryType).U8(primitive).I32(classLibrary);
-    b.U8(valueRecord).I32(referenceId);
-    b.Raw(beforeArray);
-    b.U8(15).I32(arrayId).I32(arrayLength).U8(arrayPrimitive).Raw(elements);
-    return b.Raw(end).Done();
+struct PropertyFile : engine::testing::NrbfBoolArrayFile {
+  PropertyFile() {
+    library = std::string(kLib);
+    className = "Property";
+    memberName = "RealEstate";
   }
 };
 
