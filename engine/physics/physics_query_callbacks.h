@@ -112,6 +112,18 @@ inline RaycastHit MakeHit(const Impl& m, int slot, const Vector3& point, const V
   return hit;
 }
 
+// A hit's normal in world space, from what Bullet reports in either space.
+inline Vector3 HitNormal(const btCollisionObject* object, const btVector3& normal, bool inWorldSpace) {
+  return inWorldSpace ? FromBt(normal) : FromBt(object->getWorldTransform().getBasis() * normal);
+}
+
+// The triangle index of a hit on a collider's own mesh; -1 for a body's compound, whose
+// child index is not a triangle.
+inline int HitTriangle(const btCollisionObject* object, int index) {
+  const ObjInfo* info = Impl::InfoOf(object);
+  return info != nullptr && info->colliderSlot >= 0 ? index : -1;
+}
+
 // What a ray or a sweep keeps of its hits: every one, or the nearest so far.
 struct HitKeeper {
   explicit HitKeeper(bool all0) : all(all0) {}
@@ -147,14 +159,12 @@ struct RayQuery : btCollisionWorld::RayResultCallback, HitKeeper {
     if (!ColliderPasses(m, slot, mask, triggers)) return m_closestHitFraction;
     // A collider around the origin is not hit.
     if (r.m_hitFraction <= 1e-7f || Contains(m, slot, from)) return m_closestHitFraction;
-    const Vector3 normal = normalInWorldSpace
-                               ? FromBt(r.m_hitNormalLocal)
-                               : FromBt(r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
     const float distance = r.m_hitFraction * length;
-    const int triangle = m.InfoOf(r.m_collisionObject)->colliderSlot >= 0 ? index : -1;
     if (!all) m_collisionObject = r.m_collisionObject;
-    return Keep(MakeHit(m, slot, from + dir * distance, normal, distance, triangle), r.m_hitFraction,
-                m_closestHitFraction);
+    return Keep(MakeHit(m, slot, from + dir * distance,
+                        HitNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace), distance,
+                        HitTriangle(r.m_collisionObject, index)),
+                r.m_hitFraction, m_closestHitFraction);
   }
   const Impl& m;
   Vector3 from, dir;
@@ -182,13 +192,10 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback, HitKeeper {
       overlappedAtStart = true;
       return m_closestHitFraction;  // already touching at the start: not a hit
     }
-    const Vector3 normal = normalInWorldSpace
-                               ? FromBt(r.m_hitNormalLocal)
-                               : FromBt(r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
-    const float distance = r.m_hitFraction * length;
-    const int triangle = m.InfoOf(r.m_hitCollisionObject)->colliderSlot >= 0 ? index : -1;
-    return Keep(MakeHit(m, slot, FromBt(r.m_hitPointLocal), normal, distance, triangle), r.m_hitFraction,
-                m_closestHitFraction);
+    return Keep(MakeHit(m, slot, FromBt(r.m_hitPointLocal),
+                        HitNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorldSpace),
+                        r.m_hitFraction * length, HitTriangle(r.m_hitCollisionObject, index)),
+                r.m_hitFraction, m_closestHitFraction);
   }
   const Impl& m;
   Vector3 from, dir;
