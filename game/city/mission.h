@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "engine/anim/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 
 namespace game {
 
@@ -11,6 +13,11 @@ class Mission : public engine::Component {
  public:
   /// Story step 0..8: the conversation to show; saved as "STRY".
   int32_t currDlg = 0;
+  /// The giver's animator; the dialogue panel makes it talk.
+  engine::Ref<engine::Animator> TalkerAnim;
+
+  /// Starts race `raceId` of the story.
+  void StartRace(int raceId);
 };
 
 }  // namespace game

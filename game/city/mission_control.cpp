@@ -1,11 +1,25 @@
 #include "game/city/mission_control.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 namespace game {
 
 MissionControl* MissionControl::Control() { return engine::Singleton<MissionControl>::Get(); }
 void MissionControl::Awake() { engine::Singleton<MissionControl>::Set(this); }
 void MissionControl::OnDestroy() { engine::Singleton<MissionControl>::ClearIf(this); }
+
+std::string MissionControl::GoalText(int goal) const {
+  if (goal < 0 || static_cast<size_t>(goal) >= missionGoals.size()) {
+    engine::Log::Warning("MissionControl: no objective text for goal " + std::to_string(goal));
+    return {};
+  }
+  return missionGoals[static_cast<size_t>(goal)];
+}
+
+void MissionControl::StartCutScene() {
+  // The cut scenes come with the story missions.
+  engine::Log::Info("MissionControl: cut scenes are not in this build yet");
+}
 
 }  // namespace game

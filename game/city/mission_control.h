@@ -2,6 +2,8 @@
 // The story's scene singleton (reached through Control). Only the members the built
 // systems use so far.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -16,9 +18,18 @@ class MissionControl : public engine::Component {
 
   /// Element 0 is the mission giver.
   std::vector<engine::Ref<Mission>> missions;
+  /// The current objective 0..12; not saved.
+  int32_t currGoal = 0;
+  /// Objective texts by goal number.
+  std::vector<std::string> missionGoals;
 
   void Awake() override;
   void OnDestroy() override;
+
+  /// The objective text of `goal`, empty (with a log line) when the story has none.
+  std::string GoalText(int goal) const;
+  /// Plays the story's next cut scene.
+  void StartCutScene();
 };
 
 }  // namespace game

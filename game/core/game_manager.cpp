@@ -1,24 +1,420 @@
 #include "game/core/game_manager.h"
 
+#include <cmath>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/transform.h"
+#include "engine/core/time.h"
+#include "engine/input/cursor.h"
+#include "engine/input/input.h"
 #include "engine/math/mathf.h"
+#include "engine/render/camera.h"
+#include "engine/render/quality_settings.h"
+#include "engine/storage/player_prefs.h"
+#include "game/city/ai_manager.h"
+#include "game/city/mission_control.h"
+#include "game/core/my_scene_manager.h"
 #include "game/core/progress_manager.h"
+#include "game/fx/audio_manager.h"
 #include "game/fx/fx_manager.h"
+#include "game/player/look.h"
+#include "game/save/player_prefs_keys.h"
+#include "game/services/ad_manager.h"
+#include "game/services/selfie.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
 
+namespace {
+
+constexpr float kArrivalDistance = 0.01f;
+/// The fly-over's roll on the way up and across.
+constexpr float kSwitchRoll = 40.0f;
+constexpr float kSwitchLodBias = 10.0f;
+constexpr float kMutedVolume = -80.0f;
+
+void SetActive(engine::GameObject* object, bool active) {
+  if (object != nullptr) object->SetActive(active);
+}
+
+void SetActive(engine::Transform* transform, bool active) {
+  if (transform != nullptr) transform->gameObject()->SetActive(active);
+}
+
+void ShowOnFootControls(bool show) {
+  if (UIManager* ui = UIManager::Instance()) SetActive(ui->FPSControls.get(), show);
+}
+
+void Play(AudioManager::Clip AudioManager::*clip) {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->*clip);
+}
+
+}  // namespace
+
 GameManager* GameManager::Instance() { return engine::Singleton<GameManager>::Get(); }
 
-void GameManager::Awake() { engine::Singleton<GameManager>::Set(this); }
-
-void GameManager::Start() {
-  if (ProgressManager* progress = ProgressManager::Instance()) progress->InitScene();
+void GameManager::Awake() {
+  engine::Singleton<GameManager>::Set(this);
+  if (AdManager* ads = AdManager::Instance()) ads->CacheInterstitial();
 }
 
 void GameManager::OnDestroy() { engine::Singleton<GameManager>::ClearIf(this); }
+
+void GameManager::Start() {
+  gonkGunIds = {0, 0, 0};
+  gonkHealths = {100, 100, 0};
+  if (engine::Transform* rig = switchCamAnchor.get(); rig != nullptr && rig->childCount() > 0) {
+    switchCam = rig->GetChild(0);
+  }
+  if (PlayerController* character = player.get()) policeTarget = character->transform();
+
+  heroes = engine::PlayerPrefs::GetInt(MyPlayerPrefs::Heros, 0);
+  ProgressManager* progress = ProgressManager::Instance();
+  int id = 0;
+  if (heroes == 1) {
+    id = progress != nullptr ? progress->selectedCharacter : 0;
+  } else {
+    if (progress != nullptr) progress->selectedCharacter = 0;
+    selectedGonk = 0;
+  }
+  SpawnPlayer(id);
+
+  if (progress != nullptr) {
+    progress->InitScene();
+    engine::Gyroscope& gyro = engine::Input::gyro();
+    if (gyro.isSupported() && progress->enableGyro) gyro.SetEnabled(true);
+  }
+}
+
+engine::Transform* GameManager::StandingPoint(int id) const {
+  if (id < 0 || static_cast<size_t>(id) >= gonkPositions.size() || id >= kCharacterCount) return nullptr;
+  return gonkPositions[static_cast<size_t>(id)].get();
+}
+
+void GameManager::SpawnPlayer(int id) {
+  if (StandingPoint(id) == nullptr) {
+    engine::Log::Warning("GameManager: character " + std::to_string(id) + " has no standing point; spawning 0");
+    id = 0;
+    if (ProgressManager* progress = ProgressManager::Instance()) progress->selectedCharacter = 0;
+  }
+  selectedGonk = id;
+  PlayerController* character = player.get();
+  if (const engine::Transform* point = StandingPoint(id); point != nullptr && character != nullptr) {
+    character->transform()->SetPositionAndRotation(point->position(), point->rotation());
+  }
+  SwitchCharacter();
+  if (UIManager* ui = UIManager::Instance()) {
+    ui->ChangeGonkUI(id);
+    ui->DisableOtherChars();
+    if (selectedGonk == 1) ui->EnableRichieButton();
+  }
+  ShowPowerButton();
+}
+
+void GameManager::ShowPowerButton() const {
+  UIManager* ui = UIManager::Instance();
+  if (ui == nullptr) return;
+  for (size_t i = 0; i < ui->powBtns.size(); ++i) {
+    SetActive(ui->powBtns[i].get(), static_cast<int>(i) == selectedGonk);
+  }
+}
+
+void GameManager::SwitchCharacter() {
+  if (PlayerController* character = player.get()) {
+    if (selectedGonk == 1) {
+      character->BecomeMike();
+    } else {
+      character->BecomeJack();
+    }
+    if (engine::GameObject* model = character->selfieGonk.get()) {
+      if (Selfie* selfie = model->GetComponent<Selfie>()) selfie->RondomiseLook();
+    }
+  }
+  if (UIManager* ui = UIManager::Instance()) ui->ShowGonkName();
+}
+
+void GameManager::Update() {
+  if (engine::Input::GetKeyDown(engine::KeyCode::T)) {
+    const bool locked = engine::Cursor::lockState() == engine::CursorLockMode::Locked;
+    engine::Cursor::SetLockState(locked ? engine::CursorLockMode::None : engine::CursorLockMode::Locked);
+  }
+  if (const engine::Transform* arrow = worldArrow.get(); arrow != nullptr && arrow->gameObject()->activeSelf()) {
+    PositionMarker();
+  }
+  const float dt = engine::Time::deltaTime();
+  if (IsSwitching) {
+    UpdateSwitchRig(dt);
+  } else if (PlayingCutScene) {
+    engine::Transform* camera = switchCam.get();
+    const engine::Transform* target = cutSceneTarget.get();
+    if (camera != nullptr && target != nullptr) {
+      camera->SetPosition(engine::Vector3::Lerp(camera->position(), target->position(), dt * camSpeed * 2.0f));
+      camera->SetRotation(engine::Quaternion::Slerp(camera->rotation(), target->rotation(), dt * camSpeed));
+    }
+  }
+  if (engine::Input::GetKey(engine::KeyCode::LeftShift) && engine::Input::GetKeyDown(engine::KeyCode::E)) {
+    JumpFromVehicle();
+  }
+}
+
+void GameManager::UpdateSwitchRig(float dt) {
+  engine::Transform* rig = switchCamAnchor.get();
+  if (rig == nullptr) return;
+  const size_t point = static_cast<size_t>(engine::Mathf::Clamp(currCamPoint, 0, 2));
+  rig->SetPosition(engine::Vector3::Lerp(rig->position(), sCamPositions[point], dt * camSpeed));
+  rig->SetRotation(engine::Quaternion::Slerp(rig->rotation(), engine::Quaternion::Euler(sCamTarRot),
+                                             dt * (6.0f - 2.0f * static_cast<float>(point))));
+  if (engine::Transform* camera = switchCam.get()) {
+    const engine::Vector3 angles = camera->localEulerAngles();
+    const float roll = point == 0 ? kSwitchRoll : point == 1 ? -kSwitchRoll : 0.0f;
+    const float rate = point == 2 ? 4.0f : 0.15f;
+    camera->SetLocalEulerAngles(engine::Vector3(angles.x, angles.y, engine::Mathf::LerpAngle(angles.z, roll, dt * rate)));
+  }
+  // Only the last leg can arrive: the rig may start right at the previous switch's end.
+  if (point != 2 || engine::Vector3::Distance(rig->position(), sCamPositions[2]) >= kArrivalDistance) return;
+  IsSwitching = false;
+  rig->gameObject()->SetActive(false);
+  ShowOnFootControls(true);
+  MissionControl* story = MissionControl::Control();
+  if (story != nullptr && story->currGoal == 9) {
+    story->currGoal = 10;
+    if (UIManager* ui = UIManager::Instance(); ui != nullptr && ui->missionText) {
+      ui->missionText->SetText(story->GoalText(10));
+    }
+    if (!story->missions.empty()) {
+      if (Mission* giver = story->missions.front().get()) giver->gameObject()->SetActive(false);
+    }
+    StartCoroutine("SetWantedLevel_Max");
+    engine::Log::Info("YESSS ");
+  }
+}
+
+void GameManager::PositionMarker() {
+  const engine::Camera* camera = engine::Camera::main();
+  engine::Transform* arrow = worldArrow.get();
+  if (camera == nullptr || arrow == nullptr) return;
+  const engine::Transform* view = camera->transform();
+  if (InTheCar) {
+    arrow->SetPosition(view->position() + engine::Vector3(0, carArrowOffset.y, 0) + view->forward() * carArrowOffset.z);
+  } else if (const PlayerController* character = player.get()) {
+    float pitch = view->localEulerAngles().x;
+    if (pitch > 180.0f) pitch -= 360.0f;
+    const engine::Transform* body = character->transform();
+    const float rise = std::fabs(pitch - 70.0f) / 140.0f * 5.0f - 0.75f;
+    arrow->SetPosition(body->position() + engine::Vector3(0, rise, 0) + body->forward() * playerArrowOffset.z);
+  }
+  if (const engine::Transform* destination = worldMarker.get()) arrow->LookAt(*destination);
+}
+
+void GameManager::ActivateMarker(bool active) {
+  SetActive(worldArrow.get(), active);
+  SetActive(worldMarker.get(), active);
+  Play(active ? &AudioManager::blip : &AudioManager::Dun);
+}
+
+void GameManager::SwitchGonk(int gonkId) {
+  if (gonkId == selectedGonk || IsSwitching) return;
+  engine::Transform* target = StandingPoint(gonkId);
+  engine::Transform* from = StandingPoint(selectedGonk);
+  if (target == nullptr || from == nullptr) {
+    engine::Log::Warning("GameManager: no standing point for a switch to character " + std::to_string(gonkId));
+    return;
+  }
+  PlayerController* character = player.get();
+  Shooter* gun = shooter.get();
+  engine::Transform* rig = switchCamAnchor.get();
+  if (character == nullptr || gun == nullptr || rig == nullptr) {
+    engine::Log::Warning("GameManager: the switch needs the character, its shooter and the camera rig");
+    return;
+  }
+  if (ProgressManager* progress = ProgressManager::Instance()) progress->selectedCharacter = gonkId;
+  engine::Transform* body = character->transform();
+  from->SetPositionAndRotation(body->position(), body->rotation());
+  sCamPositions[0] = body->position() + engine::Vector3(0, kSwitchHeight, 0);
+  const size_t old = static_cast<size_t>(selectedGonk);
+  if (old < gonkGunIds.size()) gonkGunIds[old] = gun->currGunId;
+  if (old < gonkHealths.size()) gonkHealths[old] = character->health;
+
+  const engine::Transform* eye = gun->transform();
+  rig->SetPositionAndRotation(eye->position(), eye->rotation());
+  IsSwitching = true;
+  rig->gameObject()->SetActive(true);
+  character->gameObject()->SetActive(false);
+
+  selectedGonk = gonkId;
+  if (Look* look = character->look()) look->SetPitchYaw(0.0f, target->eulerAngles().y);
+  sCamPositions[1] = target->position() + engine::Vector3(0, kSwitchHeight, 0);
+  body->SetRotation(target->rotation());
+  gun->transform()->SetLocalRotation(engine::Quaternion::identity());
+
+  const size_t next = static_cast<size_t>(gonkId);
+  gun->SwitchWeaponDirectly(next < gonkGunIds.size() ? gonkGunIds[next] : 0);
+  character->health = next < gonkHealths.size() ? gonkHealths[next] : 100;
+  if (UIManager* ui = UIManager::Instance()) ui->UpdateHealthBar(character->health, 0);
+
+  SwitchCharacter();
+  if (AIManager* population = AIManager::Instance()) population->ResetDist();
+  StartCoroutine("StartSwitchCam");
+}
+
+engine::Routine GameManager::StartSwitchCam() {
+  auto listener = [this](bool on) {
+    if (engine::Transform* camera = switchCam.get()) {
+      if (auto* ears = camera->gameObject()->GetComponent<engine::AudioListener>()) ears->SetEnabled(on);
+    }
+  };
+  auto volume = [this](float dB) {
+    if (TimeMaster* master = vehicleTimeMaster.get(); master != nullptr && master->masterMixer) {
+      master->masterMixer->SetFloat("Vol", dB);
+    }
+  };
+
+  currCamPoint = 0;
+  sCamTarRot = engine::Vector3(90, 0, 0);  // straight down
+  Play(&AudioManager::wind);
+  Play(&AudioManager::wooshLong);
+  volume(kMutedVolume);
+  if (UIManager* ui = UIManager::Instance()) ui->Flash();
+  ShowOnFootControls(false);
+  listener(true);
+  if (MySceneManager* streamer = sceneManager.get()) {
+    if (const engine::Transform* point = StandingPoint(selectedGonk)) streamer->LoadClosestScene(point->position());
+  }
+  engine::QualitySettings::SetLodBias(kSwitchLodBias);
+  co_await engine::WaitForSeconds(3.0f);
+
+  if (PlayerController* character = player.get()) {
+    if (const engine::Transform* point = StandingPoint(selectedGonk)) {
+      character->transform()->SetPosition(point->position());
+    }
+  }
+  if (const Shooter* gun = shooter.get()) sCamPositions[2] = gun->transform()->position();
+  currCamPoint = 1;
+  ShowPowerButton();
+  co_await engine::WaitForSeconds(3.5f);
+
+  currCamPoint = 2;
+  if (const Shooter* gun = shooter.get()) sCamTarRot = gun->transform()->eulerAngles();
+  Play(&AudioManager::wooshLong);
+  volume(0.0f);
+  if (PlayerController* character = player.get()) {
+    character->ResetFov();
+    character->gameObject()->SetActive(true);
+  }
+  listener(false);
+  const ProgressManager* progress = ProgressManager::Instance();
+  engine::QualitySettings::SetLodBias(progress != nullptr ? progress->lodBias : 1.0f);
+}
+
+void GameManager::SwitchToJack() {
+  if (PlayerController* character = player.get()) character->BecomeJack();
+}
+
+void GameManager::SwitchToMike() {
+  if (PlayerController* character = player.get()) character->BecomeMike();
+}
+
+void GameManager::StartCutSceneCam(bool start, engine::Transform* target, const std::vector<std::string>& dlgs) {
+  engine::Transform* camera = switchCam.get();
+  Shooter* gun = shooter.get();
+  UIManager* ui = UIManager::Instance();
+  if (start) {
+    if (camera != nullptr && gun != nullptr) {
+      camera->SetPosition(gun->transform()->position());
+      camera->SetEulerAngles(gun->transform()->eulerAngles());
+    }
+    PlayingCutScene = true;
+    cutSceneTarget = target;
+    if (gun != nullptr) gun->gameObject()->SetActive(false);
+    SetActive(switchCamAnchor.get(), true);
+    ShowOnFootControls(false);
+    if (ui != nullptr) ui->dialogues = dlgs;
+  } else {
+    if (camera != nullptr) {
+      camera->SetLocalPosition(engine::Vector3::zero());
+      camera->SetLocalRotation(engine::Quaternion::identity());
+    }
+    PlayingCutScene = false;
+    if (gun != nullptr) gun->gameObject()->SetActive(true);
+    SetActive(switchCamAnchor.get(), false);
+    ShowOnFootControls(true);
+  }
+  if (ui != nullptr) ui->ShowDialogue(start);
+}
+
+void GameManager::Lookback(bool back) {
+  if (BasicCameraInput* input = carCamInput.get()) input->SetLookRotation(back);
+}
+
+void GameManager::BlurCams(bool blur) {
+  if (InTheCar) {
+    if (const engine::Camera* camera = engine::Camera::main()) {
+      if (auto* animator = camera->GetComponent<engine::Animator>()) animator->SetBool("ShowFx", blur);
+    }
+  } else if (PlayerController* character = player.get()) {
+    character->BlurCam(blur);
+  }
+}
+
+void GameManager::RideFerrisWheel(bool ride) {
+  PlayerController* character = player.get();
+  if (character != nullptr) character->gameObject()->SetActive(!ride);
+  ShowOnFootControls(!ride);
+  SetActive(ferrisWheelCam.get(), ride);
+  if (character != nullptr) character->ResetFov();
+}
+
+void GameManager::GrabIt(bool grab) {
+  PlayerController* character = player.get();
+  if (character == nullptr) return;
+  if (grab) {
+    character->Grab();
+  } else {
+    character->Drop();
+  }
+}
+
+engine::Transform* GameManager::RagdollBody() const {
+  const PlayerController* character = player.get();
+  const engine::Transform* ragdoll = character != nullptr ? character->PlayerRagdoll.get() : nullptr;
+  if (ragdoll == nullptr || !ragdoll->gameObject()->activeSelf()) return nullptr;
+  return ragdoll->childCount() > 1 ? ragdoll->GetChild(1) : nullptr;
+}
+
+void GameManager::TryStandUp() {
+  engine::Transform* body = RagdollBody();
+  if (body == nullptr) return;  // standing already, or no ragdoll to stand up from
+  const auto* rb = body->gameObject()->GetComponent<engine::Rigidbody>();
+  if (rb == nullptr || rb->velocity().magnitude() < 0.1f) {
+    StandUp();
+  } else {
+    Invoke("TryStandUp", 1.0f);
+  }
+  if (PlayerController* character = player.get()) character->StopZapping();
+}
+
+void GameManager::StandUp() {
+  const engine::Transform* body = RagdollBody();
+  PlayerController* character = player.get();
+  if (body == nullptr || character == nullptr) return;
+  // A retry left over from the fall must not pull the walking character back.
+  CancelInvoke("TryStandUp");
+  character->transform()->SetPosition(body->position());
+  character->ResetFov();
+  character->gameObject()->SetActive(true);
+  character->PlayerRagdoll->gameObject()->SetActive(false);
+  if (UIManager* ui = UIManager::Instance(); ui != nullptr && ui->ch_dot) {
+    SetActive(ui->ch_dot->transform()->parent(), true);
+  }
+}
+
+void GameManager::JumpFromVehicle() {
+  // Bailing out comes with the vehicle hand-off.
+  engine::Log::Info("GameManager: jumping out of a vehicle is not in this build yet");
+}
 
 float GameManager::DistanceFromPlayer(const engine::Vector3& pos) const {
   const PlayerController* character = player.get();
@@ -58,14 +454,27 @@ void GameManager::CheckMBaseEntry() {
   engine::Log::Info("Checking");
   if (DistanceFromPlayer(kBaseCheckPoint) < kBaseRadius) {
     engine::Log::Info("Setting Max");
-    StartCoroutine("SetWantedLevel_Max");  // the maximum-wanted routine comes with the wanted level
+    StartCoroutine("SetWantedLevel_Max");
     CancelInvoke("CheckMBaseEntry");
   }
 }
 
+engine::Routine GameManager::SetWantedLevel_Max() {
+  // The stars and the police they send come with the wanted level.
+  engine::Log::Info("GameManager: the maximum wanted level is not in this build yet");
+  co_return;
+}
+
 const engine::MethodTable& GameManager::Methods() const {
-  static const engine::MethodTable table =
-      engine::MethodTable::Of<GameManager>("GameManager", {{"CheckMBaseEntry", &GameManager::CheckMBaseEntry}});
+  static const engine::MethodTable table = engine::MethodTable::Of<GameManager>(
+      "GameManager", {{"CheckMBaseEntry", &GameManager::CheckMBaseEntry},
+                      {"StartSwitchCam", &GameManager::StartSwitchCam},
+                      {"SetWantedLevel_Max", &GameManager::SetWantedLevel_Max},
+                      {"TryStandUp", &GameManager::TryStandUp},
+                      {"StandUp", &GameManager::StandUp},
+                      {"SwitchToJack", &GameManager::SwitchToJack},
+                      {"SwitchToMike", &GameManager::SwitchToMike},
+                      {"JumpFromVehicle", &GameManager::JumpFromVehicle}});
   return table;
 }
 

@@ -1,11 +1,24 @@
 #pragma once
-// The city scene's hub: the references the rest of the city shares. Only the members
-// the built systems use so far.
+// The city scene's hub: the references the rest of the city shares, the player's spawn,
+// the character switch with its fly-over camera, the cut-scene camera and the guide
+// arrow, and the state the vehicle hand-off, the wanted level, the pools and the cheats
+// keep here.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/rigidbody.h"
 #include "game/player/player_controller.h"
+#include "game/vehicles/basic_camera_input.h"
+#include "game/vehicles/mobile_input_get.h"
+#include "game/vehicles/time_master.h"
 #include "game/weapons/shooter.h"
 
 namespace game {
@@ -14,43 +27,187 @@ class MySceneManager;
 
 class GameManager : public engine::Component {
  public:
+  /// The two playable characters.
+  static constexpr int kCharacterCount = 2;
+  /// Height of the fly-over above the old and the new standing point.
+  static constexpr float kSwitchHeight = 140.0f;
+
   static GameManager* Instance();
 
+  /// The world-chunk streamer.
+  engine::Ref<MySceneManager> sceneManager;
+  /// Templates the pools and throws create, by name.
+  std::string grenade, planeRocket, heliRocket, planeBullet, boogieBomb, moneyBall, snowBall, cash, bulletMark;
+  /// Explosion force for people, and the grenade radius in metres.
+  int32_t grenadeForce = 500;
+  int32_t grenadeRadius = 10;
+  /// Pool sizes.
+  int32_t totalBulletMarks = 10;
+  int32_t totalMoneyBalls = 50;
+  int32_t totalSnowBalls = 50;
+  engine::Ref<PlayerController> player;
+  /// The character's gun controller on the look camera.
+  engine::Ref<Shooter> shooter;
+  /// One standing point per character id: where it spawns and where it waits unplayed.
+  std::vector<engine::Ref<engine::Transform>> gonkPositions;
+  /// Rig of the fly-over and cut-scene camera; inactive when not in use.
+  engine::Ref<engine::Transform> switchCamAnchor;
+  /// The rig's camera (its first child, taken on the first frame).
+  engine::Ref<engine::Transform> switchCam;
+  /// Where the cut-scene camera moves to.
+  engine::Ref<engine::Transform> cutSceneTarget;
+  /// The character being played.
+  int32_t selectedGonk = 0;
+  /// Weapon index and health each character last had (made on the first frame).
+  std::vector<int32_t> gonkGunIds;
+  std::vector<int32_t> gonkHealths;
+  /// The cut-scene camera is moving.
+  bool PlayingCutScene = false;
+  /// Thrown grenades in throw order.
+  std::vector<engine::Ref<engine::Transform>> activeGrenades;
+  /// The ring pools.
+  std::vector<engine::Ref<engine::GameObject>> bulletDecals, moneyBalls, snowBalls, planeBullets, planeRockets,
+      HeliRockets;
+  /// Broken fences and trees waiting to reappear.
+  std::vector<engine::Ref<engine::GameObject>> fences;
+  /// Thrown props waiting to be destroyed.
+  std::vector<engine::Ref<engine::Rigidbody>> grabRbs;
+  /// The car at hand or driven.
+  engine::Ref<MobileInputGet> carToDrive;
+  /// The plane at hand or flown.
+  engine::Ref<engine::Transform> planeToDrive;
+  /// The player is in any vehicle.
+  bool InTheCar = false;
+  /// Boost never runs out (cheat).
+  bool UnlimitedNos = false;
+  /// A character switch is under way.
+  bool IsSwitching = false;
+  /// The pause key and menu are allowed.
+  bool CanPauseGame = true;
+  /// Every car by garage index, and the traffic cars that replace an exploded one.
+  std::vector<std::string> garageCars, aiCars;
+  /// The camera of a Ferris-wheel ride.
+  engine::Ref<engine::GameObject> ferrisWheelCam;
+  /// The floating guide arrow and the destination marker.
+  engine::Ref<engine::Transform> worldArrow, worldMarker;
+  /// What the police chase (the player's transform from the first frame).
+  engine::Ref<engine::Transform> policeTarget;
+  /// Where the guide arrow floats on foot and in a vehicle.
+  engine::Vector3 playerArrowOffset, carArrowOffset;
+  /// Wanted level 0..5.
+  int32_t wantedLevel = 0;
+  /// The cheat code list.
+  std::vector<std::string> cheatCodes;
+  /// World chunks started since the city was created.
+  int32_t firstLoad = 0;
+  /// Stored "HEROS": whether character 1 is unlocked (read on the first frame).
+  int32_t heroes = 0;
+  /// The vehicle physics' time master; its mixer carries the volume "Vol".
+  engine::Ref<TimeMaster> vehicleTimeMaster;
+  /// Ring cursors of the pools.
+  int32_t nextBulletMark = 0, nextMoneyBall = 0, nextSnowBall = 0, nextPlaneBullet = 0, nextPlaneRocket = 0,
+          nextHeliRocket = 0;
+  /// Speed factor of the fly-over and cut-scene cameras.
+  float camSpeed = 3.0f;
+  /// The fly-over's three way points.
+  std::array<engine::Vector3, 3> sCamPositions{};
+  /// Euler angles the fly-over camera turns toward.
+  engine::Vector3 sCamTarRot;
+  /// The way point the fly-over heads for.
+  int32_t currCamPoint = 0;
+  /// Velocity handed to the character when leaving a vehicle, and the sideways exit.
+  engine::Vector3 carLastVelocity;
+  float carExitDist = 0.0f;
+  /// Crimes counted toward the next wanted level.
+  int32_t strikes = 0;
+  /// The vehicle a car order will create.
+  std::string CarToSpawn;
+  /// The car camera's input (look back, camera angle).
+  engine::Ref<BasicCameraInput> carCamInput;
+  /// Layers searched when people are scared.
+  int scareMask = ~0;
+  /// The flee music may start.
+  bool CanPlayRunMusic = true;
+  /// What the freeze power holds.
+  std::vector<engine::Ref<engine::Rigidbody>> frozenRBs;
+  std::vector<engine::Vector3> RBForces;
+  bool zombieMode = false;
+  std::vector<engine::Ref<engine::Transform>> zombiePoints;
+  int32_t aliveZombies = 0;
+  /// Zombie-mode seconds left.
+  int32_t zTimer = 120;
+  /// The switch that started zombie mode.
+  engine::Ref<engine::Transform> zomBtn;
+  /// An arrest sequence is running.
+  bool busted = false;
+  /// Arrest props and overlay, where an arrested player is released, the sleeping prop.
+  engine::Ref<engine::GameObject> bustedScene1, bustedScene2, InCarBCanvas;
+  engine::Ref<engine::Transform> playerBustedPos;
+  engine::Ref<engine::GameObject> sleepScene;
+
+  /// Registers the hub and has an interstitial cached.
   void Awake() override;
-  /// First frame: the settings holder's scene start (the after-death interstitial).
+  /// Picks and places the character.
   void Start() override;
+  /// Cursor lock, guide arrow, switch and cut-scene cameras, the bail-out keys.
+  void Update() override;
   void OnDestroy() override;
 
   /// Straight-line distance from the character to `pos`; infinite with no character.
   float DistanceFromPlayer(const engine::Vector3& pos) const;
 
-  engine::Ref<PlayerController> player;
-  /// The character's gun controller on the look camera.
-  engine::Ref<Shooter> shooter;
-  /// The player is in any vehicle.
-  bool InTheCar = false;
-  /// A character switch is under way.
-  bool IsSwitching = false;
+  /// Places and dresses character `id`; an id without a standing point is logged and
+  /// character 0 spawns.
+  void SpawnPlayer(int id);
+  /// Puts the selected character's skin on and shows its name.
+  void SwitchCharacter();
+  /// Flies over to character `gonkId`; nothing for the current one, during a switch, or
+  /// for an id without a standing point.
+  void SwitchGonk(int gonkId);
+  /// The fly-over in three steps (started by name).
+  engine::Routine StartSwitchCam();
+  void SwitchToJack();
+  void SwitchToMike();
+  /// Moves the camera to `target` with the dialogue `dlgs` open, or back.
+  void StartCutSceneCam(bool start, engine::Transform* target, const std::vector<std::string>& dlgs);
+  /// Shows or hides the guide arrow and the destination marker.
+  void ActivateMarker(bool active);
+  /// The car camera looks back or ahead.
+  void Lookback(bool back);
+  /// The pause blur on the camera in use.
+  void BlurCams(bool blur);
+  /// Hides the character and the on-foot controls for a Ferris-wheel ride, or shows them.
+  void RideFerrisWheel(bool ride);
+  void GrabIt(bool grab);
+  /// Stands up once the ragdoll has come to rest, else tries again a second later.
+  void TryStandUp();
+  /// The character stands where the ragdoll lies.
+  void StandUp();
+  /// Bails out of the vehicle being driven.
+  void JumpFromVehicle();
 
   /// The freeze power: stops what is around the character and starts draining the bar.
   void FreezeStuffAround();
   /// Ends the freeze power.
   void UnFreezeRBs();
-
-  /// The world-chunk streamer.
-  engine::Ref<MySceneManager> sceneManager;
-  /// Wanted level 0..5.
-  int wantedLevel = 0;
-  /// World chunks started since the city was created.
-  int firstLoad = 0;
-  /// An arrest sequence is running.
-  bool busted = false;
-
   /// Repeated every 1 s while the military base is loaded: the maximum wanted level once
   /// the character comes within 70 m of the base's check point.
   void CheckMBaseEntry();
+  /// Raises the wanted level to its maximum step by step.
+  engine::Routine SetWantedLevel_Max();
 
   const engine::MethodTable& Methods() const override;
+
+ private:
+  /// Places the guide arrow by the view (every frame while it is shown).
+  void PositionMarker();
+  void UpdateSwitchRig(float dt);
+  /// The standing point of character `id`, or null.
+  engine::Transform* StandingPoint(int id) const;
+  /// Shows the power button of the character being played and hides the other.
+  void ShowPowerButton() const;
+  /// The ragdoll's watched body (its second child), or null.
+  engine::Transform* RagdollBody() const;
 };
 
 }  // namespace game

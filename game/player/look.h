@@ -1,6 +1,6 @@
 #pragma once
 // Turns touch input into the view direction on the character's look camera. Only the
-// sensitivity members the built systems use so far.
+// members the built systems use so far.
 
 #include "engine/core/component.h"
 
@@ -8,15 +8,29 @@ namespace game {
 
 class Look : public engine::Component {
  public:
-  /// The sensitivity taken at initialisation; slow motion returns to it.
+  /// The sensitivities taken at initialisation; ResetSensitivity restores them.
   float iniSensitivity = 0.0f;
+  float inigyroSensitivity = 0.0f;
   /// Touch sensitivity.
   float sensitivity = 10.0f;
+  /// Gyroscope sensitivity; aiming sets 0.64, leaving aim 0.8.
+  float gyroSensitivity = 0.8f;
+  /// Target view angles in degrees (positive pitch looks down).
+  float pitch = 0.0f;
+  float yaw = 0.0f;
+  /// The applied angles.
+  float fPitch = 0.0f;
+  float fYaw = 0.0f;
 
   void Start() override { InitializeSensitivity(); }
 
-  /// Takes the stored setting when there is one, then remembers it as the initial value.
+  /// Takes the look's current yaw and the stored settings when there are some, then
+  /// remembers the sensitivities as the initial ones.
   void InitializeSensitivity();
+  /// Back to the initial sensitivities.
+  void ResetSensitivity();
+  /// Jumps the view to these angles without smoothing.
+  void SetPitchYaw(float newPitch, float newYaw);
 };
 
 }  // namespace game

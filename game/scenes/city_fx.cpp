@@ -24,11 +24,14 @@
 #include "engine/render/texture2d.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
 #include "game/fx/fx_manager.h"
 #include "game/fx/particle_end_sound.h"
 #include "game/scenes/city_scene.h"
+#include "game/scenes/scene_kit.h"
 #include "game/ui/ui_manager.h"
+#include "game/vehicles/time_master.h"
 
 namespace game {
 
@@ -118,14 +121,8 @@ engine::AnimatorControllerPtr FxController() {
   return controller;
 }
 
-std::shared_ptr<engine::Texture2D> Plain(const std::string& name, const engine::Color& color, int size = 2) {
-  auto texture = std::make_shared<engine::Texture2D>(size, size);
-  texture->name = name;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) texture->SetPixel(x, y, color);
-  }
-  texture->Apply();
-  return texture;
+std::shared_ptr<engine::Texture2D> Plain(const std::string& name, const engine::Color& color) {
+  return scene_kit::PlainTexture(name, color);
 }
 
 engine::MaterialPtr NewMaterial(const std::string& name, const std::string& shader) {
@@ -239,6 +236,7 @@ void BuildPowerButtons(UIManager& ui) {
   place(caption, engine::Vector2(-420, 460), engine::Vector2(300, 60));
   caption->SetActive(false);
   ui.slowMoTxt = caption;
+  ui.powBtns = {ui.SlowMoBTN->gameObject(), ui.freezeBtn->gameObject()};
 }
 
 }  // namespace
@@ -257,6 +255,12 @@ void BuildCityFx() {
   fx->myMixer = std::make_shared<engine::AudioMixer>("Master");
   fx->myMixer->ExposeParameter("MyPitch", 1.0f);
   fx->myMixer->BindPitch("MyPitch");
+  // The character switch mutes the city under the fly-over.
+  fx->myMixer->ExposeParameter("Vol", 0.0f);
+  fx->myMixer->BindVolume("Vol");
+  auto* timeMaster = root->AddComponent<TimeMaster>();
+  timeMaster->masterMixer = fx->myMixer;
+  if (GameManager* hub = BuildingHub()) hub->vehicleTimeMaster = timeMaster;
   if (engine::GameObject* audio = engine::GameObject::Find("AudioManager")) {
     for (engine::AudioSource* source : audio->GetComponentsInChildren<engine::AudioSource>(true)) {
       source->outputAudioMixer = fx->myMixer;
@@ -357,9 +361,7 @@ void BuildCityFx() {
 
   BuildFireworks();
 
-  if (engine::GameObject* hud = engine::GameObject::Find("HUD")) {
-    if (UIManager* ui = hud->GetComponent<UIManager>()) BuildPowerButtons(*ui);
-  }
+  if (UIManager* ui = BuildingDisplay()) BuildPowerButtons(*ui);
 }
 
 }  // namespace game

@@ -1,17 +1,27 @@
 // The character: the walking body, the look camera with its gun controller and probe,
-// and one weapon model per gun id under the camera.
+// one weapon model per gun id under the camera, the ragdoll and the selfie model; and the
+// hub's pieces around it: the two characters' standing points, the fly-over camera rig,
+// the guide arrow and the destination marker.
 
 #include <string>
 
 #include "engine/addons/first_person_controller.h"
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "game/core/game_manager.h"
 #include "game/player/look.h"
 #include "game/player/player_controller.h"
 #include "game/scenes/city_scene.h"
+#include "game/scenes/scene_kit.h"
+#include "game/services/selfie.h"
 #include "game/weapons/grabber.h"
 #include "game/weapons/shooter.h"
 #include "game/weapons/weapon.h"
@@ -19,6 +29,9 @@
 namespace game {
 
 namespace {
+
+using scene_kit::Paint;
+using scene_kit::Shape;
 
 struct WeaponSetup {
   const char* name;
@@ -30,9 +43,12 @@ struct WeaponSetup {
   int throwPow;
 };
 
-// Gun ids in order; gun 0 is the bare hands.
+// Gun ids in order: 0 the bare hands, 1 and 2 the two characters' own guns, then the
+// shop's guns and the throwables.
 constexpr WeaponSetup kWeapons[] = {
     {"Slap_Rig", WeaponType::Hand, 1, 0, 0, 2.0f, 10},
+    {"Revolver_Rig", WeaponType::Pistol, 6, 36, 18, 2.0f, 10},
+    {"SMG_Rig", WeaponType::Rifle, 25, 100, 50, 2.0f, 10},
     {"Pistol_Rig", WeaponType::Pistol, 6, 60, 30, 2.0f, 10},
     {"Shotgun_Rig", WeaponType::ShotGun, 2, 20, 10, 2.0f, 10},
     {"Rifle_Rig", WeaponType::Rifle, 30, 120, 60, 2.0f, 10},
@@ -42,30 +58,16 @@ constexpr WeaponSetup kWeapons[] = {
     {"Money_Rig", WeaponType::Grenade, 1, 0, 0, 2.0f, 12},
 };
 
-}  // namespace
+// Where each character stands at the start: the first downtown, the second at the docks.
+struct StandingPoint {
+  engine::Vector3 position;
+  float yaw;
+};
+constexpr StandingPoint kStandingPoints[] = {{{0.0f, 0.05f, 0.0f}, 0.0f}, {{400.0f, 0.05f, 20.0f}, -90.0f}};
 
-void BuildCityPlayer() {
-  engine::GameObject* body = engine::GameObject::Create("Player");
-  body->tag = "Player";
-  body->transform()->SetPosition(engine::Vector3(0, 0.05f, 0));
-  auto* capsule = body->AddComponent<engine::CharacterController>();
-  capsule->SetHeight(2.0f);
-  capsule->SetCenter(engine::Vector3(0, 1, 0));
-  body->AddComponent<engine::AudioSource>()->playOnAwake = false;
-  body->AddComponent<engine::FirstPersonController>();
-  auto* player = body->AddComponent<PlayerController>();
-
-  engine::GameObject* pivot = engine::GameObject::Create("CameraPivot", body->transform());
-  pivot->transform()->SetLocalPosition(engine::Vector3(0, 1.8f, 0));
-  engine::GameObject* eye = engine::GameObject::Create("FirstPersonCharacter_Cam", pivot->transform());
-  eye->tag = "MainCamera";
-  eye->AddComponent<engine::Camera>();
-  eye->AddComponent<Look>();
-  eye->AddComponent<Grabber>();
-  auto* shooter = eye->AddComponent<Shooter>();
-
+void BuildWeapons(Shooter& shooter, engine::Transform& eye) {
   for (const WeaponSetup& setup : kWeapons) {
-    engine::GameObject* model = engine::GameObject::Create(setup.name, eye->transform());
+    engine::GameObject* model = engine::GameObject::Create(setup.name, &eye);
     auto* weapon = model->AddComponent<Weapon>();
     weapon->type = setup.type;
     weapon->magSize = setup.magSize;
@@ -79,16 +81,130 @@ void BuildCityPlayer() {
     if (setup.type == WeaponType::launcher) {
       weapon->fakeRocket = engine::GameObject::Create("FakeRocket", model->transform())->transform();
     }
-    model->SetActive(shooter->Guns.empty());  // the bare hands are held at the start
-    shooter->Guns.emplace_back(weapon);
+    model->SetActive(shooter.Guns.empty());  // the bare hands are held at the start
+    shooter.Guns.emplace_back(weapon);
   }
-  shooter->CurrentGun = shooter->Guns.front();
+  shooter.CurrentGun = shooter.Guns.front();
+}
 
-  if (engine::GameObject* hubObject = engine::GameObject::Find("GameManager")) {
-    if (auto* hub = hubObject->GetComponent<GameManager>()) {
-      hub->player = player;
-      hub->shooter = shooter;
+// The ragdoll: its camera first, then the body the stand-up watches, whose fourth child
+// is the electric-shock effect.
+void BuildRagdoll(PlayerController& player) {
+  engine::GameObject* ragdoll = engine::GameObject::Create("PlayerRagdoll");
+  engine::GameObject* camera = engine::GameObject::Create("RagdollCam", ragdoll->transform());
+  camera->AddComponent<engine::Camera>();
+  camera->SetActive(false);
+  const engine::MaterialPtr skin = Paint("Ragdoll", {0.85f, 0.55f, 0.4f});
+  engine::GameObject* body = Shape("Body", ragdoll->transform(), engine::Vector3(0, 1, 0), engine::Vector3(0.5f, 0.8f, 0.3f), skin);
+  body->AddComponent<engine::BoxCollider>();
+  body->AddComponent<engine::Rigidbody>();
+  for (const char* part : {"Head", "ArmL", "ArmR"}) engine::GameObject::Create(part, body->transform());
+  engine::GameObject::Create("ShockFx", body->transform())->SetActive(false);
+  ragdoll->SetActive(false);
+  player.PlayerRagdoll = ragdoll->transform();
+  player.ragdollCam = camera->transform();
+}
+
+// The model the selfie camera films, with one headwear per character and the random
+// look items.
+void BuildSelfieModel(PlayerController& player) {
+  engine::GameObject* model = engine::GameObject::Create("SelfieGonk", player.transform());
+  auto* selfie = model->AddComponent<Selfie>();
+  auto items = [&](const char* kind, int count) {
+    std::vector<engine::Ref<engine::GameObject>> list;
+    for (int i = 0; i < count; ++i) {
+      engine::GameObject* item = engine::GameObject::Create(std::string(kind) + std::to_string(i), model->transform());
+      item->SetActive(false);
+      list.emplace_back(item);
     }
+    return list;
+  };
+  selfie->headwear = items("Headwear", 2);
+  selfie->moustache = items("Moustache", 3);
+  selfie->beard = items("Beard", 3);
+  selfie->eyewear = items("Eyewear", 3);
+  model->SetActive(false);
+  player.selfieGonk = model;
+  player.playerMat = Paint("PlayerBody", {1, 1, 1});
+  player.jackTex = scene_kit::PlainTexture("JackSkin", {0.85f, 0.6f, 0.45f});
+  player.mikeTex = scene_kit::PlainTexture("MikeSkin", {0.55f, 0.38f, 0.25f});
+}
+
+engine::AnimatorControllerPtr CharacterController() {
+  auto controller = std::make_shared<engine::AnimatorController>("Character");
+  controller->AddBool("Aim").AddBool("ShowFx").AddFloat("walkSpeed");
+  controller->AddLayer("Base Layer").AddState("Idle", std::make_shared<engine::AnimationClip>("Idle", 1.0f, true));
+  return controller;
+}
+
+// The fly-over rig with its listening camera, the guide arrow and the destination marker.
+void BuildHubPieces(GameManager& hub) {
+  for (size_t i = 0; i < std::size(kStandingPoints); ++i) {
+    engine::GameObject* point = engine::GameObject::Create("GonkPosition" + std::to_string(i));
+    point->transform()->SetPositionAndRotation(kStandingPoints[i].position,
+                                               engine::Quaternion::Euler(0, kStandingPoints[i].yaw, 0));
+    hub.gonkPositions.emplace_back(point->transform());
+  }
+
+  engine::GameObject* rig = engine::GameObject::Create("SwitchCamAnchor");
+  engine::GameObject* camera = engine::GameObject::Create("SwitchCam", rig->transform());
+  camera->AddComponent<engine::Camera>()->farClipPlane = 2000.0f;
+  camera->AddComponent<engine::AudioListener>()->SetEnabled(false);
+  rig->SetActive(false);
+  hub.switchCamAnchor = rig->transform();
+
+  const engine::MaterialPtr bright = Paint("Guide", {1.0f, 0.85f, 0.1f});
+  engine::GameObject* arrow = engine::GameObject::Create("WorldArrow");
+  Shape("Shaft", arrow->transform(), engine::Vector3(0, 0, -0.25f), engine::Vector3(0.15f, 0.15f, 0.9f), bright);
+  for (float side : {-1.0f, 1.0f}) {
+    engine::GameObject* barb = Shape(side < 0 ? "BarbLeft" : "BarbRight", arrow->transform(),
+                                     engine::Vector3(0.17f * side, 0, 0.12f), engine::Vector3(0.12f, 0.12f, 0.5f), bright);
+    barb->transform()->SetLocalRotation(engine::Quaternion::Euler(0, -35.0f * side, 0));
+  }
+  arrow->SetActive(false);
+  hub.worldArrow = arrow->transform();
+  hub.playerArrowOffset = engine::Vector3(0, 0, 2.5f);
+  hub.carArrowOffset = engine::Vector3(0, 2.0f, 6.0f);
+
+  engine::GameObject* marker = engine::GameObject::Create("WorldMarker");
+  marker->transform()->SetPosition(kStandingPoints[1].position);
+  Shape("Pillar", marker->transform(), engine::Vector3(0, 40, 0), engine::Vector3(2, 80, 2), Paint("Marker", {0.1f, 0.9f, 1.0f}));
+  marker->SetActive(false);
+  hub.worldMarker = marker->transform();
+}
+
+}  // namespace
+
+void BuildCityPlayer() {
+  engine::GameObject* body = engine::GameObject::Create("Player");
+  body->tag = "Player";
+  body->transform()->SetPosition(kStandingPoints[0].position);
+  auto* capsule = body->AddComponent<engine::CharacterController>();
+  capsule->SetHeight(2.0f);
+  capsule->SetCenter(engine::Vector3(0, 1, 0));
+  body->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  body->AddComponent<engine::Animator>(CharacterController());
+  body->AddComponent<engine::FirstPersonController>();
+
+  engine::GameObject* pivot = engine::GameObject::Create("CameraPivot", body->transform());
+  pivot->transform()->SetLocalPosition(engine::Vector3(0, 1.8f, 0));
+  engine::GameObject* eye = engine::GameObject::Create("FirstPersonCharacter_Cam", pivot->transform());
+  eye->tag = "MainCamera";
+  eye->AddComponent<engine::Camera>();
+  eye->AddComponent<Look>();
+  eye->AddComponent<Grabber>();
+  auto* shooter = eye->AddComponent<Shooter>();
+  BuildWeapons(*shooter, *eye->transform());
+
+  auto* player = body->AddComponent<PlayerController>();
+  player->armRig = engine::GameObject::Create("ArmRig", eye->transform())->transform();
+  BuildRagdoll(*player);
+  BuildSelfieModel(*player);
+
+  if (GameManager* hub = BuildingHub()) {
+    hub->player = player;
+    hub->shooter = shooter;
+    BuildHubPieces(*hub);
   }
 }
 

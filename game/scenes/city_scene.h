@@ -7,11 +7,19 @@ class Scene;
 
 namespace game {
 
+class GameManager;
+class UIManager;
+
 inline constexpr int kCitySceneIndex = 2;
 inline constexpr const char* kCitySceneName = "City";
 
 /// Builds the whole city scene.
 void BuildCityScene(engine::Scene& scene);
+
+/// The hub and the display of the city being built (their Instance is set only when the
+/// build ends); null before their part is built.
+GameManager* BuildingHub();
+UIManager* BuildingDisplay();
 
 // The parts, each in its own file.
 void BuildCityHub();

@@ -29,7 +29,7 @@ struct ShopItem {
 };
 
 constexpr ShopItem kShop[] = {
-    {"Pistol", 1, 100}, {"Shotgun", 2, 500}, {"Rifle", 3, 1200}, {"Rocket Launcher", 6, 3000}};
+    {"Pistol", 3, 100}, {"Shotgun", 4, 500}, {"Rifle", 5, 1200}, {"Rocket Launcher", 8, 3000}};
 
 }  // namespace
 

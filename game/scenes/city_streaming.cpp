@@ -31,8 +31,7 @@ void AddCulling(engine::Camera& camera) {
 }  // namespace
 
 void BuildCityStreaming() {
-  engine::GameObject* hubObject = engine::GameObject::Find("GameManager");
-  GameManager* hub = hubObject != nullptr ? hubObject->GetComponent<GameManager>() : nullptr;
+  GameManager* hub = BuildingHub();
 
   engine::GameObject* root = engine::GameObject::Create("SceneManager");
   auto* streamer = root->AddComponent<MySceneManager>();

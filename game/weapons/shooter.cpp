@@ -32,8 +32,13 @@ void Shooter::StoreThrowableCount(Weapon& weapon) {
   }
 }
 
+Weapon* Shooter::Gun(int id) const {
+  return id >= 0 && static_cast<size_t>(id) < Guns.size() ? Guns[static_cast<size_t>(id)].get() : nullptr;
+}
+
 void Shooter::SwitchWeaponDirectly(int id) {
-  if (id < 0 || id >= static_cast<int>(Guns.size()) || !Guns[static_cast<size_t>(id)]) {
+  Weapon* weapon = Gun(id);
+  if (weapon == nullptr) {
     engine::Log::Warning("Shooter: no weapon with gun id " + std::to_string(id));
     return;
   }
@@ -42,7 +47,6 @@ void Shooter::SwitchWeaponDirectly(int id) {
     if (leaving->isThrowable()) StoreThrowableCount(*leaving);
   }
   currGunId = id;
-  Weapon* weapon = Guns[static_cast<size_t>(id)].get();
   weapon->gameObject()->SetActive(true);
   CurrentGun = weapon;
   weapon->CanShoot = true;

@@ -26,6 +26,8 @@ class Shooter : public engine::Component {
 
   /// Reads the stored grenade counts.
   void Start() override;
+  /// The weapon of gun id `id`, or null outside the list.
+  Weapon* Gun(int id) const;
   /// Selects a weapon by gun id without the lock test; an id outside the list is refused
   /// with a log line.
   void SwitchWeaponDirectly(int id);

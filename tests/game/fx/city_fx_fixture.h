@@ -7,6 +7,7 @@
 #include "engine/core/core.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/storage/player_prefs.h"
 #include "engine/testing/harness.h"
 #include "game/core/game_manager.h"
 #include "game/core/progress_manager.h"
@@ -16,6 +17,7 @@
 #include "game/player/look.h"
 #include "game/player/player_controller.h"
 #include "game/scenes/build_scenes.h"
+#include "game/save/player_prefs_keys.h"
 #include "game/scenes/city_scene.h"
 #include "game/ui/ui_manager.h"
 
@@ -38,6 +40,8 @@ struct CityFx {
     settings->selectedCharacter = character;
     settings->sensitivity = 400.0f;
     engine::DontDestroyOnLoad(keep);
+    // The hub plays the second character only once it is unlocked.
+    engine::PlayerPrefs::SetInt(MyPlayerPrefs::Heros, character == 1 ? 1 : 0);
     h.engine().LoadSceneNow(kCitySceneIndex);
     fx = FxManager::Instance();
     player = GameManager::Instance()->player.get();
@@ -47,6 +51,8 @@ struct CityFx {
     look = cam->GetComponent<Look>();
     if (look == nullptr) look = cam->gameObject()->AddComponent<Look>();
     h.Step(1, 0.01);  // first frame: the effects take the look, the look its sensitivity
+    // A selection the hub has no character for still reaches the effects as it is.
+    settings->selectedCharacter = character;
   }
 };
 

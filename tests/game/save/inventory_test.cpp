@@ -141,6 +141,12 @@ struct City : ::testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   GunId* Item(size_t i) const { return inventory->guns[i].get(); }
+  int GunIdOf(const std::string& model) const {
+    for (size_t i = 0; i < shooter->Guns.size(); ++i) {
+      if (shooter->Guns[i]->gameObject()->name == model) return static_cast<int>(i);
+    }
+    return -1;
+  }
   Weapon* Real(size_t i) const { return inventory->RealGuns[i].get(); }
   std::string Label(size_t i) const { return inventory->gunText[i]->text(); }
 };
@@ -251,7 +257,7 @@ TEST_F(City, ADamagedOrForeignFileKeepsTheDefaults) {
 TEST_F(City, CountsSurviveSavingTwiceAndReloading) {
   bank->MyMoney = 10000;
   inventory->BuyGun(Item(1));  // the shotgun
-  shooter->SwitchWeaponDirectly(4);  // grenades
+  shooter->SwitchWeaponDirectly(GunIdOf("Grenade_Rig"));
   h.Step();
   Weapon* grenades = shooter->CurrentGun.get();
   ASSERT_EQ(grenades->gameObject()->name, "Grenade_Rig");
@@ -259,7 +265,7 @@ TEST_F(City, CountsSurviveSavingTwiceAndReloading) {
   EXPECT_EQ(grenadeCount, 6) << "a missing key reads as 6";
   inventory->BuyAmmo();
   EXPECT_EQ(grenades->ammo + grenades->loadedBullets, grenadeCount + grenades->shopAmmo);
-  shooter->SwitchWeaponDirectly(2);  // the shotgun, bought
+  shooter->SwitchWeaponDirectly(Item(1)->id);  // the shotgun, bought
   h.Step();
   Weapon* shotgun = shooter->CurrentGun.get();
   const int grenadeShop = grenades->shopAmmo;
@@ -273,10 +279,10 @@ TEST_F(City, CountsSurviveSavingTwiceAndReloading) {
 
   EXPECT_EQ(bank->MyMoney, money);
   EXPECT_TRUE(Item(1)->bought);
-  shooter->SwitchWeaponDirectly(2);
+  shooter->SwitchWeaponDirectly(Item(1)->id);
   h.Step();
   EXPECT_EQ(shooter->CurrentGun->ammo + shooter->CurrentGun->loadedBullets, shotgunTotal);
-  shooter->SwitchWeaponDirectly(4);
+  shooter->SwitchWeaponDirectly(GunIdOf("Grenade_Rig"));
   h.Step();
   EXPECT_EQ(shooter->CurrentGun->ammo + shooter->CurrentGun->loadedBullets, grenadeCount + grenadeShop);
   EXPECT_EQ(shooter->totalGrenades, grenadeCount + grenadeShop);
@@ -304,7 +310,7 @@ TEST_F(City, ABiggerShopEnlargesBothGunArrays) {
 }
 
 TEST_F(City, AmmunitionAndPropertyNeedTheirPriceAndShowNothingWhenShort) {
-  shooter->SwitchWeaponDirectly(1);
+  shooter->SwitchWeaponDirectly(Item(0)->id);
   h.Step();
   Weapon* pistol = shooter->CurrentGun.get();
   const int reserve = pistol->ammo;
