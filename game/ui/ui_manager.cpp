@@ -545,6 +545,16 @@ void UIManager::CheckNearMiniGame() {
   }
 }
 
+void UIManager::ShowTutorial(bool show) { SetActive(Tutorial, show); }
+
+void UIManager::NavTutorial(int next) {
+  if (tutPages.empty()) return;
+  const int last = static_cast<int>(tutPages.size()) - 1;
+  SetActive(tutPages[static_cast<size_t>(engine::Mathf::Clamp(pgid, 0, last))], false);
+  pgid = engine::Mathf::Clamp(engine::Mathf::SaturatingAdd(pgid, next), 0, last);
+  SetActive(tutPages[static_cast<size_t>(pgid)], true);
+}
+
 void UIManager::EnterExitCar() { LogMissing("getting in and out of vehicles"); }
 void UIManager::CollectMoney() { LogMissing("collecting money"); }
 void UIManager::BuyTryWeapon(bool) { LogMissing("buying and trying guns"); }
@@ -566,6 +576,7 @@ const engine::MethodTable& UIManager::Methods() const {
                     {"CheckNearMiniGame", &UIManager::CheckNearMiniGame},
                     {"ShowGonkName", &UIManager::ShowGonkName},
                     {"DisableOtherChars", &UIManager::DisableOtherChars},
+                    {"NavTutorial", &UIManager::NavTutorial},
                     {"EnterExitCar", &UIManager::EnterExitCar},
                     {"CollectMoney", &UIManager::CollectMoney},
                     {"BuyAmmo", &UIManager::BuyAmmo},

@@ -187,6 +187,11 @@ class UIManager : public engine::Component {
   /// The second character's button can be used.
   void EnableRichieButton();
 
+  /// The tutorial panel.
+  void ShowTutorial(bool show);
+  /// Turns the tutorial page by `next` (+1 or -1), staying within the pages.
+  void NavTutorial(int next);
+
   // Actions behind the buttons and keys, callable by name.
   void EnterExitCar();
   void CollectMoney();
