@@ -91,6 +91,19 @@ void BuildCityShop() {
 
   engine::GameObject* story = engine::GameObject::Create("MissionControl");
   auto* control = story->AddComponent<MissionControl>();
+  control->missionGoals = {"Talk to the boss",
+                           "Drive the delivery car to the parking lot",
+                           "Win the race",
+                           "Collect the three packages",
+                           "Pay the boss",
+                           "Find the battery",
+                           "Take out the gang",
+                           "Photograph the jail number",
+                           "Drive three taxi fares in a row",
+                           "Watch the jail break",
+                           "Escape the police",
+                           "Go to Richie's house",
+                           "The city is yours"};
   engine::GameObject* giver = engine::GameObject::Create("MissionGiver");
   giver->transform()->SetPosition(engine::Vector3(8, 0, 6));
   control->missions.emplace_back(giver->AddComponent<Mission>());
