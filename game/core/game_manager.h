@@ -159,6 +159,8 @@ class GameManager : public engine::Component {
   /// Places and dresses character `id`; an id without a standing point is logged and
   /// character 0 spawns.
   void SpawnPlayer(int id);
+  /// Whether character `id` can be played (it has a standing point).
+  bool HasStandingPoint(int id) const { return StandingPoint(id) != nullptr; }
   /// Puts the selected character's skin on and shows its name.
   void SwitchCharacter();
   /// Flies over to character `gonkId`; nothing for the current one, during a switch, or

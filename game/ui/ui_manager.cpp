@@ -545,6 +545,39 @@ void UIManager::CheckNearMiniGame() {
   }
 }
 
+void UIManager::SwitchGonk(int gonkID) {
+  GameManager* hub = GameManager::Instance();
+  if (hub == nullptr) return;
+  const PlayerController* character = hub->player.get();
+  const MissionControl* story = MissionControl::Control();
+  if (hub->wantedLevel != 0) {
+    ShowOtherMessage("Reduce Wanted Level First!");
+  } else if (character == nullptr || !character->isActiveAndEnabled()) {
+    ShowOtherMessage("Can't Switch Right Now!");
+  } else if (story != nullptr && story->currGoal == 11) {
+    ShowOtherMessage("Go To Richie's House!");
+  } else if (!showingChars || hub->IsSwitching) {
+    ShowGonkSelection();
+  } else if (!hub->HasStandingPoint(gonkID)) {
+    // A button without a playable character changes nothing.
+    engine::Log::Warning("UIManager: character " + std::to_string(gonkID) + " cannot be played");
+  } else {
+    ChangeGonkUI(gonkID);
+    showingChars = false;
+    SetActive(driveButton, false);
+    SetActive(sleepBtn, false);
+    hub->SwitchGonk(gonkID);
+    Invoke("DisableOtherChars", 0.16f);
+  }
+}
+
+void UIManager::ShowGonkSelection() {
+  showingChars = true;
+  for (const auto& button : otherChars) {
+    if (engine::Transform* t = button.get()) t->gameObject()->SetActive(true);
+  }
+}
+
 void UIManager::ShowTutorial(bool show) { SetActive(Tutorial, show); }
 
 void UIManager::NavTutorial(int next) {
@@ -577,6 +610,8 @@ const engine::MethodTable& UIManager::Methods() const {
                     {"ShowGonkName", &UIManager::ShowGonkName},
                     {"DisableOtherChars", &UIManager::DisableOtherChars},
                     {"NavTutorial", &UIManager::NavTutorial},
+                    {"SwitchGonk", &UIManager::SwitchGonk},
+                    {"ShowGonkSelection", &UIManager::ShowGonkSelection},
                     {"EnterExitCar", &UIManager::EnterExitCar},
                     {"CollectMoney", &UIManager::CollectMoney},
                     {"BuyAmmo", &UIManager::BuyAmmo},

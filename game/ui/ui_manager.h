@@ -186,6 +186,12 @@ class UIManager : public engine::Component {
   void DisableOtherChars();
   /// The second character's button can be used.
   void EnableRichieButton();
+  /// A character button: refused while wanted, while the character cannot move or when
+  /// the story sends the player to the house; the first press fans the buttons out, a
+  /// press on a fanned-out button switches to that character.
+  void SwitchGonk(int gonkID);
+  /// Fans the two other character buttons out.
+  void ShowGonkSelection();
 
   /// The tutorial panel.
   void ShowTutorial(bool show);
