@@ -13,16 +13,23 @@ class Look : public engine::Component {
   float inigyroSensitivity = 0.0f;
   /// Touch sensitivity.
   float sensitivity = 10.0f;
+  /// Pending recoil in degrees; decays by 2 a second.
+  float recoil = 0.0f;
   /// Gyroscope sensitivity; aiming sets 0.64, leaving aim 0.8.
   float gyroSensitivity = 0.8f;
   /// Target view angles in degrees (positive pitch looks down).
   float pitch = 0.0f;
   float yaw = 0.0f;
+  /// Multiplier of the vertical input (1 or -1).
+  float invertPitch = 1.0f;
   /// The applied angles.
   float fPitch = 0.0f;
   float fYaw = 0.0f;
 
   void Start() override { InitializeSensitivity(); }
+  /// Drags on the right two thirds of the screen and the gyroscope turn the view: the
+  /// camera pitches, the character's body turns.
+  void LateUpdate() override;
 
   /// Takes the look's current yaw and the stored settings when there are some, then
   /// remembers the sensitivities as the initial ones.
@@ -31,6 +38,9 @@ class Look : public engine::Component {
   void ResetSensitivity();
   /// Jumps the view to these angles without smoothing.
   void SetPitchYaw(float newPitch, float newYaw);
+  /// Adds gun recoil, which pushes the view up.
+  void SetRecoil(float r) { recoil += r; }
+  void SetYaw(float v) { yaw = v; }
 };
 
 }  // namespace game

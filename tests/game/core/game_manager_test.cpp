@@ -231,15 +231,15 @@ TEST_F(Hub, TheGuideArrowFloatsAheadAndRisesAsThePlayerLooksUp) {
   Boot(0, 0);
   hub->ActivateMarker(true);
   EXPECT_TRUE(hub->worldMarker->gameObject()->activeSelf());
-  engine::Transform* eye = shooter->transform();
+  Look* look = player->look();
   struct Case {
     float pitch;
     float height;
   };
   // Positive pitch looks down.
   for (const Case c : {Case{0.0f, 1.75f}, Case{-30.0f, 100.0f / 140.0f * 5.0f - 0.75f}, Case{70.0f, -0.75f}}) {
-    eye->SetLocalRotation(engine::Quaternion::Euler(c.pitch, 0, 0));
-    h.Step(1, kStep);
+    look->SetPitchYaw(c.pitch, 0.0f);
+    h.Step(2, kStep);
     const engine::Transform* body = player->transform();
     const engine::Vector3 expected =
         body->position() + engine::Vector3(0, c.height, 0) + body->forward() * hub->playerArrowOffset.z;

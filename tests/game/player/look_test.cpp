@@ -1,0 +1,72 @@
+// The view on the booted city: drags right of the joystick turn the character, the
+// fly-over of a switch holds the view.
+
+#include "game/player/look.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/input/scripted_input.h"
+#include "engine/render/screen.h"
+#include "engine/testing/harness.h"
+#include "game/core/game_manager.h"
+#include "game/scenes/build_scenes.h"
+#include "game/scenes/city_scene.h"
+
+namespace game {
+namespace {
+
+class View : public ::testing::Test {
+ protected:
+  engine::testing::Harness h;
+  Look* look = nullptr;
+  engine::Transform* body = nullptr;
+
+  void SetUp() override {
+    engine::Screen::SetNativeResolution(1200, 600);
+    RegisterBuild(h.engine());
+    h.engine().LoadSceneNow(kCitySceneIndex);
+    h.Step(1, 0.02);
+    PlayerController* player = GameManager::Instance()->player.get();
+    look = player->look();
+    body = player->transform();
+  }
+
+  /// Drags one finger from `from` by `by` pixels over a few frames.
+  void Drag(engine::Vector2 from, engine::Vector2 by) {
+    engine::ScriptedInput& input = engine::ScriptedInput::Install();
+    input.BeginTouch(0, from);
+    h.Step(1, 0.02);
+    for (int i = 1; i <= 4; ++i) {
+      input.MoveTouch(0, from + by * (static_cast<float>(i) / 4.0f));
+      h.Step(1, 0.02);
+    }
+    input.EndTouch(0);
+    h.Step(3, 0.02);
+  }
+};
+
+TEST_F(View, DragsRightOfTheJoystickTurnTheBodyAndPitchTheCamera) {
+  look->sensitivity = 120.0f;
+  Drag(engine::Vector2(900, 300), engine::Vector2(300, 150));  // a quarter width right, a quarter height up
+  EXPECT_NEAR(look->yaw, 30.0f, 0.01f);
+  EXPECT_NEAR(look->pitch, -30.0f, 0.01f) << "dragging up looks up";
+  EXPECT_NEAR(body->eulerAngles().y, 30.0f, 0.1f);
+  EXPECT_NEAR(look->transform()->localEulerAngles().x, 330.0f, 0.1f);
+
+  Drag(engine::Vector2(100, 300), engine::Vector2(250, 0));  // on the joystick's third
+  EXPECT_NEAR(look->yaw, 30.0f, 0.01f);
+
+  look->SetPitchYaw(200.0f, 0.0f);
+  h.Step(1, 0.02);
+  EXPECT_EQ(look->pitch, 89.0f) << "the view stops short of straight down";
+}
+
+TEST_F(View, HoldsDuringACharacterSwitch) {
+  GameManager::Instance()->IsSwitching = true;
+  Drag(engine::Vector2(900, 300), engine::Vector2(300, 0));
+  EXPECT_EQ(look->yaw, 0.0f);
+}
+
+}  // namespace
+}  // namespace game
