@@ -4,6 +4,7 @@
 // stars at the top right, the clock and the mission lines at the top, the crosshair and
 // the messages in the middle, the dialogue at the bottom, the power button on the left.
 
+#include <functional>
 #include <string>
 #include <utility>
 
