@@ -1,11 +1,15 @@
-// The world chunks: ground, roads, blocks of buildings as boxes, lamp posts, trees and
-// bushes, all placed from fixed numbers. Props sit on cull layer 14, houses on 15,
-// mid-rise blocks on 16 and towers and landmarks on 17.
+// The world chunks: ground, roads, blocks of buildings as boxes (the ground plan, which
+// the display's maps draw too), lamp posts, trees and bushes, all placed from fixed
+// numbers. Props sit on cull layer 14, houses on 15, mid-rise blocks on 16 and towers and
+// landmarks on 17.
 
 #include "game/scenes/city_chunks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -56,6 +60,17 @@ struct Kit {
     bush = progress != nullptr && !progress->grassMats.empty() ? progress->grassMats.back() : scene_kit::Paint("Bush", {0.25f, 0.55f, 0.2f});
   }
 
+  const engine::MaterialPtr& Paint(ChunkSurface surface) const {
+    switch (surface) {
+      case ChunkSurface::Ground: return ground;
+      case ChunkSurface::Road: return road;
+      case ChunkSurface::Wall: return wall;
+      case ChunkSurface::Glass: return glass;
+      case ChunkSurface::Metal: return metal;
+    }
+    return wall;
+  }
+
   engine::GameObject* Box(engine::Transform* parent, const std::string& name, engine::Vector3 centre,
                           engine::Vector3 size, const engine::MaterialPtr& material, int layer) const {
     engine::GameObject* object = engine::GameObject::Create(name, parent);
@@ -75,37 +90,95 @@ int Spread(int a, int b, int lo, int hi) {
   return lo + static_cast<int>((mixed >> 4) % static_cast<uint32_t>(hi - lo + 1));
 }
 
-engine::Transform* Group(engine::GameObject& root, const char* name) {
+engine::Transform* Group(engine::GameObject& root, const std::string& name) {
   return engine::GameObject::Create(name, root.transform())->transform();
 }
 
-void GroundAndCross(const Kit& kit, engine::GameObject& root, const CityChunk& chunk) {
+// The ground plan, as the builders below and the maps read it.
+
+void AddGroundAndCross(std::vector<ChunkFootprint>& plan, const CityChunk& chunk) {
   const engine::Vector3 c = chunk.centre;
-  kit.Box(root.transform(), "Ground", c + engine::Vector3(0, -0.5f, 0), {chunk.extent.x, 1.0f, chunk.extent.y},
-          kit.ground, 0);
-  engine::Transform* roads = Group(root, "Roads");
-  kit.Box(roads, "RoadX", c + engine::Vector3(0, 0.05f, 0), {chunk.extent.x, 0.1f, kRoadWidth}, kit.road, 0);
-  kit.Box(roads, "RoadZ", c + engine::Vector3(0, 0.05f, 0), {kRoadWidth, 0.1f, chunk.extent.y}, kit.road, 0);
+  plan.push_back({"", "Ground", FootprintKind::Ground, c + engine::Vector3(0, -0.5f, 0),
+                  {chunk.extent.x, 1.0f, chunk.extent.y}, 0, ChunkSurface::Ground});
+  plan.push_back({"Roads", "RoadX", FootprintKind::Road, c + engine::Vector3(0, 0.05f, 0),
+                  {chunk.extent.x, 0.1f, kRoadWidth}, 0, ChunkSurface::Road});
+  plan.push_back({"Roads", "RoadZ", FootprintKind::Road, c + engine::Vector3(0, 0.05f, 0),
+                  {kRoadWidth, 0.1f, chunk.extent.y}, 0, ChunkSurface::Road});
 }
 
+struct BlockStyle {
+  int minHeight;
+  int maxHeight;
+  float footprint;
+};
+
 // Four blocks, one per quarter between the roads, of 2 x 2 buildings each.
-void Blocks(const Kit& kit, engine::GameObject& root, const CityChunk& chunk, int slot, int minHeight, int maxHeight,
-            float footprint) {
-  engine::Transform* buildings = Group(root, "Buildings");
+void AddBlocks(std::vector<ChunkFootprint>& plan, const CityChunk& chunk, int slot, BlockStyle style) {
   const float quarter = chunk.extent.x / 4.0f;
+  const float footprint = style.footprint;
   int n = 0;
   for (int bx = -1; bx <= 1; bx += 2) {
     for (int bz = -1; bz <= 1; bz += 2) {
       const engine::Vector3 block = chunk.centre + engine::Vector3(bx * quarter, 0, bz * quarter);
       for (int i = 0; i < 4; ++i, ++n) {
-        const float h = static_cast<float>(Spread(slot + 1, n + 1, minHeight, maxHeight));
+        const float h = static_cast<float>(Spread(slot + 1, n + 1, style.minHeight, style.maxHeight));
         const engine::Vector3 at = block + engine::Vector3((i % 2 == 0 ? -1.0f : 1.0f) * footprint,
                                                            h / 2.0f, (i < 2 ? -1.0f : 1.0f) * footprint);
         const int layer = h < 15.0f ? kHouseLayer : h < 45.0f ? kBlockLayer : kTowerLayer;
-        kit.Box(buildings, "Building" + std::to_string(n), at, {footprint * 1.5f, h, footprint * 1.5f},
-                layer == kTowerLayer ? kit.glass : kit.wall, layer);
+        plan.push_back({"Buildings", "Building" + std::to_string(n), FootprintKind::Building, at,
+                        {footprint * 1.5f, h, footprint * 1.5f}, layer,
+                        layer == kTowerLayer ? ChunkSurface::Glass : ChunkSurface::Wall});
       }
     }
+  }
+}
+
+void AddHighway(std::vector<ChunkFootprint>& plan, const CityChunk& chunk) {
+  const engine::Vector3 c = chunk.centre;
+  plan.push_back({"", "Ground", FootprintKind::Ground, c + engine::Vector3(0, -0.5f, 0),
+                  {chunk.extent.x, 1.0f, chunk.extent.y}, 0, ChunkSurface::Ground});
+  plan.push_back({"Roads", "Highway", FootprintKind::Road, c + engine::Vector3(0, 0.05f, 0),
+                  {2.0f * kRoadWidth, 0.1f, chunk.extent.y}, 0, ChunkSurface::Road});
+}
+
+void AddMilitaryBase(std::vector<ChunkFootprint>& plan, const CityChunk& chunk) {
+  const engine::Vector3 c = chunk.centre;
+  plan.push_back({"", "Ground", FootprintKind::Ground, c + engine::Vector3(0, -0.5f, 0),
+                  {chunk.extent.x, 1.0f, chunk.extent.y}, 0, ChunkSurface::Ground});
+  const float half = chunk.extent.x / 2.0f - 20.0f;
+  auto fence = [&](const char* name, engine::Vector3 offset, engine::Vector3 size) {
+    plan.push_back({"Fence", name, FootprintKind::Wall, c + offset, size, kBlockLayer, ChunkSurface::Metal});
+  };
+  fence("FenceNorth", {0, 2.0f, half}, {2.0f * half, 4.0f, 0.5f});
+  fence("FenceSouth", {0, 2.0f, -half}, {2.0f * half, 4.0f, 0.5f});
+  fence("FenceEast", {half, 2.0f, 0}, {0.5f, 4.0f, 2.0f * half});
+  fence("FenceWest", {-half, 2.0f, 0}, {0.5f, 4.0f, 2.0f * half});
+  for (int i = 0; i < 3; ++i) {
+    plan.push_back({"Buildings", "Hangar" + std::to_string(i), FootprintKind::Building,
+                    c + engine::Vector3(-120.0f + 120.0f * i, 9.0f, 100.0f), {60.0f, 18.0f, 80.0f}, kTowerLayer,
+                    ChunkSurface::Metal});
+  }
+  plan.push_back({"Buildings", "WatchtowerEast", FootprintKind::Building,
+                  c + engine::Vector3(half - 10.0f, 7.5f, -half + 10.0f), {4.0f, 15.0f, 4.0f}, kHouseLayer,
+                  ChunkSurface::Wall});
+  plan.push_back({"Buildings", "WatchtowerWest", FootprintKind::Building,
+                  c + engine::Vector3(-half + 10.0f, 7.5f, -half + 10.0f), {4.0f, 15.0f, 4.0f}, kHouseLayer,
+                  ChunkSurface::Wall});
+  plan.push_back({"Buildings", "Gate", FootprintKind::Wall, c + engine::Vector3(0, 3.0f, -half),
+                  {kRoadWidth, 6.0f, 1.0f}, kBlockLayer, ChunkSurface::Metal});
+}
+
+// Builds the plan's boxes, each group made where its first piece comes.
+void BuildPlan(const Kit& kit, engine::GameObject& root, int slot) {
+  std::vector<std::pair<std::string, engine::Transform*>> groups;
+  for (const ChunkFootprint& piece : ChunkFootprints(slot)) {
+    engine::Transform* parent = root.transform();
+    if (!piece.group.empty()) {
+      auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == piece.group; });
+      if (it == groups.end()) it = groups.insert(groups.end(), {piece.group, Group(root, piece.group)});
+      parent = it->second;
+    }
+    kit.Box(parent, piece.name, piece.centre, piece.size, kit.Paint(piece.surface), piece.layer);
   }
 }
 
@@ -127,12 +200,8 @@ void Greenery(const Kit& kit, engine::GameObject& root, const CityChunk& chunk) 
   }
 }
 
-void Highway(const Kit& kit, engine::GameObject& root, const CityChunk& chunk) {
+void HighwayProps(const Kit& kit, engine::GameObject& root, const CityChunk& chunk) {
   const engine::Vector3 c = chunk.centre;
-  kit.Box(root.transform(), "Ground", c + engine::Vector3(0, -0.5f, 0), {chunk.extent.x, 1.0f, chunk.extent.y},
-          kit.ground, 0);
-  engine::Transform* roads = Group(root, "Roads");
-  kit.Box(roads, "Highway", c + engine::Vector3(0, 0.05f, 0), {2.0f * kRoadWidth, 0.1f, chunk.extent.y}, kit.road, 0);
   engine::Transform* props = Group(root, "Props");
   const int lamps = 7;
   for (int i = 0; i < lamps; ++i) {
@@ -144,60 +213,48 @@ void Highway(const Kit& kit, engine::GameObject& root, const CityChunk& chunk) {
           kTowerLayer);
 }
 
-void MilitaryBase(const Kit& kit, engine::GameObject& root, const CityChunk& chunk) {
-  const engine::Vector3 c = chunk.centre;
-  kit.Box(root.transform(), "Ground", c + engine::Vector3(0, -0.5f, 0), {chunk.extent.x, 1.0f, chunk.extent.y},
-          kit.ground, 0);
-  engine::Transform* fence = Group(root, "Fence");
-  const float half = chunk.extent.x / 2.0f - 20.0f;
-  kit.Box(fence, "FenceNorth", c + engine::Vector3(0, 2.0f, half), {2.0f * half, 4.0f, 0.5f}, kit.metal, kBlockLayer);
-  kit.Box(fence, "FenceSouth", c + engine::Vector3(0, 2.0f, -half), {2.0f * half, 4.0f, 0.5f}, kit.metal, kBlockLayer);
-  kit.Box(fence, "FenceEast", c + engine::Vector3(half, 2.0f, 0), {0.5f, 4.0f, 2.0f * half}, kit.metal, kBlockLayer);
-  kit.Box(fence, "FenceWest", c + engine::Vector3(-half, 2.0f, 0), {0.5f, 4.0f, 2.0f * half}, kit.metal, kBlockLayer);
-  engine::Transform* buildings = Group(root, "Buildings");
-  for (int i = 0; i < 3; ++i) {
-    kit.Box(buildings, "Hangar" + std::to_string(i), c + engine::Vector3(-120.0f + 120.0f * i, 9.0f, 100.0f),
-            {60.0f, 18.0f, 80.0f}, kit.metal, kTowerLayer);
-  }
-  kit.Box(buildings, "WatchtowerEast", c + engine::Vector3(half - 10.0f, 7.5f, -half + 10.0f), {4.0f, 15.0f, 4.0f},
-          kit.wall, kHouseLayer);
-  kit.Box(buildings, "WatchtowerWest", c + engine::Vector3(-half + 10.0f, 7.5f, -half + 10.0f), {4.0f, 15.0f, 4.0f},
-          kit.wall, kHouseLayer);
-  kit.Box(buildings, "Gate", c + engine::Vector3(0, 3.0f, -half), {kRoadWidth, 6.0f, 1.0f}, kit.metal, kBlockLayer);
-}
-
 void BuildChunk(int slot) {
   const CityChunk& chunk = kCityChunks[static_cast<size_t>(slot)];
   engine::GameObject* root = engine::GameObject::Create(chunk.name);
   root->transform()->SetPosition(chunk.centre);
   const Kit kit;
+  BuildPlan(kit, *root, slot);
   switch (kDistricts[slot]) {
     case District::Downtown:
-      GroundAndCross(kit, *root, chunk);
-      Blocks(kit, *root, chunk, slot, 20, 90, 18.0f);
-      Greenery(kit, *root, chunk);
-      break;
     case District::Docks:
-      GroundAndCross(kit, *root, chunk);
-      Blocks(kit, *root, chunk, slot, 8, 16, 22.0f);
-      Greenery(kit, *root, chunk);
-      break;
     case District::Town:
-    case District::Suburbs:
-      GroundAndCross(kit, *root, chunk);
-      Blocks(kit, *root, chunk, slot, 5, 12, 12.0f);
-      Greenery(kit, *root, chunk);
-      break;
-    case District::Highway: Highway(kit, *root, chunk); break;
-    case District::Base:
-      MilitaryBase(kit, *root, chunk);
-      root->AddComponent<MilitaryScene>();
-      break;
+    case District::Suburbs: Greenery(kit, *root, chunk); break;
+    case District::Highway: HighwayProps(kit, *root, chunk); break;
+    case District::Base: root->AddComponent<MilitaryScene>(); break;
   }
   root->AddComponent<FirstLoad>();
 }
 
 }  // namespace
+
+std::vector<ChunkFootprint> ChunkFootprints(int slot) {
+  std::vector<ChunkFootprint> plan;
+  if (slot < 0 || static_cast<size_t>(slot) >= kCityChunks.size()) return plan;
+  const CityChunk& chunk = kCityChunks[static_cast<size_t>(slot)];
+  switch (kDistricts[slot]) {
+    case District::Downtown:
+      AddGroundAndCross(plan, chunk);
+      AddBlocks(plan, chunk, slot, {20, 90, 18.0f});
+      break;
+    case District::Docks:
+      AddGroundAndCross(plan, chunk);
+      AddBlocks(plan, chunk, slot, {8, 16, 22.0f});
+      break;
+    case District::Town:
+    case District::Suburbs:
+      AddGroundAndCross(plan, chunk);
+      AddBlocks(plan, chunk, slot, {5, 12, 12.0f});
+      break;
+    case District::Highway: AddHighway(plan, chunk); break;
+    case District::Base: AddMilitaryBase(plan, chunk); break;
+  }
+  return plan;
+}
 
 void RegisterCityChunks(engine::Engine& engine) {
   for (size_t i = 0; i < kCityChunks.size(); ++i) {

@@ -1,6 +1,6 @@
 // The city's effects: the day-night controller on the effects manager, its particle
 // systems, materials and textures, the ambient helicopter, the clock tower, spinning
-// props, the fireworks with their sound pools, and the power buttons of the display.
+// props, and the fireworks with their sound pools.
 
 #include <memory>
 #include <string>
@@ -22,15 +22,12 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture2d.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
 #include "game/fx/fx_manager.h"
 #include "game/fx/particle_end_sound.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
-#include "game/ui/ui_manager.h"
 #include "game/vehicles/time_master.h"
 
 namespace game {
@@ -208,37 +205,6 @@ void BuildFireworks() {
   sounds->pools = {{"AudioExplosion", "FireworkExplosionSound", 12}, {"AudioShot", "FireworkShotSound", 12}};
 }
 
-void BuildPowerButtons(UIManager& ui) {
-  // Only when the display does not bring its own.
-  if (ui.SlowMoBTN || ui.freezeBtn || ui.slowMoSlider) return;
-  engine::GameObject* panel = engine::GameObject::Create("PowerButtons", ui.transform());
-  auto place = [](engine::GameObject* object, engine::Vector2 position, engine::Vector2 size) {
-    engine::RectTransform* rect = engine::RectTransform::Of(object);
-    rect->SetAnchorMin(engine::Vector2(1, 0));
-    rect->SetAnchorMax(engine::Vector2(1, 0));
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-  };
-  auto image = [&](const std::string& name, engine::Vector2 position, engine::Vector2 size) {
-    engine::GameObject* object = engine::GameObject::Create(name, panel->transform());
-    auto* img = object->AddComponent<engine::Image>();
-    place(object, position, size);
-    return img;
-  };
-  ui.SlowMoBTN = image("SlowMoBTN", engine::Vector2(-420, 360), engine::Vector2(140, 140));
-  ui.freezeBtn = image("FreezeBTN", engine::Vector2(-420, 360), engine::Vector2(140, 140));
-  ui.freezeBtn->gameObject()->SetActive(false);  // the second character's; the switch shows it
-  engine::Image* bar = image("SlowMoSlider", engine::Vector2(-420, 270), engine::Vector2(160, 20));
-  bar->type = engine::Image::Type::Filled;
-  bar->fillMethod = engine::Image::FillMethod::Horizontal;
-  ui.slowMoSlider = bar;
-  engine::GameObject* caption = engine::GameObject::Create("SlowMoTxt", panel->transform());
-  place(caption, engine::Vector2(-420, 460), engine::Vector2(300, 60));
-  caption->SetActive(false);
-  ui.slowMoTxt = caption;
-  ui.powBtns = {ui.SlowMoBTN->gameObject(), ui.freezeBtn->gameObject()};
-}
-
 }  // namespace
 
 void BuildCityFx() {
@@ -360,8 +326,6 @@ void BuildCityFx() {
   fx->grassUltra = grass;
 
   BuildFireworks();
-
-  if (UIManager* ui = BuildingDisplay()) BuildPowerButtons(*ui);
 }
 
 }  // namespace game

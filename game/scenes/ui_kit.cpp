@@ -14,6 +14,9 @@ constexpr float kToggleBox = 64.0f;
 constexpr float kSliderWidth = 560.0f;
 constexpr float kSliderHeight = 28.0f;
 constexpr float kHandleSize = 56.0f;
+const engine::Color kTrackColor{0.0f, 0.0f, 0.0f, 0.55f};
+const engine::Color kStickColor{1.0f, 1.0f, 1.0f, 0.18f};
+const engine::Color kKnobColor{1.0f, 1.0f, 1.0f, 0.6f};
 
 engine::GameObject* Child(engine::GameObject& parent, const std::string& name) {
   return engine::GameObject::Create(name, parent.transform());
@@ -36,6 +39,26 @@ void Stretch(engine::GameObject& object) {
   rect->SetAnchorMax({1.0f, 1.0f});
   rect->SetAnchoredPosition({0.0f, 0.0f});
   rect->SetSizeDelta({0.0f, 0.0f});
+}
+
+// A slider's parts on `row`: the track, its fill and the handle, centred at `centre`.
+engine::Slider* Track(engine::GameObject& row, engine::Vector2 centre, engine::Vector2 size, float handleSize) {
+  Panel(row, "Background", centre, size, kQuietButtonColor);
+
+  engine::GameObject* fillArea = Child(row, "Fill Area");
+  Place(*fillArea, centre, size);
+  engine::Image* fill = Panel(*fillArea, "Fill", {0.0f, 0.0f}, {0.0f, 0.0f}, kButtonColor);
+  fill->raycastTarget = false;
+
+  engine::GameObject* handleArea = Child(row, "Handle Slide Area");
+  Place(*handleArea, centre, size);
+  engine::Image* handle = Panel(*handleArea, "Handle", {0.0f, 0.0f}, {handleSize, handleSize}, kTextColor);
+
+  auto* slider = row.AddComponent<engine::Slider>();
+  slider->targetGraphic = handle;
+  slider->fillRect = engine::RectTransform::Of(fill->gameObject());
+  slider->handleRect = engine::RectTransform::Of(handle->gameObject());
+  return slider;
 }
 
 }  // namespace
@@ -113,25 +136,99 @@ engine::Slider* LabelledSlider(engine::GameObject& parent, const std::string& na
   engine::GameObject* row = Child(parent, name);
   Place(*row, position, {kSliderWidth, kHandleSize + 52.0f});
   Label(*row, "Label", caption, {0.0f, 40.0f}, {kSliderWidth, 44.0f}, 34, engine::TextAnchor::MiddleLeft);
-  Panel(*row, "Background", {0.0f, -14.0f}, {kSliderWidth, kSliderHeight}, kQuietButtonColor);
-
-  engine::GameObject* fillArea = Child(*row, "Fill Area");
-  Place(*fillArea, {0.0f, -14.0f}, {kSliderWidth, kSliderHeight});
-  engine::Image* fill = Panel(*fillArea, "Fill", {0.0f, 0.0f}, {0.0f, 0.0f}, kButtonColor);
-  fill->raycastTarget = false;
-
-  engine::GameObject* handleArea = Child(*row, "Handle Slide Area");
-  Place(*handleArea, {0.0f, -14.0f}, {kSliderWidth, kSliderHeight});
-  engine::Image* handle = Panel(*handleArea, "Handle", {0.0f, 0.0f}, {kHandleSize, kHandleSize}, kTextColor);
-
-  auto* slider = row->AddComponent<engine::Slider>();
-  slider->targetGraphic = handle;
-  slider->fillRect = engine::RectTransform::Of(fill->gameObject());
-  slider->handleRect = engine::RectTransform::Of(handle->gameObject());
+  engine::Slider* slider = Track(*row, {0.0f, -14.0f}, {kSliderWidth, kSliderHeight}, kHandleSize);
   slider->SetMinValue(min);
   slider->SetMaxValue(max);
   slider->SetWholeNumbers(wholeNumbers);
   return slider;
+}
+
+engine::GameObject* Group(engine::GameObject& parent, const std::string& name, engine::Vector2 position,
+                          engine::Vector2 size, engine::Vector2 anchor) {
+  engine::GameObject* group = Child(parent, name);
+  Place(*group, position, size, anchor);
+  return group;
+}
+
+engine::GameObject* FullGroup(engine::GameObject& parent, const std::string& name) {
+  engine::GameObject* group = Child(parent, name);
+  Stretch(*group);
+  return group;
+}
+
+engine::Image* Bar(engine::GameObject& parent, const std::string& name, engine::Vector2 position,
+                   engine::Vector2 size, engine::Color fill, engine::Image::FillMethod method) {
+  engine::Image* track = Panel(parent, name, position, size, kTrackColor);
+  track->raycastTarget = false;
+  engine::Image* bar = FullPanel(*track->gameObject(), "Fill", fill);
+  bar->raycastTarget = false;
+  bar->type = engine::Image::Type::Filled;
+  bar->fillMethod = method;
+  return bar;
+}
+
+engine::Slider* PlainSlider(engine::GameObject& parent, const std::string& name, engine::Vector2 position,
+                            engine::Vector2 size, float min, float max, engine::Slider::Direction direction) {
+  const bool vertical =
+      direction == engine::Slider::Direction::BottomToTop || direction == engine::Slider::Direction::TopToBottom;
+  engine::GameObject* row = Child(parent, name);
+  const float across = vertical ? size.x : size.y;
+  const float handle = across * 2.0f;
+  Place(*row, position, {size.x + (vertical ? handle - across : 0.0f), size.y + (vertical ? 0.0f : handle - across)});
+  engine::Slider* slider = Track(*row, {0.0f, 0.0f}, size, handle);
+  // The fill covers the track across; the slider sets its extent along.
+  engine::RectTransform* fill = slider->fillRect.get();
+  const int a = vertical ? 0 : 1;
+  engine::Vector2 lo = fill->anchorMin();
+  engine::Vector2 hi = fill->anchorMax();
+  lo[a] = 0.0f;
+  hi[a] = 1.0f;
+  fill->SetAnchorMin(lo);
+  fill->SetAnchorMax(hi);
+  slider->SetDirection(direction);
+  slider->SetMinValue(min);
+  slider->SetMaxValue(max);
+  return slider;
+}
+
+engine::TouchButton* HoldButton(engine::GameObject& parent, const std::string& name, const std::string& caption,
+                                engine::Vector2 position, engine::Vector2 size, const std::string& buttonName,
+                                engine::Color color, int fontSize) {
+  engine::Image* face = Panel(parent, name, position, size, color);
+  auto* button = face->gameObject()->AddComponent<engine::TouchButton>();
+  button->buttonName = buttonName;
+  engine::Text* text = Label(*face->gameObject(), "Text", caption, {0.0f, 0.0f}, size, fontSize);
+  Stretch(*text->gameObject());
+  return button;
+}
+
+engine::Joystick* Stick(engine::GameObject& parent, const std::string& name, engine::Vector2 position, float baseSize,
+                        float knobSize, engine::Joystick::AxisOption axes, const std::string& horizontalAxis,
+                        const std::string& verticalAxis) {
+  engine::Image* base = Panel(parent, name, position, {baseSize, baseSize}, kStickColor);
+  engine::Image* knob = Panel(*base->gameObject(), "Knob", {0.0f, 0.0f}, {knobSize, knobSize}, kKnobColor);
+  auto* stick = knob->gameObject()->AddComponent<engine::Joystick>();
+  stick->movementRange = (baseSize - knobSize) / 2.0f;
+  stick->axesToUse = axes;
+  stick->horizontalAxisName = horizontalAxis;
+  stick->verticalAxisName = verticalAxis;
+  return stick;
+}
+
+engine::InputField* TextEntry(engine::GameObject& parent, const std::string& name, const std::string& hint,
+                              engine::Vector2 position, engine::Vector2 size, int fontSize) {
+  engine::Image* box = Panel(parent, name, position, size, kTrackColor);
+  const engine::Vector2 inner{size.x - 32.0f, size.y};
+  engine::Text* placeholder = Label(*box->gameObject(), "Placeholder", hint, {0.0f, 0.0f}, inner, fontSize,
+                                    engine::TextAnchor::MiddleLeft);
+  placeholder->color = engine::Color(1.0f, 1.0f, 1.0f, 0.45f);
+  engine::Text* text =
+      Label(*box->gameObject(), "Text", "", {0.0f, 0.0f}, inner, fontSize, engine::TextAnchor::MiddleLeft);
+  auto* field = box->gameObject()->AddComponent<engine::InputField>();
+  field->targetGraphic = box;
+  field->textComponent = text;
+  field->placeholder = placeholder;
+  return field;
 }
 
 }  // namespace game::ui_kit
