@@ -283,6 +283,7 @@ engine::Routine GameManager::StartSwitchCam() {
   if (MySceneManager* streamer = sceneManager.get()) {
     if (const engine::Transform* point = StandingPoint(selectedGonk)) streamer->LoadClosestScene(point->position());
   }
+  const float lodBefore = engine::QualitySettings::lodBias();
   engine::QualitySettings::SetLodBias(kSwitchLodBias);
   co_await engine::WaitForSeconds(3.0f);
 
@@ -305,8 +306,10 @@ engine::Routine GameManager::StartSwitchCam() {
     character->gameObject()->SetActive(true);
   }
   listener(false);
+  // Settings that were never applied hold no usable bias; the one from before is kept then.
   const ProgressManager* progress = ProgressManager::Instance();
-  engine::QualitySettings::SetLodBias(progress != nullptr ? progress->lodBias : 1.0f);
+  const bool stored = progress != nullptr && std::isfinite(progress->lodBias) && progress->lodBias > 0.0f;
+  engine::QualitySettings::SetLodBias(stored ? progress->lodBias : lodBefore);
 }
 
 void GameManager::SwitchToJack() {

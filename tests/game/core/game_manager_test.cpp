@@ -160,6 +160,7 @@ TEST_F(Hub, TheFlyOverClimbsCrossesAndComesDown) {
   Boot(1, 0);
   engine::Transform* rig = hub->switchCamAnchor.get();
   engine::AudioListener* ears = hub->switchCam->gameObject()->GetComponent<engine::AudioListener>();
+  settings->lodBias = 1.5f;
   const engine::Vector3 start = Position();
   hub->SwitchGonk(1);
   EXPECT_TRUE(rig->gameObject()->activeSelf());
@@ -186,10 +187,10 @@ TEST_F(Hub, TheFlyOverClimbsCrossesAndComesDown) {
   EXPECT_TRUE(player->gameObject()->activeSelf());
   EXPECT_TRUE(UIManager::Instance()->FPSControls->activeSelf());
   EXPECT_FALSE(ears->enabled());
-  EXPECT_EQ(engine::QualitySettings::lodBias(), settings->lodBias);
+  EXPECT_EQ(engine::QualitySettings::lodBias(), 1.5f) << "back to the setting";
   ASSERT_TRUE(hub->vehicleTimeMaster->masterMixer->GetFloat("Vol", vol));
   EXPECT_EQ(vol, 0.0f);
-  EXPECT_LT(engine::Vector3::Distance(rig->position(), shooter->transform()->position()), 0.01f);
+  EXPECT_LT(engine::Vector3::Distance(rig->position(), hub->sCamPositions[2]), 0.01f) << "down at the view";
 }
 
 TEST_F(Hub, ASwitchBackWithoutMovingFliesTheWholeWay) {

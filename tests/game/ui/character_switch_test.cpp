@@ -44,6 +44,9 @@ TEST_F(CharacterButtons, RefuseInOrderAndLeaveTheFanAsItWas) {
   ui->SwitchGonk(1);
   ASSERT_TRUE(Fanned()) << "the first press opens the fan";
   EXPECT_FALSE(hub->IsSwitching);
+  h.Step(50, 0.02);
+  EXPECT_LT(engine::Vector3::Distance(ui->otherChars[0]->localPosition(), engine::Vector3(150, 0, 0)), 0.01f);
+  EXPECT_LT(engine::Vector3::Distance(ui->otherChars[1]->localPosition(), engine::Vector3(100, -75, 0)), 0.01f);
 
   hub->wantedLevel = 2;
   hub->player->gameObject()->SetActive(false);
@@ -79,8 +82,8 @@ TEST_F(CharacterButtons, ASecondPressSwitchesAndFoldsTheFan) {
   EXPECT_FALSE(ui->otherChars[0]->gameObject()->activeSelf());
   EXPECT_FALSE(ui->otherChars[1]->gameObject()->activeSelf());
 
-  ui->SwitchGonk(0);  // during the switch the press only opens the fan
-  EXPECT_TRUE(Fanned());
+  ui->SwitchGonk(0);  // the character is hidden during the flight
+  EXPECT_EQ(Said(), "Can't Switch Right Now!");
   EXPECT_EQ(hub->selectedGonk, 1);
 }
 
