@@ -8,6 +8,7 @@
 #include "engine/frontend/gl.h"
 #include "engine/frontend/gpu_texture_cache.h"
 #include "engine/math/mathf.h"
+#include "engine/render/sprite_textures.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -124,14 +125,6 @@ UiRenderer::UiRenderer(const std::string& fontPath) {
   font_.Load(fontPath.empty() ? FontAtlas::DefaultPath() : fontPath);
 }
 
-void UiRenderer::SetSpriteTexture(const std::string& name, Texture2DPtr texture) {
-  if (texture) {
-    sprites_[name] = std::move(texture);
-  } else {
-    sprites_.erase(name);
-  }
-}
-
 void UiRenderer::Render(const std::vector<Canvas*>& canvases, int width, int height, GpuTextureCache& textures) {
   if (!ok_ || width < 1 || height < 1) return;
   white_ = textures.white();
@@ -195,7 +188,8 @@ void UiRenderer::DrawImage(Image& image, GpuTextureCache& textures) {
   if (!Finite(f)) return;
   unsigned texture = white_;
   if (!image.sprite.empty()) {
-    if (auto it = sprites_.find(image.sprite.name); it != sprites_.end()) texture = textures.Get(it->second);
+    // UI sprites are names; the instance's sprite textures give them their picture.
+    if (const Texture2DPtr picture = SpriteTextures::Get().Find(image.sprite.name)) texture = textures.Get(picture);
   }
   const auto vertex = [&](float s, float t) { return VertexBatch::Vertex(f.At(s, t), {s, t}, c); };
   const float amount = Mathf::Clamp01(image.fillAmount());

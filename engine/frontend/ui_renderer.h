@@ -4,7 +4,6 @@
 // (wrapped, aligned, rich-text colours and styles) through the bundled font, each cut to
 // the rect masks above it with the scissor test.
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +32,6 @@ class UiRenderer {
   /// Draws every active root canvas among `canvases` over a screen of this size.
   void Render(const std::vector<Canvas*>& canvases, int width, int height, GpuTextureCache& textures);
 
-  /// The texture drawn for images whose sprite has this name (UI sprites are names).
-  void SetSpriteTexture(const std::string& name, Texture2DPtr texture);
-
  private:
   void Visit(Transform* node, GpuTextureCache& textures);
   /// Sets the batch's scissor for the graphic's masks; false when they hide it whole.
@@ -50,7 +46,6 @@ class UiRenderer {
   unsigned white_ = 0;
   int width_ = 0;   // the framebuffer being drawn, in pixels
   int height_ = 0;
-  std::map<std::string, Texture2DPtr, std::less<>> sprites_;
 };
 
 }  // namespace engine

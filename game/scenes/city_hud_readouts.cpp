@@ -4,10 +4,15 @@
 // stars at the top right, the clock and the mission lines at the top, the crosshair and
 // the messages in the middle, the dialogue at the bottom, the power button on the left.
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "engine/math/mathf.h"
+#include "engine/render/sprite_textures.h"
+#include "engine/render/texture2d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
@@ -39,6 +44,39 @@ struct CharacterFace {
 };
 constexpr CharacterFace kCharacterFaces[] = {
     {"J", {0.95f, 0.55f, 0.15f, 1.0f}}, {"M", {0.6f, 0.35f, 0.8f, 1.0f}}, {"?", {0.3f, 0.6f, 0.7f, 1.0f}}};
+
+// A five-pointed star of `fill` on a clear ground, edged in `edge`.
+engine::Texture2DPtr StarTexture(const std::string& name, engine::Color fill, engine::Color edge) {
+  constexpr int kSize = 64;
+  constexpr int kPoints = 10;
+  Vector2 corners[kPoints];
+  for (int i = 0; i < kPoints; ++i) {
+    const float angle = engine::Mathf::PI * (0.5f + static_cast<float>(i) / 5.0f);
+    const float radius = (i % 2 == 0 ? 0.48f : 0.2f) * kSize;
+    corners[i] = Vector2(kSize / 2.0f + radius * std::cos(angle), kSize / 2.0f + radius * std::sin(angle));
+  }
+  auto inside = [&corners](Vector2 p) {
+    bool in = false;
+    for (int i = 0, j = kPoints - 1; i < kPoints; j = i++) {
+      const Vector2 a = corners[i], b = corners[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+  };
+  auto texture = std::make_shared<engine::Texture2D>(kSize, kSize);
+  texture->name = name;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const Vector2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      const bool core = inside(p);
+      const bool rim = !core && (inside(p + Vector2(2, 0)) || inside(p - Vector2(2, 0)) || inside(p + Vector2(0, 2)) ||
+                                 inside(p - Vector2(0, 2)));
+      texture->SetPixel(x, y, core ? fill : rim ? edge : engine::Color::clear());
+    }
+  }
+  texture->Apply();
+  return texture;
+}
 
 /// A zero-size group at a point of the screen; what it holds is placed from that point.
 engine::GameObject* Edge(engine::GameObject& hud, const char* name, Vector2 anchor) {
@@ -84,7 +122,8 @@ void BuildTopLeft(engine::GameObject& hud, UIManager& ui) {
   for (int id = 0; id < 3; ++id) {
     const CharacterFace& look = kCharacterFaces[id];
     engine::GameObject* slot = kit::Group(*fan, "Character" + std::to_string(id), {50.0f, 0.0f}, {96.0f, 96.0f});
-    engine::Button* face = FaceButton(*slot, "Face", look.caption, {0.0f, 0.0f}, {96.0f, 96.0f}, nullptr, 44);
+    engine::Button* face =
+        FaceButton(*slot, "Face", look.caption, {0.0f, 0.0f}, {96.0f, 96.0f}, [&ui, id] { ui.SwitchGonk(id); }, 44);
     Shape(*face->gameObject(), "Strip", {0.0f, -36.0f}, {76.0f, 12.0f}, look.color);
     ui.charButtons.emplace_back(slot->transform());
   }
@@ -131,9 +170,12 @@ void BuildTopRight(engine::GameObject& hud, UIManager& ui) {
 
   engine::GameObject* wanted = kit::Group(*corner, "Wanted", {-268.0f, -172.0f}, {280.0f, 50.0f});
   ui.starSprites = {{"StarUnlit", {64.0f, 64.0f}}, {"StarLit", {64.0f, 64.0f}}};
+  engine::SpriteTextures& sprites = engine::SpriteTextures::Get();
+  sprites.Set("StarUnlit", StarTexture("StarUnlit", {0.15f, 0.15f, 0.18f, 0.6f}, {0.9f, 0.9f, 0.9f, 0.7f}));
+  sprites.Set("StarLit", StarTexture("StarLit", {1.0f, 0.82f, 0.2f, 1.0f}, {0.45f, 0.3f, 0.0f, 1.0f}));
   for (int i = 0; i < 5; ++i) {
     engine::Image* star =
-        Shape(*wanted, "Star" + std::to_string(i), {-108.0f + 54.0f * i, 0.0f}, {46.0f, 46.0f}, kStar);
+        Shape(*wanted, "Star" + std::to_string(i), {-108.0f + 54.0f * i, 0.0f}, {46.0f, 46.0f}, engine::Color::white());
     star->sprite = ui.starSprites[0];
     ui.stars.emplace_back(star);
   }

@@ -167,7 +167,8 @@ void BuildHubPieces(GameManager& hub) {
   hub.carArrowOffset = engine::Vector3(0, 2.0f, 6.0f);
 
   engine::GameObject* marker = engine::GameObject::Create("WorldMarker");
-  marker->transform()->SetPosition(kStandingPoints[1].position);
+  // Down the road ahead of the start until a destination moves it.
+  marker->transform()->SetPosition(engine::Vector3(0, 0, 120));
   Shape("Pillar", marker->transform(), engine::Vector3(0, 40, 0), engine::Vector3(2, 80, 2), Paint("Marker", {0.1f, 0.9f, 1.0f}));
   marker->SetActive(false);
   hub.worldMarker = marker->transform();

@@ -482,7 +482,8 @@ void UIManager::UpdateFPS() {
   fpsRefreshTime = now;
   if (elapsed > 0.0f) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(static_cast<float>(frames) / elapsed));
+    // Four significant digits keep the clock's float rounding (29.99997) off the screen.
+    std::snprintf(text, sizeof text, "%.4g", static_cast<double>(static_cast<float>(frames) / elapsed));
     SetText(fps, text);
   }
   frames = 0;

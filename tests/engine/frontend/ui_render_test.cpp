@@ -2,6 +2,7 @@
 // with its rich-text colours, what hides a graphic, and rect masks cutting it.
 
 #include "engine/render/render_settings.h"
+#include "engine/render/sprite_textures.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -80,6 +81,29 @@ TEST_F(UiRenderTest, FilledImagesShowTheirShare) {
     EXPECT_TRUE(Near(AtShare(*shot, c.empty.x, c.empty.y), Color32(0, 0, 0, 255)))
         << AtShare(*shot, c.empty.x, c.empty.y);
   }
+}
+
+TEST_F(UiRenderTest, NamedSpritesDrawTheirTextureTintedByTheColour) {
+  auto picture = std::make_shared<Texture2D>(2, 1);
+  picture->SetPixel(0, 0, Color::red());
+  picture->SetPixel(1, 0, Color::clear());
+  picture->filterMode = FilterMode::Point;
+  picture->wrapMode = TextureWrapMode::Clamp;
+  picture->Apply();
+  RenderSettings::Get().skyColor = Color::blue();
+  Image* image = FullImage(NewCanvas(0), Color::white());
+  image->sprite = UiSprite{"Half", {2, 1}};
+  EXPECT_TRUE(Near(AtShare(*Frame(), 0.5f, 0.5f), Color32(255, 255, 255, 255))) << "no picture yet: a plain rect";
+  SpriteTextures::Get().Set("Half", picture);
+  auto shot = Frame();
+  EXPECT_TRUE(Near(AtShare(*shot, 0.1f, 0.5f), Color32(255, 0, 0, 255))) << AtShare(*shot, 0.1f, 0.5f);
+  EXPECT_TRUE(Near(AtShare(*shot, 0.9f, 0.5f), Color32(0, 0, 255, 255)))
+      << "clear texels show what is behind: " << AtShare(*shot, 0.9f, 0.5f);
+  image->color = Color(0.0f, 1.0f, 1.0f, 1.0f);
+  EXPECT_TRUE(Near(AtShare(*Frame(), 0.1f, 0.5f), Color32(0, 0, 0, 255))) << "the colour tints the picture";
+  SpriteTextures::Get().Set("Half", nullptr);
+  image->color = Color::white();
+  EXPECT_TRUE(Near(AtShare(*Frame(), 0.9f, 0.5f), Color32(255, 255, 255, 255)));
 }
 
 TEST_F(UiRenderTest, HigherSortingOrderAndLaterSiblingsDrawOnTop) {
