@@ -26,7 +26,6 @@ constexpr Vector2 kTopRight{1.0f, 1.0f};
 constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr float kStickBase = 320.0f;
 constexpr float kStickKnob = 140.0f;
-const engine::Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
 
 /// A zero-size group at a point of the panel; what it holds is placed from that point.
 engine::GameObject* Edge(engine::GameObject& panel, const char* name, Vector2 anchor) {

@@ -20,8 +20,6 @@ using engine::Vector2;
 namespace kit = ui_kit;
 
 const engine::Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
-const engine::Color kAlert{1.0f, 0.3f, 0.25f, 1.0f};
-const engine::Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
 
 /// A full-screen panel the animator fades through its canvas group.
 engine::GameObject* Overlay(engine::GameObject& root, const std::string& name, engine::Color color, bool takesPresses) {

@@ -33,6 +33,9 @@ inline const engine::Color kBackdrop{0.0f, 0.0f, 0.0f, 0.45f};
 /// Faces that code tints (white shows them as they are).
 inline const engine::Color kFace = engine::Color::white();
 inline const engine::Color kDarkText{0.08f, 0.09f, 0.12f, 1.0f};
+/// Highlights and warnings.
+inline const engine::Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
+inline const engine::Color kAlert{1.0f, 0.35f, 0.3f, 1.0f};
 
 /// Hides an object the code shows when it is needed.
 inline engine::GameObject* Hidden(engine::GameObject* object) {

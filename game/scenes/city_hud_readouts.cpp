@@ -32,8 +32,6 @@ namespace kit = ui_kit;
 const engine::Color kMoney{0.55f, 1.0f, 0.45f, 1.0f};
 const engine::Color kHealth{0.9f, 0.2f, 0.2f, 1.0f};
 const engine::Color kPower{0.3f, 0.8f, 1.0f, 1.0f};
-const engine::Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
-const engine::Color kAlert{1.0f, 0.35f, 0.3f, 1.0f};
 const engine::Color kStar{1.0f, 0.85f, 0.35f, 0.55f};
 const engine::Color kLocked{0.45f, 0.45f, 0.45f, 1.0f};
 
