@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -33,8 +34,13 @@ class PlayerController : public engine::Component {
   engine::Ref<engine::Transform> PlayerRagdoll;
   /// The ragdoll's camera; the minimap follows it while the ragdoll is shown.
   engine::Ref<engine::Transform> ragdollCam;
-  /// The third-person model the selfie camera films.
+  /// The ragdoll's root body; receives the launch velocity.
+  engine::Ref<engine::Rigidbody> PlayerRoot;
+  /// Kinematic anchor in front of the look camera that grabbed bodies are jointed to.
+  engine::Ref<engine::Rigidbody> grabBody;
+  /// The third-person model the selfie camera films, and that camera.
   engine::Ref<engine::GameObject> selfieGonk;
+  engine::Ref<engine::Camera> selfieCam;
   /// First-person arms and gun rig under the look camera.
   engine::Ref<engine::Transform> armRig;
   /// The body material whose main texture is the skin, and the two skins.

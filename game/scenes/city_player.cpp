@@ -13,6 +13,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/character_joint.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -87,47 +88,91 @@ void BuildWeapons(Shooter& shooter, engine::Transform& eye) {
   shooter.CurrentGun = shooter.Guns.front();
 }
 
-// The ragdoll: its camera first, then the body the stand-up watches, whose fourth child
-// is the electric-shock effect.
+// The ragdoll: the root body (hips), then the body the stand-up watches (chest, jointed
+// to the hips), whose fourth child is the electric-shock effect, then its camera.
 void BuildRagdoll(PlayerController& player) {
   engine::GameObject* ragdoll = engine::GameObject::Create("PlayerRagdoll");
+  const engine::MaterialPtr skin = Paint("Ragdoll", {0.85f, 0.55f, 0.4f});
+  const engine::MaterialPtr cloth = Paint("RagdollCloth", {0.2f, 0.3f, 0.6f});
+  engine::GameObject* hips = Shape("Hips", ragdoll->transform(), engine::Vector3(0, 0.9f, 0), engine::Vector3(0.45f, 0.5f, 0.3f), cloth);
+  hips->AddComponent<engine::BoxCollider>();
+  auto* root = hips->AddComponent<engine::Rigidbody>();
+  root->SetMass(20.0f);
+  engine::GameObject* chest = Shape("Chest", ragdoll->transform(), engine::Vector3(0, 1.45f, 0), engine::Vector3(0.5f, 0.6f, 0.3f), cloth);
+  chest->AddComponent<engine::BoxCollider>();
+  chest->AddComponent<engine::Rigidbody>()->SetMass(20.0f);
+  chest->AddComponent<engine::CharacterJoint>()->SetConnectedBody(root);
+  Shape("Head", chest->transform(), engine::Vector3(0, 0.75f, 0), engine::Vector3(0.6f, 0.6f, 0.9f), skin);
+  Shape("ArmL", chest->transform(), engine::Vector3(-0.7f, 0, 0), engine::Vector3(0.35f, 0.9f, 0.5f), skin);
+  Shape("ArmR", chest->transform(), engine::Vector3(0.7f, 0, 0), engine::Vector3(0.35f, 0.9f, 0.5f), skin);
+  Shape("ShockFx", chest->transform(), engine::Vector3::zero(), engine::Vector3(1.3f, 1.3f, 1.3f),
+        Paint("Shock", {0.5f, 0.8f, 1.0f}))->SetActive(false);
   engine::GameObject* camera = engine::GameObject::Create("RagdollCam", ragdoll->transform());
+  camera->transform()->SetLocalPosition(engine::Vector3(0, 2.5f, -3.5f));
+  camera->transform()->SetLocalRotation(engine::Quaternion::Euler(25, 0, 0));
   camera->AddComponent<engine::Camera>();
   camera->SetActive(false);
-  const engine::MaterialPtr skin = Paint("Ragdoll", {0.85f, 0.55f, 0.4f});
-  engine::GameObject* body = Shape("Body", ragdoll->transform(), engine::Vector3(0, 1, 0), engine::Vector3(0.5f, 0.8f, 0.3f), skin);
-  body->AddComponent<engine::BoxCollider>();
-  body->AddComponent<engine::Rigidbody>();
-  for (const char* part : {"Head", "ArmL", "ArmR"}) engine::GameObject::Create(part, body->transform());
-  engine::GameObject::Create("ShockFx", body->transform())->SetActive(false);
   ragdoll->SetActive(false);
   player.PlayerRagdoll = ragdoll->transform();
+  player.PlayerRoot = root;
   player.ragdollCam = camera->transform();
 }
 
-// The model the selfie camera films, with one headwear per character and the random
-// look items.
-void BuildSelfieModel(PlayerController& player) {
+// The model the selfie camera films, a body of boxes with one headwear per character
+// and the random look items, and the selfie camera facing it.
+void BuildSelfieModel(PlayerController& player, engine::Transform& eye) {
   engine::GameObject* model = engine::GameObject::Create("SelfieGonk", player.transform());
   auto* selfie = model->AddComponent<Selfie>();
-  auto items = [&](const char* kind, int count) {
+  player.playerMat = Paint("PlayerBody", {1, 1, 1});
+  player.jackTex = scene_kit::PlainTexture("JackSkin", {0.85f, 0.6f, 0.45f});
+  player.mikeTex = scene_kit::PlainTexture("MikeSkin", {0.55f, 0.38f, 0.25f});
+  const engine::MaterialPtr cloth = Paint("SelfieCloth", {0.2f, 0.3f, 0.6f});
+  Shape("Legs", model->transform(), engine::Vector3(0, 0.45f, 0), engine::Vector3(0.4f, 0.9f, 0.25f), cloth);
+  Shape("Body", model->transform(), engine::Vector3(0, 1.2f, 0), engine::Vector3(0.5f, 0.7f, 0.3f), cloth);
+  Shape("Head", model->transform(), engine::Vector3(0, 1.75f, 0), engine::Vector3(0.3f, 0.35f, 0.3f), player.playerMat);
+  auto items = [&](const char* kind, int count, engine::Vector3 at, engine::Vector3 size, engine::Color color) {
     std::vector<engine::Ref<engine::GameObject>> list;
+    const engine::MaterialPtr paint = Paint(kind, color);
     for (int i = 0; i < count; ++i) {
-      engine::GameObject* item = engine::GameObject::Create(std::string(kind) + std::to_string(i), model->transform());
+      engine::GameObject* item =
+          Shape(std::string(kind) + std::to_string(i), model->transform(), at, size * (1.0f + 0.15f * i), paint);
       item->SetActive(false);
       list.emplace_back(item);
     }
     return list;
   };
-  selfie->headwear = items("Headwear", 2);
-  selfie->moustache = items("Moustache", 3);
-  selfie->beard = items("Beard", 3);
-  selfie->eyewear = items("Eyewear", 3);
+  selfie->headwear = items("Headwear", 2, {0, 2.0f, 0}, {0.34f, 0.12f, 0.34f}, {0.8f, 0.1f, 0.1f});
+  selfie->moustache = items("Moustache", 3, {0, 1.68f, 0.16f}, {0.16f, 0.03f, 0.02f}, {0.2f, 0.12f, 0.05f});
+  selfie->beard = items("Beard", 3, {0, 1.6f, 0.15f}, {0.26f, 0.1f, 0.04f}, {0.2f, 0.12f, 0.05f});
+  selfie->eyewear = items("Eyewear", 3, {0, 1.78f, 0.16f}, {0.3f, 0.06f, 0.02f}, {0.05f, 0.05f, 0.05f});
   model->SetActive(false);
   player.selfieGonk = model;
-  player.playerMat = Paint("PlayerBody", {1, 1, 1});
-  player.jackTex = scene_kit::PlainTexture("JackSkin", {0.85f, 0.6f, 0.45f});
-  player.mikeTex = scene_kit::PlainTexture("MikeSkin", {0.55f, 0.38f, 0.25f});
+
+  // Held out at arm's length in front of the face, looking back at it.
+  engine::GameObject* selfieCam = engine::GameObject::Create("SelfieCam", eye.parent());
+  selfieCam->transform()->SetLocalPosition(engine::Vector3(0.2f, 0, 1.2f));
+  selfieCam->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 180, 0));
+  player.selfieCam = selfieCam->AddComponent<engine::Camera>();
+  selfieCam->SetActive(false);
+}
+
+// First-person arms of boxes under the look camera, skinned with the body material.
+engine::Transform* BuildArmRig(PlayerController& player, engine::Transform& eye) {
+  engine::GameObject* rig = engine::GameObject::Create("ArmRig", &eye);
+  const engine::MaterialPtr sleeve = Paint("Sleeve", {0.2f, 0.3f, 0.6f});
+  Shape("SleeveRight", rig->transform(), engine::Vector3(0.3f, -0.35f, 0.45f), engine::Vector3(0.12f, 0.12f, 0.5f), sleeve);
+  Shape("HandRight", rig->transform(), engine::Vector3(0.3f, -0.33f, 0.75f), engine::Vector3(0.1f, 0.12f, 0.14f), player.playerMat);
+  return rig->transform();
+}
+
+// The kinematic anchor 2 m ahead of the view that held bodies hang on.
+engine::Rigidbody* BuildGrabAnchor(engine::Transform& eye) {
+  engine::GameObject* anchor = engine::GameObject::Create("GrabAnchor", &eye);
+  anchor->transform()->SetLocalPosition(engine::Vector3(0, 0, 2));
+  auto* body = anchor->AddComponent<engine::Rigidbody>();
+  body->SetIsKinematic(true);
+  body->SetUseGravity(false);
+  return body;
 }
 
 engine::AnimatorControllerPtr CharacterController() {
@@ -198,9 +243,10 @@ void BuildCityPlayer() {
   BuildWeapons(*shooter, *eye->transform());
 
   auto* player = body->AddComponent<PlayerController>();
-  player->armRig = engine::GameObject::Create("ArmRig", eye->transform())->transform();
   BuildRagdoll(*player);
-  BuildSelfieModel(*player);
+  BuildSelfieModel(*player, *eye->transform());
+  player->armRig = BuildArmRig(*player, *eye->transform());
+  player->grabBody = BuildGrabAnchor(*eye->transform());
 
   if (GameManager* hub = BuildingHub()) {
     hub->player = player;
