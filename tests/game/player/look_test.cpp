@@ -7,9 +7,12 @@
 
 #include "engine/core/core.h"
 #include "engine/input/scripted_input.h"
+#include "engine/input/input.h"
 #include "engine/render/screen.h"
 #include "engine/testing/harness.h"
+#include "engine/core/game_object.h"
 #include "game/core/game_manager.h"
+#include "game/core/progress_manager.h"
 #include "game/scenes/build_scenes.h"
 #include "game/scenes/city_scene.h"
 
@@ -60,6 +63,49 @@ TEST_F(View, DragsRightOfTheJoystickTurnTheBodyAndPitchTheCamera) {
   look->SetPitchYaw(200.0f, 0.0f);
   h.Step(1, 0.02);
   EXPECT_EQ(look->pitch, 89.0f) << "the view stops short of straight down";
+}
+
+TEST_F(View, ATouchOnTheThirdLineTurnsNothing) {
+  Drag(engine::Vector2(400, 300), engine::Vector2(0, 100));  // x stays exactly at a third of 1200
+  EXPECT_EQ(look->pitch, 0.0f);
+  Drag(engine::Vector2(401, 300), engine::Vector2(0, 100));
+  EXPECT_LT(look->pitch, 0.0f);
+}
+
+TEST_F(View, RecoilClimbsTheViewAndDecaysInASecond) {
+  look->SetPitchYaw(200.0f, 0.0f);
+  look->SetRecoil(1.0f);
+  h.Step(1, 0.02);
+  EXPECT_FLOAT_EQ(look->pitch, 89.0f - 0.96f) << "clamped first, then the decayed recoil";
+  look->SetPitchYaw(0.0f, 0.0f);
+  look->recoil = 0.0f;
+  look->SetRecoil(2.0f);
+  h.StepSeconds(0.5, 0.02);
+  EXPECT_NEAR(look->recoil, 1.0f, 0.03f);
+  EXPECT_LT(look->pitch, -10.0f) << "the view climbs while recoil is pending";
+  h.StepSeconds(0.5, 0.02);
+  EXPECT_NEAR(look->recoil, 0.0f, 1e-5f);
+  h.Step(1, 0.02);
+  EXPECT_EQ(look->recoil, 0.0f);
+  const float settled = look->pitch;
+  h.Step(5, 0.02);
+  EXPECT_EQ(look->pitch, settled);
+}
+
+TEST_F(View, AStillGyroscopeDoesNotDriftAndATurningOneTurns) {
+  engine::GameObject* keep = engine::GameObject::Create("ProgressManager");
+  auto* settings = keep->AddComponent<ProgressManager>();
+  settings->enableGyro = true;
+  engine::ScriptedInput& input = engine::ScriptedInput::Install();
+  input.SetGyroSupported(true);
+  engine::Input::gyro().SetEnabled(true);
+  input.SetGyro(engine::Vector3::zero(), engine::Quaternion::Euler(10, 20, 30));
+  h.Step(50, 0.02);
+  EXPECT_EQ(look->pitch, 0.0f);
+  EXPECT_EQ(look->yaw, 0.0f);
+  input.SetGyro(engine::Vector3(0, -1.0f, 0), engine::Quaternion::identity());
+  h.Step(10, 0.02);
+  EXPECT_NEAR(look->yaw, 10.0f * look->gyroSensitivity, 0.001f) << "a rate per frame, not per second";
 }
 
 TEST_F(View, HoldsDuringACharacterSwitch) {
