@@ -160,8 +160,8 @@ void BuildSelfieModel(PlayerController& player, engine::Transform& eye) {
 engine::Transform* BuildArmRig(PlayerController& player, engine::Transform& eye) {
   engine::GameObject* rig = engine::GameObject::Create("ArmRig", &eye);
   const engine::MaterialPtr sleeve = Paint("Sleeve", {0.2f, 0.3f, 0.6f});
-  Shape("SleeveRight", rig->transform(), engine::Vector3(0.3f, -0.35f, 0.45f), engine::Vector3(0.12f, 0.12f, 0.5f), sleeve);
-  Shape("HandRight", rig->transform(), engine::Vector3(0.3f, -0.33f, 0.75f), engine::Vector3(0.1f, 0.12f, 0.14f), player.playerMat);
+  Shape("SleeveRight", rig->transform(), engine::Vector3(0.4f, -0.42f, 0.85f), engine::Vector3(0.1f, 0.1f, 0.45f), sleeve);
+  Shape("HandRight", rig->transform(), engine::Vector3(0.4f, -0.4f, 1.12f), engine::Vector3(0.08f, 0.1f, 0.12f), player.playerMat);
   return rig->transform();
 }
 

@@ -17,6 +17,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityShop();
   BuildCityFx();
   BuildCityStreaming();
+  BuildCityYard();
 }
 
 GameManager* BuildingHub() {

@@ -30,5 +30,6 @@ void BuildCityPlayer();
 void BuildCityShop();
 void BuildCityFx();
 void BuildCityStreaming();
+void BuildCityYard();
 
 }  // namespace game

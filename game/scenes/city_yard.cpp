@@ -1,0 +1,102 @@
+// A yard south-west of the start to try the character out: a 12 m tower with stairs to
+// fall from, crates and barrels to carry and throw, a save point, a destination and an
+// electric fence.
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/scenes/city_scene.h"
+#include "game/scenes/scene_kit.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vector3;
+using scene_kit::Box;
+using scene_kit::Paint;
+using scene_kit::Shape;
+
+constexpr float kTowerHeight = 12.0f;
+constexpr int kSteps = 48;  // 0.25 m each: within the character's step height
+constexpr float kStepRun = 0.5f;
+
+// A pad the character walks into: a flat coloured marker and a trigger volume above it,
+// found by the volume's tag or name.
+engine::GameObject* Pad(engine::Transform* yard, const std::string& name, const std::string& volumeName, const char* tag,
+                        Vector3 at, engine::Color color) {
+  engine::GameObject* pad = engine::GameObject::Create(name, yard);
+  pad->transform()->SetLocalPosition(at);
+  Shape("Marker", pad->transform(), Vector3(0, 0.05f, 0), Vector3(2.5f, 0.1f, 2.5f), Paint(name.c_str(), color));
+  engine::GameObject* volume = engine::GameObject::Create(volumeName, pad->transform());
+  volume->transform()->SetLocalPosition(Vector3(0, 1, 0));
+  volume->transform()->SetLocalScale(Vector3(2.5f, 2, 2.5f));
+  if (tag != nullptr) volume->tag = tag;
+  volume->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  return pad;
+}
+
+engine::GameObject* Prop(engine::Transform* yard, const std::string& name, engine::PrimitiveType shape, Vector3 at,
+                         Vector3 size, const engine::MaterialPtr& paint, float mass) {
+  engine::GameObject* prop = engine::GameObject::Create(name, yard);
+  prop->tag = "Phzx";
+  prop->transform()->SetLocalPosition(at);
+  prop->transform()->SetLocalScale(size);
+  prop->AddComponent<engine::MeshFilter>(engine::Mesh::CreatePrimitive(shape));
+  prop->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(paint);
+  if (shape == engine::PrimitiveType::Cylinder) {
+    prop->AddComponent<engine::CapsuleCollider>();
+  } else {
+    prop->AddComponent<engine::BoxCollider>();
+  }
+  prop->AddComponent<engine::Rigidbody>()->SetMass(mass);
+  return prop;
+}
+
+}  // namespace
+
+void BuildCityYard() {
+  engine::GameObject* yard = engine::GameObject::Create("Yard");
+  yard->transform()->SetPosition(Vector3(-45, 0, -45));
+  engine::Transform* root = yard->transform();
+
+  const engine::MaterialPtr concrete = Paint("Concrete", {0.62f, 0.62f, 0.58f});
+  Box("Tower", root, Vector3(0, kTowerHeight / 2, 0), Vector3(6, kTowerHeight, 6), concrete);
+  Box("Roof", root, Vector3(0, kTowerHeight + 0.05f, 0), Vector3(6.4f, 0.1f, 6.4f), Paint("Roof", {0.8f, 0.35f, 0.2f}));
+  // Stairs up the tower's east side, each step a solid block from the ground.
+  engine::Transform* stairs = engine::GameObject::Create("Stairs", root)->transform();
+  for (int i = 0; i < kSteps; ++i) {
+    const float top = kTowerHeight - 0.25f * static_cast<float>(i);
+    Box("Step" + std::to_string(i), stairs, Vector3(3.0f + kStepRun * (static_cast<float>(i) + 0.5f), top / 2, 2),
+        Vector3(kStepRun, top, 2), concrete);
+  }
+
+  const engine::MaterialPtr wood = Paint("Crate", {0.65f, 0.45f, 0.2f});
+  const engine::MaterialPtr steel = Paint("Barrel", {0.75f, 0.15f, 0.1f});
+  for (int i = 0; i < 3; ++i) {
+    Prop(root, "Crate" + std::to_string(i), engine::PrimitiveType::Cube, Vector3(12.0f + 1.5f * i, 0.4f, 12), Vector3(0.8f, 0.8f, 0.8f),
+         wood, 5.0f);
+  }
+  for (int i = 0; i < 2; ++i) {
+    Prop(root, "Barrel" + std::to_string(i), engine::PrimitiveType::Cylinder, Vector3(12.0f + 1.5f * i, 0.5f, 15),
+         Vector3(0.6f, 0.5f, 0.6f), steel, 8.0f);
+  }
+
+  Pad(root, "SavePoint", "SaveVolume", "Save", Vector3(15, 0, -8), {0.2f, 0.8f, 0.3f});
+  Pad(root, "Destination", "FinishVolume", "Finish", Vector3(-10, 0, 20), {0.1f, 0.9f, 1.0f});
+  engine::GameObject* fence = Pad(root, "ElectricFence", "Electricity", nullptr, Vector3(-10, 0, 0), {0.95f, 0.95f, 0.2f});
+  const engine::MaterialPtr wire = Paint("Wire", {0.3f, 0.3f, 0.35f});
+  for (int post = -1; post <= 1; ++post) {
+    Shape("Post" + std::to_string(post + 1), fence->transform(), Vector3(0, 1, 1.25f * static_cast<float>(post)),
+          Vector3(0.15f, 2, 0.15f), wire);
+  }
+  Shape("Wires", fence->transform(), Vector3(0, 1.4f, 0), Vector3(0.05f, 0.05f, 2.5f), wire);
+}
+
+}  // namespace game
