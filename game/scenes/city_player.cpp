@@ -110,8 +110,7 @@ void BuildRagdoll(PlayerController& player) {
   engine::GameObject* camera = engine::GameObject::Create("RagdollCam", ragdoll->transform());
   camera->transform()->SetLocalPosition(engine::Vector3(0, 2.5f, -3.5f));
   camera->transform()->SetLocalRotation(engine::Quaternion::Euler(25, 0, 0));
-  camera->AddComponent<engine::Camera>();
-  camera->SetActive(false);
+  camera->AddComponent<engine::Camera>();  // shows whenever the ragdoll does
   ragdoll->SetActive(false);
   player.PlayerRagdoll = ragdoll->transform();
   player.PlayerRoot = root;
