@@ -468,6 +468,26 @@ engine::Routine GameManager::SetWantedLevel_Max() {
   co_return;
 }
 
+namespace {
+/// A thrown prop farther than this from the character stops being simulated.
+constexpr float kPropKeepDistance = 40.0f;
+constexpr float kPropRecheckDelay = 3.0f;
+}  // namespace
+
+void GameManager::DestroyLastRigidBody() {
+  // Props whose object went away (an unloaded chunk) have nothing left to clean up.
+  engine::PruneDead(grabRbs);
+  if (grabRbs.empty()) return;
+  engine::Rigidbody* oldest = grabRbs.front().get();
+  if (DistanceFromPlayer(oldest->transform()->position()) > kPropKeepDistance) {
+    // The prop stays where it lies, no longer simulated.
+    engine::Destroy(oldest);
+    grabRbs.erase(grabRbs.begin());
+  } else {
+    Invoke("DestroyLastRigidBody", kPropRecheckDelay);
+  }
+}
+
 const engine::MethodTable& GameManager::Methods() const {
   static const engine::MethodTable table = engine::MethodTable::Of<GameManager>(
       "GameManager", {{"CheckMBaseEntry", &GameManager::CheckMBaseEntry},
@@ -477,7 +497,8 @@ const engine::MethodTable& GameManager::Methods() const {
                       {"StandUp", &GameManager::StandUp},
                       {"SwitchToJack", &GameManager::SwitchToJack},
                       {"SwitchToMike", &GameManager::SwitchToMike},
-                      {"JumpFromVehicle", &GameManager::JumpFromVehicle}});
+                      {"JumpFromVehicle", &GameManager::JumpFromVehicle},
+                      {"DestroyLastRigidBody", &GameManager::DestroyLastRigidBody}});
   return table;
 }
 

@@ -200,6 +200,10 @@ class GameManager : public engine::Component {
 
   const engine::MethodTable& Methods() const override;
 
+  /// Thrown props: the oldest one in grabRbs loses its rigid body once it lies more than
+  /// 40 m from the character; nearer, it is looked at again 3 s later.
+  void DestroyLastRigidBody();
+
  private:
   /// Places the guide arrow by the view (every frame while it is shown).
   void PositionMarker();

@@ -28,6 +28,7 @@ void PlayerController::Awake() {
   if (Look* view = look_.get()) {
     fpsCam = view->GetComponent<engine::Camera>();
     myShooter = view->GetComponent<Shooter>();
+    gb = view->GetComponent<Grabber>();
   }
 }
 
@@ -69,13 +70,6 @@ void PlayerController::StopZapping() {
   if (engine::GameObject* effect = ShockEffect(PlayerRagdoll.get())) effect->SetActive(false);
   // The ragdoll's repeated shocks come with the ragdoll.
 }
-
-void PlayerController::Grab() {
-  // Holding bodies on a joint comes with the character's grab and throw.
-  engine::Log::Info("PlayerController: grabbing is not in this build yet");
-}
-
-void PlayerController::Drop() { engine::Log::Info("PlayerController: dropping is not in this build yet"); }
 
 const engine::MethodTable& PlayerController::Methods() const {
   static const engine::MethodTable table = engine::MethodTable::Of<PlayerController>(

@@ -9,11 +9,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/spring_joint.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "game/player/look.h"
+#include "game/weapons/grabber.h"
 #include "game/weapons/shooter.h"
 
 namespace game {
@@ -38,6 +41,13 @@ class PlayerController : public engine::Component {
   engine::Ref<engine::Rigidbody> PlayerRoot;
   /// Kinematic anchor in front of the look camera that grabbed bodies are jointed to.
   engine::Ref<engine::Rigidbody> grabBody;
+  /// The body held at the anchor and the joint holding it: a spring for a prop, a fixed
+  /// joint for a ragdoll bone.
+  engine::Ref<engine::Rigidbody> grabbedRB;
+  engine::Ref<engine::SpringJoint> grabbedSpring;
+  engine::Ref<engine::FixedJoint> grabbedfixedJoint;
+  /// The probe on the look camera (taken on Awake).
+  engine::Ref<Grabber> gb;
   /// The third-person model the selfie camera films, and that camera.
   engine::Ref<engine::GameObject> selfieGonk;
   engine::Ref<engine::Camera> selfieCam;

@@ -601,6 +601,28 @@ void UIManager::ChangeCamAngle() { LogMissing("the car camera angle"); }
 void UIManager::OpenMap(bool) { LogMissing("the full map"); }
 void UIManager::OnMapZoomed(float) { LogMissing("the map zoom"); }
 
+void UIManager::ShowMoneyButton(bool show) { SetActive(moneyButton, show); }
+void UIManager::ShowDriveButton(bool show) { SetActive(driveButton, show); }
+
+void UIManager::ShowWeaponBuyButton(bool show, bool tmpUnlock) {
+  SetActive(weaponBuyButton, show);
+  engine::GameObject* button = weaponBuyButton.get();
+  if (button == nullptr || button->transform()->childCount() == 0) return;
+  if (engine::Transform* priceTag = button->transform()->GetChild(0)) priceTag->gameObject()->SetActive(!tmpUnlock);
+}
+
+void UIManager::ShowAmmoBuyButton(bool show) { SetActive(ammoButton, show); }
+void UIManager::ShowGrabButton(bool show) { SetActive(grabBtn, show); }
+void UIManager::ShowDoorButton(bool show) { SetActive(doorBtn, show); }
+void UIManager::ShowGarageButton(bool show) { SetActive(garageBtn, show); }
+void UIManager::ShowInteractButton(bool show) { SetActive(interactBtn, show); }
+void UIManager::ShowNosButton(bool active) { SetActive(nosButton, active); }
+
+void UIManager::RemoveMarker() {
+  if (GameManager* hub = GameManager::Instance()) hub->ActivateMarker(false);
+  if (engine::RectTransform* mapMarker = marker.get()) mapMarker->gameObject()->SetActive(false);
+}
+
 const engine::MethodTable& UIManager::Methods() const {
   static const engine::MethodTable table = engine::MethodTable::Of<UIManager>(
       "UIManager", {{"ResetRewardText", &UIManager::ResetRewardText},

@@ -213,6 +213,20 @@ class UIManager : public engine::Component {
 
   const engine::MethodTable& Methods() const override;
 
+  // Context buttons: each shows its button exactly when asked.
+  void ShowMoneyButton(bool show);
+  void ShowDriveButton(bool show);
+  /// The buy button; its price tag shows unless the gun is on trial (`tmpUnlock`).
+  void ShowWeaponBuyButton(bool show, bool tmpUnlock);
+  void ShowAmmoBuyButton(bool show);
+  void ShowGrabButton(bool show);
+  void ShowDoorButton(bool show);
+  void ShowGarageButton(bool show);
+  void ShowInteractButton(bool show);
+  void ShowNosButton(bool active);
+  /// The waypoint off: the world marker and the map's marker are hidden.
+  void RemoveMarker();
+
  private:
   void UpdateFPS();
   void GetNews();
