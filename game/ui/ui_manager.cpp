@@ -128,6 +128,8 @@ void UIManager::Start() {
     if (engine::Text* counter = fps.get()) counter->gameObject()->SetActive(true);
   }
   cam = engine::Camera::main();
+  // The character's camera may wake after the display.
+  if (!grabber && cam) grabber = cam->GetComponent<Grabber>();
   if (Inventory* inventory = Inventory::Instance()) inventory->LoadMoney();
   if (const Bank* bank = Bank::Instance()) UpdateMoneyText(bank->MyMoney, false);
   const int visits = engine::PlayerPrefs::GetInt(MyPlayerPrefs::SessionCount, 0);
@@ -593,7 +595,12 @@ void UIManager::EnterExitCar() { LogMissing("getting in and out of vehicles"); }
 void UIManager::CollectMoney() { LogMissing("collecting money"); }
 void UIManager::BuyTryWeapon(bool) { LogMissing("buying and trying guns"); }
 void UIManager::BuyAmmo() { LogMissing("the ammunition button"); }
-void UIManager::GrabStuff() { LogMissing("the grab button"); }
+void UIManager::GrabStuff() {
+  // The button toggles: grab what is in view, or let go of what is held.
+  GameManager* hub = GameManager::Instance();
+  const Grabber* probe = grabber.get();
+  if (hub != nullptr && probe != nullptr) hub->GrabIt(!probe->IsGrabbing);
+}
 void UIManager::Interact() { LogMissing("interacting"); }
 void UIManager::PauseGame() { LogMissing("the pause menu"); }
 void UIManager::ResumeGame() { LogMissing("the pause menu"); }

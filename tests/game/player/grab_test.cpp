@@ -10,6 +10,7 @@
 #include "engine/physics/character_joint.h"
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/input/scripted_input.h"
 #include "engine/physics/spring_joint.h"
 #include "game/player/look.h"
 #include "tests/game/weapons/city_view.h"
@@ -247,6 +248,21 @@ TEST_F(Grabbing, AHeldBodyThatVanishesCountsAsDroppedByDrop) {
   player->Drop();
   EXPECT_FALSE(grabber->IsGrabbing);
   EXPECT_TRUE(hub->grabRbs.empty());
+}
+
+TEST_F(Grabbing, TheFKeyPicksACrateUpAndLetsItGo) {
+  engine::GameObject* crate = Prop("Crate", "Phzx", 4.0f);
+  Wait(0.2);  // the probe offers the grab button
+  ASSERT_TRUE(ui->grabBtn->activeInHierarchy());
+  engine::ScriptedInput& input = engine::ScriptedInput::Install();
+  input.TapKey(engine::KeyCode::F);
+  Wait(0.1);
+  EXPECT_TRUE(grabber->IsGrabbing);
+  EXPECT_EQ(player->grabbedRB.get(), crate->GetComponent<engine::Rigidbody>());
+  input.TapKey(engine::KeyCode::F);
+  Wait(0.1);
+  EXPECT_FALSE(grabber->IsGrabbing);
+  EXPECT_EQ(player->grabbedRB.get(), nullptr);
 }
 
 }  // namespace

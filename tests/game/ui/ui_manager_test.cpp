@@ -897,11 +897,13 @@ TEST(HudKeys, FRunsTheFirstButtonShowing) {
     std::vector<int> showing;  // 0 drive, 1 money, 2 weapon, 3 ammo, 4 grab, 5 interact
     const char* action;        // empty: none
   };
+  // The grab action is built and logs nothing: its case shows that the later interact
+  // does not run.
   const char* const actions[] = {"getting in and out of vehicles", "collecting money", "buying and trying guns",
-                                 "the ammunition button",          "the grab button",  "interacting"};
+                                 "the ammunition button", "interacting"};
   for (const Case& c : {Case{{0, 1}, actions[0]}, Case{{0, 1, 2, 3, 4, 5}, actions[0]}, Case{{1, 3}, actions[1]},
-                        Case{{2, 3}, actions[2]}, Case{{3, 4}, actions[3]}, Case{{4, 5}, actions[4]},
-                        Case{{5}, actions[5]}, Case{{}, ""}}) {
+                        Case{{2, 3}, actions[2]}, Case{{3, 4}, actions[3]}, Case{{4, 5}, ""},
+                        Case{{5}, actions[4]}, Case{{}, ""}}) {
     HudRig rig;
     engine::Ref<engine::GameObject>* buttons[] = {&rig.ui->driveButton, &rig.ui->moneyButton, &rig.ui->weaponBuyButton,
                                                   &rig.ui->ammoButton,  &rig.ui->grabBtn,     &rig.ui->interactBtn};
