@@ -59,7 +59,6 @@ void ShowDriveButton(bool show) {
   if (UIManager* ui = UIManager::Instance()) SetActive(ui->driveButton, show);
 }
 
-
 // The electric-shock effect: the fourth child of the ragdoll's watched body.
 engine::GameObject* ShockEffect(const engine::Transform* ragdoll) {
   if (ragdoll == nullptr || ragdoll->childCount() < 2) return nullptr;
@@ -69,7 +68,7 @@ engine::GameObject* ShockEffect(const engine::Transform* ragdoll) {
   return effect != nullptr ? effect->gameObject() : nullptr;
 }
 
-game::PlayerRagdoll* RagdollOf(const engine::Transform* ragdoll) {
+PlayerRagdoll* RagdollOf(const engine::Transform* ragdoll) {
   return ragdoll != nullptr ? ragdoll->gameObject()->GetComponent<PlayerRagdoll>() : nullptr;
 }
 

@@ -234,7 +234,8 @@ void BuildCityPlayer() {
   capsule->SetCenter(engine::Vector3(0, 1, 0));
   body->AddComponent<engine::AudioSource>()->playOnAwake = false;
   body->AddComponent<engine::Animator>(CharacterController());
-  body->AddComponent<engine::FirstPersonController>();
+  // A jump stays well under the second in the air after which a landing hurts.
+  body->AddComponent<engine::FirstPersonController>()->jumpSpeed = 8.0f;
 
   engine::GameObject* pivot = engine::GameObject::Create("CameraPivot", body->transform());
   pivot->transform()->SetLocalPosition(engine::Vector3(0, 1.8f, 0));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -173,6 +174,22 @@ TEST_F(Character, TheRagdollOfAFallLiesBelowTheCharacterAndStandsUpAgain) {
   EXPECT_TRUE(player->gameObject()->activeSelf());
   EXPECT_FALSE(Ragdolled());
   EXPECT_EQ(player->health, 88);
+}
+
+TEST_F(Character, AJumpOnFlatGroundDoesNoHarm) {
+  float longest = 0.0f;
+  for (int jump = 0; jump < 3; ++jump) {
+    engine::VirtualInput::Current().SetButtonDown("Jump");
+    Steps(1);
+    engine::VirtualInput::Current().SetButtonUp("Jump");
+    for (int i = 0; i < 2 * kStepsPerSecond; ++i) {
+      Steps(1);
+      longest = std::max(longest, player->airTime);
+    }
+  }
+  EXPECT_GT(longest, 0.5f) << "it did jump";
+  EXPECT_EQ(player->health, 100);
+  EXPECT_FALSE(Ragdolled());
 }
 
 TEST_F(Character, AnInvulnerableLandingHurtsNothingAndClearsTheAirTime) {
