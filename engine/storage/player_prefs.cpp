@@ -58,8 +58,9 @@ void PlayerPrefs::DeleteAll() {
   if (Preferences* p = Current()) p->DeleteAll();
 }
 
-void PlayerPrefs::Save() {
-  if (Preferences* p = Current()) p->Save();
+bool PlayerPrefs::Save() {
+  Preferences* p = Current();
+  return p != nullptr && p->Save();
 }
 
 }  // namespace engine

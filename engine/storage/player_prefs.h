@@ -22,8 +22,8 @@ struct PlayerPrefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  /// Writes pending changes now.
-  static void Save();
+  /// Writes pending changes now; false when they could not be written (they stay pending).
+  static bool Save();
 };
 
 }  // namespace engine

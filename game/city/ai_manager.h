@@ -19,6 +19,8 @@ class AIManager : public engine::Component {
   /// The two distances as the first frame found them, restored by ResetDist.
   int32_t ini_drivablesDist = 0;
   int32_t ini_aiPeopleDist = 0;
+  /// The player is invulnerable (cheat): the arrest check pauses and vehicles spare them.
+  bool hmm = false;
 
   void Awake() override;
   /// Keeps the scene's distances for ResetDist.

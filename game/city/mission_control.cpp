@@ -22,4 +22,9 @@ void MissionControl::StartCutScene() {
   engine::Log::Info("MissionControl: cut scenes are not in this build yet");
 }
 
+void MissionControl::PickUP() {
+  // Collecting pick-ups comes with the story missions.
+  engine::Log::Info("MissionControl: mission pick-ups are not in this build yet");
+}
+
 }  // namespace game

@@ -30,6 +30,8 @@ class MissionControl : public engine::Component {
   std::string GoalText(int goal) const;
   /// Plays the story's next cut scene.
   void StartCutScene();
+  /// The player took a mission pick-up.
+  void PickUP();
 };
 
 }  // namespace game

@@ -488,6 +488,16 @@ void GameManager::DestroyLastRigidBody() {
   }
 }
 
+namespace {
+constexpr float kGameOverSlowMo = 0.33f;
+}  // namespace
+
+void GameManager::GameOver() {
+  if (FxManager* fx = FxManager::Instance()) fx->SLowMo(kGameOverSlowMo);
+  Play(&AudioManager::wasted);
+  if (UIManager* ui = UIManager::Instance()) ui->GameOver(true);
+}
+
 const engine::MethodTable& GameManager::Methods() const {
   static const engine::MethodTable table = engine::MethodTable::Of<GameManager>(
       "GameManager", {{"CheckMBaseEntry", &GameManager::CheckMBaseEntry},

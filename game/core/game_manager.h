@@ -17,6 +17,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/player/player_controller.h"
 #include "game/vehicles/basic_camera_input.h"
+#include "game/vehicles/heli_controller.h"
 #include "game/vehicles/mobile_input_get.h"
 #include "game/vehicles/time_master.h"
 #include "game/weapons/shooter.h"
@@ -197,6 +198,11 @@ class GameManager : public engine::Component {
   void CheckMBaseEntry();
   /// Raises the wanted level to its maximum step by step.
   engine::Routine SetWantedLevel_Max();
+
+  /// The helicopter at hand or flown.
+  engine::Ref<HeliController> heliToDrive;
+  /// The character died: slow motion, the "wasted" sound and the game-over screen.
+  void GameOver();
 
   const engine::MethodTable& Methods() const override;
 

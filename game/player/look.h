@@ -15,7 +15,7 @@ class Look : public engine::Component {
   float sensitivity = 10.0f;
   /// Pending recoil in degrees; decays by 2 a second.
   float recoil = 0.0f;
-  /// Gyroscope sensitivity; aiming sets 0.64, leaving aim 0.8.
+  /// Gyroscope sensitivity; aiming takes 0.8 of the initial one, leaving aim restores it.
   float gyroSensitivity = 0.8f;
   /// Target view angles in degrees (positive pitch looks down).
   float pitch = 0.0f;

@@ -48,11 +48,13 @@ std::optional<Record> ReadRecord(const std::string& folder, const char* name, De
   return record.value();
 }
 
-void WriteRecord(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes) {
+bool WriteRecord(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes) {
   std::string error;
   if (bytes.empty() || !engine::WriteFileAtomic(folder, name, bytes, &error)) {
     engine::Log::Error(std::string("Save file ") + name + " could not be written: " + error);
+    return false;
   }
+  return true;
 }
 
 void DestroyShopCollider(GunId& gun) {
@@ -210,15 +212,20 @@ void Inventory::BuyProperty() {
   dealer->UnlockProperty();
 }
 
-void Inventory::SaveGameAll() {
-  SaveData();
-  SaveMoney();
-  SaveProperty();
+bool Inventory::SaveGameAll() {
+  // Every part is written even when an earlier one failed.
+  const bool data = SaveData();
+  const bool money = SaveMoney();
+  const bool property = SaveProperty();
   SaveExtra();
   SaveStory();
+  // The extra keys only count as saved once the preferences file holds them.
+  const bool keys = engine::PlayerPrefs::Save();
+  if (!keys) engine::Log::Error("Save: the preferences could not be written");
+  return data && money && property && keys;
 }
 
-void Inventory::SaveData() {
+bool Inventory::SaveData() {
   GunSaveRecord save;
   const size_t count = std::max(kMinGunEntries, guns.size());
   save.boughtGuns.assign(count, false);
@@ -229,22 +236,25 @@ void Inventory::SaveData() {
       save.ammo[i] = engine::Mathf::SaturatingAdd(weapon->ammo, weapon->loadedBullets);
     }
   }
-  WriteRecord(DataFolder(), kGunFile, EncodeGunSave(save));
+  return WriteRecord(DataFolder(), kGunFile, EncodeGunSave(save));
 }
 
-void Inventory::SaveMoney() {
+bool Inventory::SaveMoney() {
   const Bank* bank = Bank::Instance();
-  if (bank == nullptr) return;
-  WriteRecord(DataFolder(), kMoneyFile, EncodeMoney({bank->MyMoney}));
+  if (bank == nullptr) {
+    engine::Log::Error("Save file " + std::string(kMoneyFile) + " not written: there is no bank");
+    return false;
+  }
+  return WriteRecord(DataFolder(), kMoneyFile, EncodeMoney({bank->MyMoney}));
 }
 
-void Inventory::SaveProperty() {
+bool Inventory::SaveProperty() {
   PropertyRecord save;
   save.RealEstate.assign(std::max(kMinPropertyEntries, Dealers.size()), false);
   for (size_t i = 0; i < Dealers.size(); ++i) {
     if (const PropertyDealer* dealer = Dealers[i].get()) save.RealEstate[i] = dealer->bought;
   }
-  WriteRecord(DataFolder(), kPropertyFile, EncodeProperty(save));
+  return WriteRecord(DataFolder(), kPropertyFile, EncodeProperty(save));
 }
 
 void Inventory::SaveExtra() {

@@ -54,10 +54,13 @@ class Inventory : public engine::Component {
   void BuyAmmo();
   void BuyProperty();
 
-  void SaveGameAll();
-  void SaveData();
-  void SaveMoney();
-  void SaveProperty();
+  /// Writes the three files and the extra keys and flushes the preferences; false when
+  /// any of them could not be written (each failure is logged).
+  bool SaveGameAll();
+  /// Each writes its file; false when it could not be written.
+  bool SaveData();
+  bool SaveMoney();
+  bool SaveProperty();
   void SaveExtra();
   void SaveStory();
 

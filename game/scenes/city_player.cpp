@@ -20,6 +20,7 @@
 #include "game/core/game_manager.h"
 #include "game/player/look.h"
 #include "game/player/player_controller.h"
+#include "game/player/player_ragdoll.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
 #include "game/services/selfie.h"
@@ -42,21 +43,22 @@ struct WeaponSetup {
   int shopAmmo;
   float explosionDelay;
   int throwPow;
+  float spread;  // 0: a scoped gun
 };
 
 // Gun ids in order: 0 the bare hands, 1 and 2 the two characters' own guns, then the
 // shop's guns and the throwables.
 constexpr WeaponSetup kWeapons[] = {
-    {"Slap_Rig", WeaponType::Hand, 1, 0, 0, 2.0f, 10},
-    {"Revolver_Rig", WeaponType::Pistol, 6, 36, 18, 2.0f, 10},
-    {"SMG_Rig", WeaponType::Rifle, 25, 100, 50, 2.0f, 10},
-    {"Pistol_Rig", WeaponType::Pistol, 6, 60, 30, 2.0f, 10},
-    {"Shotgun_Rig", WeaponType::ShotGun, 2, 20, 10, 2.0f, 10},
-    {"Rifle_Rig", WeaponType::Rifle, 30, 120, 60, 2.0f, 10},
-    {"Grenade_Rig", WeaponType::Grenade, 1, 6, 3, 2.5f, 10},
-    {"Boogie Bomb_Rig", WeaponType::Grenade, 1, 6, 2, 1.5f, 10},
-    {"Rocket Launcher_Rig", WeaponType::launcher, 1, 6, 3, 2.0f, 10},
-    {"Money_Rig", WeaponType::Grenade, 1, 0, 0, 2.0f, 12},
+    {"Slap_Rig", WeaponType::Hand, 1, 0, 0, 2.0f, 10, 0.01f},
+    {"Revolver_Rig", WeaponType::Pistol, 6, 36, 18, 2.0f, 10, 0.01f},
+    {"SMG_Rig", WeaponType::Rifle, 25, 100, 50, 2.0f, 10, 0.03f},
+    {"Pistol_Rig", WeaponType::Pistol, 6, 60, 30, 2.0f, 10, 0.015f},
+    {"Shotgun_Rig", WeaponType::ShotGun, 2, 20, 10, 2.0f, 10, 0.08f},
+    {"Rifle_Rig", WeaponType::Rifle, 30, 120, 60, 2.0f, 10, 0.0f},
+    {"Grenade_Rig", WeaponType::Grenade, 1, 6, 3, 2.5f, 10, 0.01f},
+    {"Boogie Bomb_Rig", WeaponType::Grenade, 1, 6, 2, 1.5f, 10, 0.01f},
+    {"Rocket Launcher_Rig", WeaponType::launcher, 1, 6, 3, 2.0f, 10, 0.01f},
+    {"Money_Rig", WeaponType::Grenade, 1, 0, 0, 2.0f, 12, 0.01f},
 };
 
 // Where each character stands at the start: the first downtown, the second at the docks.
@@ -76,6 +78,7 @@ void BuildWeapons(Shooter& shooter, engine::Transform& eye) {
     weapon->shopAmmo = setup.shopAmmo;
     weapon->explosionDelay = setup.explosionDelay;
     weapon->throwPow = setup.throwPow;
+    weapon->spread = setup.spread;
     if (setup.type == WeaponType::Grenade) {
       weapon->fakeGrenade = engine::GameObject::Create("HandGrenade", model->transform())->transform();
     }
@@ -111,6 +114,7 @@ void BuildRagdoll(PlayerController& player) {
   camera->transform()->SetLocalPosition(engine::Vector3(0, 2.5f, -3.5f));
   camera->transform()->SetLocalRotation(engine::Quaternion::Euler(25, 0, 0));
   camera->AddComponent<engine::Camera>();  // shows whenever the ragdoll does
+  ragdoll->AddComponent<PlayerRagdoll>();  // after the bodies: it collects them when created
   ragdoll->SetActive(false);
   player.PlayerRagdoll = ragdoll->transform();
   player.PlayerRoot = root;
@@ -229,7 +233,8 @@ void BuildCityPlayer() {
   capsule->SetCenter(engine::Vector3(0, 1, 0));
   body->AddComponent<engine::AudioSource>()->playOnAwake = false;
   body->AddComponent<engine::Animator>(CharacterController());
-  body->AddComponent<engine::FirstPersonController>();
+  // A jump stays well under the second in the air after which a landing hurts.
+  body->AddComponent<engine::FirstPersonController>()->jumpSpeed = 8.0f;
 
   engine::GameObject* pivot = engine::GameObject::Create("CameraPivot", body->transform());
   pivot->transform()->SetLocalPosition(engine::Vector3(0, 1.8f, 0));

@@ -22,6 +22,8 @@ class Weapon : public engine::Component {
   engine::Ref<engine::Transform> fakeRocket;
   /// Grenade fuse; below 2 marks the dance grenade.
   float explosionDelay = 2.0f;
+  /// Random aim offset per shot; 0 marks a scoped gun (the zoom overlay while aiming).
+  float spread = 0.0f;
   /// Throw strength; 11 to 15 a money grenade, 16 or more unlimited.
   int32_t throwPow = 10;
   int32_t loadedBullets = 0;

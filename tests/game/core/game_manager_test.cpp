@@ -126,6 +126,7 @@ TEST_F(Hub, RefusesSwitchesToTheSameOrAnUnknownCharacterAndDuringASwitch) {
 
 TEST_F(Hub, AwayAndBackRestoresEachCharactersGunHealthAndPlace) {
   Boot(1, 0);
+  player->CancelInvoke("Heal");  // the slow healing would add to the restored health
   const engine::Vector3 left(5.0f, 0.05f, 7.0f);
   player->transform()->SetPosition(left);
   player->health = 70;

@@ -220,6 +220,28 @@ TEST_F(City, FilesHaveTheRecordLayout) {
   EXPECT_EQ(Read(kGunFile), ExpectedGunSave(bought, ammo));
 }
 
+TEST_F(City, SavingAllSaysWhetherEveryFileAndKeyWasWritten) {
+  EXPECT_TRUE(inventory->SaveGameAll());
+  EXPECT_TRUE(std::filesystem::exists(File(kGunFile)));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(h.dataFolder()) / "preferences.json"));
+
+  // A folder in the way of one file or of the preferences: that part cannot be written.
+  for (const std::string& blocked : {std::string(kGunFile + 1), std::string(kPropertyFile + 1),
+                                    std::string("preferences.json")}) {
+    SCOPED_TRACE(blocked);
+    const std::filesystem::path path = std::filesystem::path(h.dataFolder()) / blocked;
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    std::filesystem::remove(File(kMoneyFile));
+    bank->MyMoney = 4321;
+    engine::PlayerPrefs::SetInt("NADE", 0);  // a change for the preferences to write
+    EXPECT_FALSE(inventory->SaveGameAll());
+    EXPECT_EQ(Read(kMoneyFile), ExpectedMoney(4321)) << "the other files are still written";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(inventory->SaveGameAll());
+  }
+}
+
 TEST_F(City, LongerAndShorterSavedArraysReadOnlyWhatFits) {
   std::vector<bool> bought(20, true);
   std::vector<int32_t> ammo(20, 7);
