@@ -61,7 +61,9 @@ void BuildOnFoot(engine::GameObject& controls, UIManager& ui) {
 
   engine::GameObject* right = Edge(*panel, "Buttons", kBottomRight);
   kit::HoldButton(*right, "JumpButton", "JUMP", {-110.0f, 110.0f}, {150.0f, 150.0f}, "Jump");
-  Control(*right, "AimButton", "AIM", {-285.0f, 185.0f}, {130.0f, 130.0f});
+  Control(*right, "AimButton", "AIM", {-285.0f, 185.0f}, {130.0f, 130.0f})
+      ->GetComponent<engine::Button>()
+      ->onClick.AddListener([&ui] { ui.Aim(); });
   Control(*right, "SwitchWeaponButton", "GUN", {-110.0f, 290.0f}, {110.0f, 110.0f});
   ui.bulletCountText =
       kit::Label(*right, "BulletCountText", "", {-290.0f, 300.0f}, {220.0f, 50.0f}, 38, TextAnchor::MiddleRight);

@@ -14,6 +14,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/character_joint.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -242,7 +243,10 @@ void BuildCityPlayer() {
   eye->tag = "MainCamera";
   eye->AddComponent<engine::Camera>();
   eye->AddComponent<Look>();
-  eye->AddComponent<Grabber>();
+  auto* probe = eye->AddComponent<Grabber>();
+  // Trigger volumes sit on the ignore-raycast layer: the view sees through them.
+  probe->grabLayer = engine::Physics::DefaultRaycastLayers;
+  probe->focusLayer = engine::Physics::DefaultRaycastLayers;
   auto* shooter = eye->AddComponent<Shooter>();
   BuildWeapons(*shooter, *eye->transform());
 

@@ -23,6 +23,7 @@ using scene_kit::Box;
 using scene_kit::Paint;
 using scene_kit::Shape;
 
+constexpr int kIgnoreRaycastLayer = 2;
 constexpr float kTowerHeight = 12.0f;
 constexpr int kSteps = 48;  // 0.25 m each: within the character's step height
 constexpr float kStepRun = 0.5f;
@@ -38,6 +39,7 @@ engine::GameObject* Pad(engine::Transform* yard, const std::string& name, const 
   volume->transform()->SetLocalPosition(Vector3(0, 1, 0));
   volume->transform()->SetLocalScale(Vector3(2.5f, 2, 2.5f));
   if (tag != nullptr) volume->tag = tag;
+  volume->SetLayer(kIgnoreRaycastLayer);  // the view ray looks through it
   volume->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
   return pad;
 }

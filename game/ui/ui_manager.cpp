@@ -581,6 +581,10 @@ void UIManager::ShowGonkSelection() {
   }
 }
 
+void UIManager::Aim() {
+  if (GameManager* hub = GameManager::Instance(); hub != nullptr && hub->player) hub->player->Aim();
+}
+
 void UIManager::ShowTutorial(bool show) { SetActive(Tutorial, show); }
 
 void UIManager::NavTutorial(int next) {
@@ -640,6 +644,7 @@ const engine::MethodTable& UIManager::Methods() const {
                     {"ShowGonkName", &UIManager::ShowGonkName},
                     {"DisableOtherChars", &UIManager::DisableOtherChars},
                     {"NavTutorial", &UIManager::NavTutorial},
+                    {"Aim", &UIManager::Aim},
                     {"SwitchGonk", &UIManager::SwitchGonk},
                     {"ShowGonkSelection", &UIManager::ShowGonkSelection},
                     {"EnterExitCar", &UIManager::EnterExitCar},

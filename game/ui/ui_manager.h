@@ -193,6 +193,8 @@ class UIManager : public engine::Component {
   /// Fans the two other character buttons out.
   void ShowGonkSelection();
 
+  /// The aim button: the character aims or stops aiming.
+  void Aim();
   /// The tutorial panel.
   void ShowTutorial(bool show);
   /// Turns the tutorial page by `next` (+1 or -1), staying within the pages.
