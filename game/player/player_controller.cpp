@@ -161,8 +161,9 @@ void PlayerController::SpawnRagdoll(engine::Vector3 force, bool jumpFromCar) {
     gameObject()->SetActive(false);
     ragdoll->gameObject()->SetActive(true);
   } else {
+    // Hiding the character with nothing to stand up from would leave the player stuck.
     engine::Log::Warning("PlayerController: no ragdoll to fall into");
-    gameObject()->SetActive(false);
+    return;
   }
   if (engine::Rigidbody* root = PlayerRoot.get()) root->SetVelocity(force);
   ShowDriveButton(false);

@@ -93,16 +93,17 @@ void BuildWeapons(Shooter& shooter, engine::Transform& eye) {
 }
 
 // The ragdoll: the root body (hips), then the body the stand-up watches (chest, jointed
-// to the hips), whose fourth child is the electric-shock effect, then its camera.
+// to the hips), whose fourth child is the electric-shock effect, then its camera. The
+// root is placed 1 m below the character's feet, so the bodies stand 1 m higher in it.
 void BuildRagdoll(PlayerController& player) {
   engine::GameObject* ragdoll = engine::GameObject::Create("PlayerRagdoll");
   const engine::MaterialPtr skin = Paint("Ragdoll", {0.85f, 0.55f, 0.4f});
   const engine::MaterialPtr cloth = Paint("RagdollCloth", {0.2f, 0.3f, 0.6f});
-  engine::GameObject* hips = Shape("Hips", ragdoll->transform(), engine::Vector3(0, 0.9f, 0), engine::Vector3(0.45f, 0.5f, 0.3f), cloth);
+  engine::GameObject* hips = Shape("Hips", ragdoll->transform(), engine::Vector3(0, 1.9f, 0), engine::Vector3(0.45f, 0.5f, 0.3f), cloth);
   hips->AddComponent<engine::BoxCollider>();
   auto* root = hips->AddComponent<engine::Rigidbody>();
   root->SetMass(20.0f);
-  engine::GameObject* chest = Shape("Chest", ragdoll->transform(), engine::Vector3(0, 1.45f, 0), engine::Vector3(0.5f, 0.6f, 0.3f), cloth);
+  engine::GameObject* chest = Shape("Chest", ragdoll->transform(), engine::Vector3(0, 2.45f, 0), engine::Vector3(0.5f, 0.6f, 0.3f), cloth);
   chest->AddComponent<engine::BoxCollider>();
   chest->AddComponent<engine::Rigidbody>()->SetMass(20.0f);
   chest->AddComponent<engine::CharacterJoint>()->SetConnectedBody(root);
@@ -112,7 +113,7 @@ void BuildRagdoll(PlayerController& player) {
   Shape("ShockFx", chest->transform(), engine::Vector3::zero(), engine::Vector3(1.3f, 1.3f, 1.3f),
         Paint("Shock", {0.5f, 0.8f, 1.0f}))->SetActive(false);
   engine::GameObject* camera = engine::GameObject::Create("RagdollCam", ragdoll->transform());
-  camera->transform()->SetLocalPosition(engine::Vector3(0, 2.5f, -3.5f));
+  camera->transform()->SetLocalPosition(engine::Vector3(0, 3.5f, -3.5f));
   camera->transform()->SetLocalRotation(engine::Quaternion::Euler(25, 0, 0));
   camera->AddComponent<engine::Camera>();  // shows whenever the ragdoll does
   ragdoll->AddComponent<PlayerRagdoll>();  // after the bodies: it collects them when created
