@@ -173,9 +173,14 @@ void FxManager::UpdateSnow() {
   const engine::Vector3 at = body->position();
   float speed = 0.0f;
   float height = 100.0f;
-  // Gap: a driven car (the hub's carToDrive) sets speed to its body's speed at height
-  // 100; until cars exist every vehicle is an aircraft here.
-  if (hub->InTheCar) height = at.y + 70.0f;
+  if (hub->InTheCar) {
+    if (const MobileInputGet* car = hub->carToDrive.get()) {
+      // A car runs into the snow ahead of it at its own speed.
+      if (const VehicleParent* vehicle = car->vp.get()) speed = vehicle->velMag;
+    } else {
+      height = at.y + 70.0f;  // an aircraft keeps the snow above it
+    }
+  }
   const engine::Vector3 forward = body->forward();
   const engine::Vector3 ahead = engine::Vector3(forward.x, 0.0f, forward.z) * (speed + 40.0f);
   snow->transform()->SetPosition(engine::Vector3(at.x, height, at.z) + ahead);

@@ -14,6 +14,8 @@
 #include "engine/input/key_code.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/render_settings.h"
+#include "game/vehicles/mobile_input_get.h"
+#include "game/vehicles/vehicle_parent.h"
 #include "tests/game/fx/city_fx_fixture.h"
 
 namespace game {
@@ -505,6 +507,16 @@ TEST(FxProps, SnowFollowsThePlayerAhead) {
   city.h.StepSeconds(0.2, 0.01);
   at = fx.snowPs->transform()->position();
   EXPECT_NEAR(at.y, 270.0f, 1e-3f);
+
+  // Driving a car: at 100 m, further ahead and faster with the car's speed.
+  engine::GameObject* car = engine::GameObject::Create("Car");
+  car->AddComponent<VehicleParent>()->velMag = 30.0f;
+  GameManager::Instance()->carToDrive = car->AddComponent<MobileInputGet>();
+  city.h.StepSeconds(0.2, 0.01);
+  at = fx.snowPs->transform()->position();
+  EXPECT_NEAR(at.y, 100.0f, 1e-3f);
+  EXPECT_NEAR(at.x, 10.0f + 70.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(fx.snowPs->simulationSpeed, 30.0f / 15.0f + 1.0f);
 }
 
 TEST(FxProps, WaterScrollsWithGameTime) {
