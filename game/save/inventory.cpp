@@ -165,7 +165,10 @@ void Inventory::TryGun() {
     engine::Log::Warning("TryGun: no gun chosen to try");
     return;
   }
-  Weapon* weapon = At(RealGuns, static_cast<size_t>(gun->id));
+  // The shop item's own weapon, as the purchase and the save map it: the items do not
+  // sit at their gun ids.
+  const int index = GetGunID(gun);
+  Weapon* weapon = index != kNotInShop ? At(RealGuns, static_cast<size_t>(index)) : nullptr;
   if (weapon == nullptr) {
     engine::Log::Warning("TryGun: no weapon for gun id " + std::to_string(gun->id));
     return;

@@ -367,3 +367,24 @@ TEST_F(City, AmmunitionAndPropertyNeedTheirPriceAndShowNothingWhenShort) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(City, ATrialUnlocksAndHandsOverTheTriedShopGun) {
+  for (size_t i = 0; i < inventory->guns.size(); ++i) {
+    SCOPED_TRACE(Item(i)->gameObject()->name);
+    inventory->gunToTry = Item(i);
+    inventory->TryGun();
+    EXPECT_TRUE(Item(i)->tempUnlock);
+    EXPECT_FALSE(Real(i)->IsLocked);
+    EXPECT_EQ(shooter->currGunId, Item(i)->id);
+    EXPECT_EQ(shooter->CurrentGun.get(), Real(i)) << "the gun in hand is the one tried";
+    for (size_t other = i + 1; other < inventory->guns.size(); ++other) {
+      EXPECT_TRUE(Real(other)->IsLocked) << "no other shop gun comes free";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace game
