@@ -6,6 +6,7 @@
 #include "engine/addons/first_person_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/math/mathf.h"
 #include "engine/storage/player_prefs.h"
 #include "game/core/game_manager.h"
 #include "game/save/bank.h"
@@ -22,10 +23,12 @@ void Shooter::Start() {
 
 void Shooter::StoreThrowableCount(Weapon& weapon) {
   const std::string& name = weapon.gameObject()->name;
+  // The one in the hand counts only while it is there: after the last throw it is gone.
+  const int32_t held = engine::Mathf::SaturatingAdd(weapon.ammo, weapon.loadedBullets);
   if (name == "Grenade_Rig") {
-    totalGrenades = weapon.ammo + 1;
+    totalGrenades = held;
   } else if (name == "Boogie Bomb_Rig") {
-    totalBoogieNades = weapon.ammo + 1;
+    totalBoogieNades = held;
   } else if (name == "Money_Rig") {
     const Bank* bank = Bank::Instance();
     weapon.ammo = bank != nullptr ? bank->MyMoney : 0;

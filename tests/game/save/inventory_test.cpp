@@ -371,6 +371,20 @@ TEST_F(City, AmmunitionAndPropertyNeedTheirPriceAndShowNothingWhenShort) {
 namespace game {
 namespace {
 
+TEST_F(City, AnEmptyHandOfGrenadesSavesAsNone) {
+  shooter->SwitchWeaponDirectly(GunIdOf("Grenade_Rig"));
+  h.Step();
+  Weapon* grenades = shooter->CurrentGun.get();
+  grenades->ammo = 0;
+  grenades->loadedBullets = 0;  // the last one thrown
+  inventory->SaveGameAll();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("NADE", -1), 1) << "no grenades, stored as count + 1";
+  shooter->SwitchWeaponDirectly(0);  // leaving makes no grenade either
+  EXPECT_EQ(shooter->totalGrenades, 0);
+  Reload();
+  EXPECT_EQ(shooter->totalGrenades, 0);
+}
+
 TEST_F(City, ATrialUnlocksAndHandsOverTheTriedShopGun) {
   for (size_t i = 0; i < inventory->guns.size(); ++i) {
     SCOPED_TRACE(Item(i)->gameObject()->name);
