@@ -9,7 +9,7 @@ namespace game {
 void PropertyDealer::UnlockProperty() {
   if (engine::GameObject* lock = lockObject.get()) lock->SetActive(false);
   bought = true;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->cash);
+  AudioManager::Play(&AudioManager::cash);
   FxManager* fx = FxManager::Instance();
   const engine::Transform* at = particlePos.get();
   if (fx != nullptr && at != nullptr) fx->PlayGloabalPs(fx->carSpawnPs.get(), at->position());

@@ -48,10 +48,6 @@ void ShowOnFootControls(bool show) {
   if (UIManager* ui = UIManager::Instance()) SetActive(ui->FPSControls.get(), show);
 }
 
-void Play(AudioManager::Clip AudioManager::*clip) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->*clip);
-}
-
 }  // namespace
 
 GameManager* GameManager::Instance() { return engine::Singleton<GameManager>::Get(); }
@@ -212,7 +208,7 @@ void GameManager::PositionMarker() {
 void GameManager::ActivateMarker(bool active) {
   SetActive(worldArrow.get(), active);
   SetActive(worldMarker.get(), active);
-  Play(active ? &AudioManager::blip : &AudioManager::Dun);
+  AudioManager::Play(active ? &AudioManager::blip : &AudioManager::Dun);
 }
 
 void GameManager::SwitchGonk(int gonkId) {
@@ -274,8 +270,8 @@ engine::Routine GameManager::StartSwitchCam() {
 
   currCamPoint = 0;
   sCamTarRot = engine::Vector3(90, 0, 0);  // straight down
-  Play(&AudioManager::wind);
-  Play(&AudioManager::wooshLong);
+  AudioManager::Play(&AudioManager::wind);
+  AudioManager::Play(&AudioManager::wooshLong);
   volume(kMutedVolume);
   if (UIManager* ui = UIManager::Instance()) ui->Flash();
   ShowOnFootControls(false);
@@ -299,7 +295,7 @@ engine::Routine GameManager::StartSwitchCam() {
 
   currCamPoint = 2;
   if (const Shooter* gun = shooter.get()) sCamTarRot = gun->transform()->eulerAngles();
-  Play(&AudioManager::wooshLong);
+  AudioManager::Play(&AudioManager::wooshLong);
   volume(0.0f);
   if (PlayerController* character = player.get()) {
     character->ResetFov();
@@ -494,7 +490,7 @@ constexpr float kGameOverSlowMo = 0.33f;
 
 void GameManager::GameOver() {
   if (FxManager* fx = FxManager::Instance()) fx->SLowMo(kGameOverSlowMo);
-  Play(&AudioManager::wasted);
+  AudioManager::Play(&AudioManager::wasted);
   if (UIManager* ui = UIManager::Instance()) ui->GameOver(true);
 }
 

@@ -48,6 +48,10 @@ void AudioManager::Update() {
   FadeToward(nightAmb, day ? 0.0f : kNightVolume, dt * kFadeRate);
 }
 
+void AudioManager::Play(Clip AudioManager::*clip) {
+  if (AudioManager* audio = Instance()) audio->PlayGlobalAudio(audio->*clip);
+}
+
 void AudioManager::PlayGlobalAudio(const Clip& clip) {
   engine::AudioSource* source = aud.get();
   if (source == nullptr) return;

@@ -37,6 +37,8 @@ class AudioManager : public engine::Component {
 
   /// Plays `clip` once on the manager's own source; sounds overlap.
   void PlayGlobalAudio(const Clip& clip);
+  /// Plays one of the city's clips (`&AudioManager::cash`) when the city has a sound player.
+  static void Play(Clip AudioManager::*clip);
   void PlayBlip();
   void PlayGrenadeSound();
   void PlayZap();

@@ -398,7 +398,7 @@ void FxManager::OpenDoor(engine::Transform* door) {
   } else if (engine::Mathf::Abs(engine::Mathf::DeltaAngle(doorOpenAngle, yaw)) <= kDoorTolerance) {
     doorTargetRot = 0.0f;
   }
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->door);
+  AudioManager::Play(&AudioManager::door);
 }
 
 FxManager::Texture FxManager::GetRandomSuit() const {

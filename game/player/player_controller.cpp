@@ -261,7 +261,7 @@ void PlayerController::EnterSpookyZone(engine::Collider& zone) {
 
 void PlayerController::EnterGangZone(engine::Collider& zone) {
   if (ManAI* member = zone.gameObject()->GetComponentInChildren<ManAI>()) member->AlertGang();
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->shockSound);
+  AudioManager::Play(&AudioManager::shockSound);
   // A gang zone fires once.
   if (auto* box = zone.gameObject()->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
 }

@@ -23,10 +23,6 @@ constexpr float kThrowSpeed = 10.0f;
 /// Seconds before the hub first looks at a dropped prop.
 constexpr float kCleanUpDelay = 8.0f;
 
-void Play(AudioManager::Clip AudioManager::*clip) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->*clip);
-}
-
 /// Props and people can be picked up; the rest of the world stays where it is.
 bool Grabbable(const engine::GameObject& object) { return object.CompareTag("Phzx") || object.CompareTag("NPC"); }
 
@@ -78,7 +74,7 @@ void PlayerController::Grab() {
   }
   grabbedRB = body;
   grabber->IsGrabbing = true;
-  Play(&AudioManager::woosh);
+  AudioManager::Play(&AudioManager::woosh);
 }
 
 void PlayerController::Drop() {
@@ -103,7 +99,7 @@ void PlayerController::Drop() {
     }
   }
   // The body keeps the velocity the anchor gave it: a quick turn throws it.
-  if (body->velocity().magnitude() > kThrowSpeed) Play(&AudioManager::throwSound);
+  if (body->velocity().magnitude() > kThrowSpeed) AudioManager::Play(&AudioManager::throwSound);
   grabbedRB = nullptr;
   grabbedSpring = nullptr;
   grabbedfixedJoint = nullptr;

@@ -16,7 +16,7 @@ void Bank::OnDestroy() { engine::Singleton<Bank>::ClearIf(this); }
 void Bank::CollectMoney(int amount) {
   MyMoney = engine::Mathf::SaturatingAdd(MyMoney, amount);
   if (UIManager* ui = UIManager::Instance()) ui->UpdateMoneyText(amount, true);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->cash);
+  AudioManager::Play(&AudioManager::cash);
 }
 
 void Bank::DeductMoney(int amount) {

@@ -156,7 +156,7 @@ void Inventory::BuyGun(GunId* gun) {
   MarkSold(i);
   bank->DeductMoney(gun->price);
   if (ProgressManager* progress = ProgressManager::Instance()) progress->ReportGunPurchase(name);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->cash);
+  AudioManager::Play(&AudioManager::cash);
 }
 
 void Inventory::TryGun() {

@@ -263,7 +263,7 @@ void UIManager::ShowMessage(const std::string& msg) {
     }
   };
   if (msg.find("Comp") != std::string::npos) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->missionComplete);
+    AudioManager::Play(&AudioManager::missionComplete);
     ShowMissionStatus(false);
     Flash();
     thumbsScale(1.0f);
@@ -388,7 +388,7 @@ void UIManager::UpdateScore(const std::string& score, float currScore) {
   int reward = engine::Mathf::TruncToInt(currScore / 10.0f);
   if (reward >= 1) {
     if (reward > 150) reward = 150 + (reward >= 450 ? engine::Random::Range(100, 200) : engine::Random::Range(0, 100));
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->cash);
+    AudioManager::Play(&AudioManager::cash);
     if (Bank* bank = Bank::Instance()) {
       // The low-gravity cheat halves the reward.
       const int amount = engine::Physics::gravity().y == -2.0f ? reward / 2 : reward;
