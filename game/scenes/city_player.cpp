@@ -165,8 +165,8 @@ void BuildSelfieModel(PlayerController& player, engine::Transform& eye) {
 engine::Transform* BuildArmRig(PlayerController& player, engine::Transform& eye) {
   engine::GameObject* rig = engine::GameObject::Create("ArmRig", &eye);
   const engine::MaterialPtr sleeve = Paint("Sleeve", {0.2f, 0.3f, 0.6f});
-  Shape("SleeveRight", rig->transform(), engine::Vector3(0.4f, -0.42f, 0.85f), engine::Vector3(0.1f, 0.1f, 0.45f), sleeve);
-  Shape("HandRight", rig->transform(), engine::Vector3(0.4f, -0.4f, 1.12f), engine::Vector3(0.08f, 0.1f, 0.12f), player.playerMat);
+  Shape("SleeveRight", rig->transform(), engine::Vector3(0.32f, -0.3f, 1.15f), engine::Vector3(0.07f, 0.07f, 0.35f), sleeve);
+  Shape("HandRight", rig->transform(), engine::Vector3(0.32f, -0.29f, 1.36f), engine::Vector3(0.06f, 0.07f, 0.09f), player.playerMat);
   return rig->transform();
 }
 
