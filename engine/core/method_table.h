@@ -53,6 +53,10 @@ struct MethodBinding {
     if constexpr (std::is_same_v<Arg, int>) {
       entry.arg = ArgKind::Int;
       Bind<R>(fn, [](const MethodArg& a) { return std::tuple<int>(std::get<int>(a)); });
+    } else if constexpr (std::is_same_v<Arg, bool>) {
+      // Events and messages carry a flag as an int, non-zero for true.
+      entry.arg = ArgKind::Int;
+      Bind<R>(fn, [](const MethodArg& a) { return std::tuple<bool>(std::get<int>(a) != 0); });
     } else if constexpr (std::is_same_v<Arg, float>) {
       entry.arg = ArgKind::Float;
       Bind<R>(fn, [](const MethodArg& a) { return std::tuple<float>(std::get<float>(a)); });
@@ -61,7 +65,7 @@ struct MethodBinding {
       Bind<R>(fn, [](const MethodArg& a) { return std::tuple<Arg>(Arg(std::get<std::string>(a))); });
     } else {
       static_assert(std::is_pointer_v<Arg> && std::is_base_of_v<Object, std::remove_pointer_t<Arg>>,
-                    "argument must be int, float, string or an engine object pointer");
+                    "argument must be int, bool, float, string or an engine object pointer");
       entry.arg = ArgKind::Object;
       Bind<R>(fn, [](const MethodArg& a) { return std::tuple<Arg>(dynamic_cast<Arg>(std::get<Object*>(a))); });
     }

@@ -504,7 +504,8 @@ const engine::MethodTable& GameManager::Methods() const {
                       {"SwitchToJack", &GameManager::SwitchToJack},
                       {"SwitchToMike", &GameManager::SwitchToMike},
                       {"JumpFromVehicle", &GameManager::JumpFromVehicle},
-                      {"DestroyLastRigidBody", &GameManager::DestroyLastRigidBody}});
+                      {"DestroyLastRigidBody", &GameManager::DestroyLastRigidBody},
+                      {"AllowRunMusic", &GameManager::AllowRunMusic}});
   return table;
 }
 

@@ -189,6 +189,18 @@ class GameManager : public engine::Component {
   /// Bails out of the vehicle being driven.
   void JumpFromVehicle();
 
+  /// The next bullet decal of the ring pool of `totalBulletMarks`, detached from any
+  /// parent; null when the scene has no decal template.
+  engine::GameObject* GetBulletDecal();
+  /// A shot at `pos` frightens the people within 10 m; `runMusic` may start the flee music.
+  void ScarePeople(const engine::Vector3& pos, bool runMusic);
+  /// Scheduled by name: the flee music may play again.
+  void AllowRunMusic();
+  /// Throws what the held throwable `fakeNade` stands for with `force`.
+  void SpawnGrenade(engine::Transform* fakeNade, const engine::Vector3& force, float explodeDelay, int32_t tPow);
+  /// An explosion at `pos`.
+  void MakeExplosion(const engine::Vector3& pos, float radius, float forceMultiplier, bool boogieNade);
+
   /// The freeze power: stops what is around the character and starts draining the bar.
   void FreezeStuffAround();
   /// Ends the freeze power.

@@ -1,6 +1,8 @@
 #pragma once
 // The root of every wheeled vehicle. Only the members the built systems use so far.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 
 namespace game {
@@ -11,6 +13,9 @@ class VehicleParent : public engine::Component {
   float velMag = 0.0f;
   /// This is the taxi of the taxi job.
   bool crazyTaxi = false;
+
+  /// A shot or blast of `damage` on the body.
+  void TakeDamage(int32_t damage);
 };
 
 }  // namespace game

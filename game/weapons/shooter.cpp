@@ -9,10 +9,20 @@
 #include "engine/math/mathf.h"
 #include "engine/storage/player_prefs.h"
 #include "game/core/game_manager.h"
+#include "game/player/look.h"
 #include "game/save/bank.h"
 #include "game/save/player_prefs_keys.h"
+#include "game/ui/touch_controls.h"
+#include "game/weapons/rocket.h"
 
 namespace game {
+
+void Shooter::Awake() {
+  aud = GetComponent<engine::AudioSource>();
+  cam = engine::Camera::main();
+  look = GetComponent<Look>();
+  anim = GetComponent<engine::Animator>();
+}
 
 void Shooter::Start() {
   // The file keeps each count plus one; a missing key reads as 6.
@@ -20,6 +30,13 @@ void Shooter::Start() {
   totalBoogieNades =
       std::max(0, engine::PlayerPrefs::GetInt(MyPlayerPrefs::boogieNade, MyPlayerPrefs::boogieNadeDefault + 1) - 1);
 }
+
+void Shooter::Update() {}
+void Shooter::SwitchWeapon(bool) {}
+void Shooter::TakeInput() {}
+void Shooter::Shoot() {}
+void Shooter::ResetTimer() {}
+void Shooter::FindRocketTarget() {}
 
 void Shooter::StoreThrowableCount(Weapon& weapon) {
   const std::string& name = weapon.gameObject()->name;
@@ -60,6 +77,12 @@ void Shooter::SwitchWeaponDirectly(int id) {
       walker->SetWalkSpeed(id == kHeavyGun ? 6.0f : 9.0f);
     }
   }
+}
+
+const engine::MethodTable& Shooter::Methods() const {
+  static const engine::MethodTable table = engine::MethodTable::Of<Shooter>(
+      "Shooter", {{"ResetTimer", &Shooter::ResetTimer}, {"FindRocketTarget", &Shooter::FindRocketTarget}});
+  return table;
 }
 
 }  // namespace game

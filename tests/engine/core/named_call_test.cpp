@@ -27,6 +27,17 @@ class SelfScheduler : public Component {
   }
 };
 
+// Takes a flag, as animation events hand one over.
+class Flag : public Component {
+ public:
+  std::vector<bool> seen;
+  void Set(bool on) { seen.push_back(on); }
+  const MethodTable& Methods() const override {
+    static const MethodTable table = MethodTable::Of<Flag>("Flag", {{"Set", &Flag::Set}});
+    return table;
+  }
+};
+
 TEST(NamedCalls, DuplicatesAllRunAndCancelRemovesThemAll) {
   Journal j;
   Harness h;
@@ -180,6 +191,18 @@ TEST(NamedCalls, MessagesCarryTheirArgument) {
   EXPECT_EQ(j.Count("a.SetValue 7"), 1);
   EXPECT_TRUE(h.Logged("Method Probe.SetValue couldn't be called."));
   EXPECT_TRUE(h.Logged("SendMessage Nobody has no receiver on 'A'!"));
+}
+
+TEST(NamedCalls, AFlagTravelsAsAnInt) {
+  Harness h;
+  GameObject* go = GameObject::Create("A");
+  auto* flag = go->AddComponent<Flag>();
+  go->SendMessage("Set", 1);
+  go->SendMessage("Set", 0);
+  go->SendMessage("Set", -3);
+  go->SendMessage("Set", 1.0f);  // not an int: refused
+  EXPECT_EQ(flag->seen, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(h.Logged("Method Flag.Set couldn't be called."));
 }
 
 }  // namespace

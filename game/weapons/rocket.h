@@ -1,0 +1,46 @@
+#pragma once
+// The launcher rocket: leaves from its spawn pose towards what the crosshair shows and
+// explodes on the first trigger it enters. Only what the character's launcher uses so
+// far; homing on a locked target comes with the rockets.
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+#include "engine/math/vector3.h"
+#include "engine/physics/rigidbody.h"
+
+namespace game {
+
+class Rocket : public engine::Component {
+ public:
+  /// Radius and force multiplier of the blast.
+  static constexpr float kBlastRadius = 12.5f;
+  static constexpr float kBlastForce = 2.0f;
+
+  /// Own body, taken when the object is created.
+  engine::Ref<engine::Rigidbody> rig;
+  /// Launch pose (the launcher's muzzle).
+  engine::Ref<engine::Transform> rocketSpawn;
+  /// Locked target, or none.
+  engine::Ref<engine::Transform> target;
+  /// Set on a copy, which is destroyed after exploding; the launcher's own rocket is only hidden.
+  bool DestroyOnCollision = false;
+  /// Offset added to the target while homing.
+  engine::Vector3 tarOffset;
+
+  void Awake() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+  /// Launches from `rocketSpawn`; the caller sets `target` first.
+  void Fire(float speedMul);
+  /// Explodes now.
+  void Explode();
+  /// Scheduled by name: the straight flight after the dip.
+  void SpeedUp();
+  /// Scheduled by name: a rocket that hit nothing falls.
+  void ActivateGravity();
+
+  const engine::MethodTable& Methods() const override;
+};
+
+}  // namespace game
