@@ -585,6 +585,10 @@ void UIManager::Aim() {
   if (GameManager* hub = GameManager::Instance(); hub != nullptr && hub->player) hub->player->Aim();
 }
 
+void UIManager::ChangeWeapon(bool next) {
+  if (GameManager* hub = GameManager::Instance(); hub != nullptr && hub->shooter) hub->shooter->SwitchWeapon(next);
+}
+
 void UIManager::ShowTutorial(bool show) { SetActive(Tutorial, show); }
 
 void UIManager::NavTutorial(int next) {

@@ -195,6 +195,8 @@ class UIManager : public engine::Component {
 
   /// The aim button: the character aims or stops aiming.
   void Aim();
+  /// The weapon buttons: the next or previous weapon the character may hold.
+  void ChangeWeapon(bool next);
   /// The tutorial panel.
   void ShowTutorial(bool show);
   /// Turns the tutorial page by `next` (+1 or -1), staying within the pages.
