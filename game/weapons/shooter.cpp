@@ -341,6 +341,7 @@ void Shooter::LaunchRocket(Weapon& launcher) {
     fired = copy != nullptr ? copy->GetComponent<Rocket>() : nullptr;
     if (fired == nullptr) return;
     fired->DestroyOnCollision = true;
+    fired->rocketSpawn = own->rocketSpawn;  // a copy is built afresh, without the scene's links
   } else {
     own->gameObject()->SetActive(true);
   }
