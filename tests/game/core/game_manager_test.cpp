@@ -11,10 +11,13 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/core.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/quality_settings.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/harness.h"
+#include "game/city/man_ai.h"
 #include "game/city/mission_control.h"
 #include "game/core/progress_manager.h"
 #include "game/save/player_prefs_keys.h"
@@ -329,6 +332,53 @@ TEST_F(StandUp, AForcedStandUpCancelsThePendingRetry) {
   hub->StandUp();
   EXPECT_TRUE(player->gameObject()->activeSelf());
   EXPECT_FALSE(hub->IsInvoking("TryStandUp"));
+}
+
+TEST_F(Hub, TheDecalPoolHandsOutTenThenReusesThemOldestFirst) {
+  Boot(0, 0);
+  h.engine().RegisterTemplate("TestDecal", [] { return engine::GameObject::Create("Decal"); });
+  hub->bulletMark = "TestDecal";
+  engine::GameObject* holder = engine::GameObject::Create("Wall");
+  std::vector<engine::GameObject*> first;
+  for (int i = 0; i < 10; ++i) {
+    engine::GameObject* decal = hub->GetBulletDecal();
+    ASSERT_NE(decal, nullptr);
+    decal->transform()->SetParent(holder->transform());
+    first.push_back(decal);
+  }
+  EXPECT_EQ(hub->GetBulletDecal(), first[0]) << "the eleventh is the first again";
+  EXPECT_EQ(first[0]->transform()->parent(), nullptr) << "taken off what it was stuck to";
+  engine::Destroy(first[1]);
+  h.Step(1, kStep);
+  engine::GameObject* remade = hub->GetBulletDecal();
+  ASSERT_NE(remade, nullptr);
+  EXPECT_NE(remade, first[1]);
+  EXPECT_EQ(hub->bulletDecals[1].get(), remade) << "made anew in its place";
+  EXPECT_EQ(hub->GetBulletDecal(), first[2]);
+
+  hub->totalBulletMarks = 0;
+  EXPECT_EQ(hub->GetBulletDecal(), nullptr) << "a pool of nothing hands out nothing";
+}
+
+TEST_F(Hub, AShotScaresThePeopleWithinTenMetresWhoAreNotFrozen) {
+  Boot(0, 0);
+  const engine::Vector3 shot(300, 0, 300);
+  auto person = [&](const char* name, float x, bool frozen) {
+    engine::GameObject* body = engine::GameObject::Create(name);
+    body->tag = "PPL";
+    body->transform()->SetPosition(shot + engine::Vector3(x, 1, 0));
+    body->AddComponent<engine::CapsuleCollider>();
+    body->AddComponent<ManAI>()->IsFrozen = frozen;
+  };
+  person("Near", 4, false);
+  person("Frozen", -4, true);
+  person("Far", 12, false);
+  engine::Physics::SyncTransforms();
+  h.ClearLog();
+  hub->ScarePeople(shot, true);
+  EXPECT_TRUE(h.Logged("ManAI: Near is scared; people are not in this build yet"));
+  EXPECT_FALSE(h.Logged("ManAI: Frozen is scared; people are not in this build yet"));
+  EXPECT_FALSE(h.Logged("ManAI: Far is scared; people are not in this build yet"));
 }
 
 }  // namespace
