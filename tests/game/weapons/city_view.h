@@ -24,6 +24,15 @@ namespace game::testing {
 
 inline constexpr double kViewFrame = 0.02;
 
+// Gun ids of the city's shooter.
+inline constexpr int kHands = 0;
+inline constexpr int kRevolver = 1;
+inline constexpr int kPistol = 3;
+inline constexpr int kShotgun = 4;
+inline constexpr int kGrenade = 6;
+inline constexpr int kLauncher = 8;
+inline constexpr int kMoneyGrenade = 9;
+
 struct CityView {
   engine::testing::Harness h;
   GameManager* hub = nullptr;

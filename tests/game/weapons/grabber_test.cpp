@@ -18,12 +18,10 @@ namespace game {
 namespace {
 
 using testing::kViewFrame;
-
-// Gun ids of the city's shooter.
-constexpr int kHands = 0;
-constexpr int kRevolver = 1;
-constexpr int kGrenade = 6;
-constexpr int kMoneyGrenade = 9;
+using testing::kHands;
+using testing::kRevolver;
+using testing::kGrenade;
+using testing::kMoneyGrenade;
 constexpr int kNoGun = -1;
 
 /// The context buttons as the player sees them.

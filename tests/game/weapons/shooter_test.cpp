@@ -39,15 +39,13 @@
 namespace game {
 namespace {
 
+using testing::kGrenade;
+using testing::kHands;
+using testing::kLauncher;
+using testing::kMoneyGrenade;
+using testing::kPistol;
+using testing::kShotgun;
 using testing::kViewFrame;
-
-// Gun ids of the city's shooter.
-constexpr int kHands = 0;
-constexpr int kPistol = 3;
-constexpr int kShotgun = 4;
-constexpr int kGrenade = 6;
-constexpr int kLauncher = 8;
-constexpr int kMoneyGrenade = 9;
 
 struct ShooterOnCity : ::testing::Test, testing::CityView {
   TouchControls* fire = nullptr;
