@@ -45,6 +45,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner0)
       anchor(0.0f, nullptr, nullptr) {
   world.setGravity(btVector3(0, 0, 0));  // gravity is applied by the engine, per body
   world.setForceUpdateAllAabbs(false);
+  // Bullet drops the pairs whose boxes have parted a tenth at a time, and a deep contact's
+  // point can outlive the parting (a move along its normal only deepens it): checking
+  // every pair each step makes a parting heard at the next step, whatever the world holds.
+  broadphase.m_cupdates = 100;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.getSolverInfo().m_numIterations = 10;
   gContactAddedCallback = &AverageMaterials;

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/scenes/city_hud_parts.h"
 #include "game/scenes/ui_kit.h"
+#include "game/ui/touch_controls.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::city_hud {
@@ -26,6 +27,7 @@ constexpr Vector2 kTopRight{1.0f, 1.0f};
 constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr float kStickBase = 320.0f;
 constexpr float kStickKnob = 140.0f;
+const engine::Color kFire{0.88f, 0.24f, 0.14f, 0.85f};
 
 /// A zero-size group at a point of the panel; what it holds is placed from that point.
 engine::GameObject* Edge(engine::GameObject& panel, const char* name, Vector2 anchor) {
@@ -54,6 +56,14 @@ engine::Transform* StanceButton(engine::GameObject& parent, const std::string& n
   return button->transform();
 }
 
+/// The round fire button, held while a finger is on it.
+void FireButton(engine::GameObject& parent, Vector2 position, float size) {
+  engine::Image* face = kit::Panel(parent, "FireButton", position, {size, size}, kFire);
+  face->sprite = kit::DiscSprite();
+  face->gameObject()->AddComponent<TouchControls>();
+  kit::Label(*face->gameObject(), "Text", "FIRE", {0.0f, 0.0f}, {size, size}, 40)->fontStyle = engine::FontStyle::Bold;
+}
+
 void BuildOnFoot(engine::GameObject& controls, UIManager& ui) {
   engine::GameObject* panel = ControlPanel(controls, "FPSControls", true);
   ui.FPSControls = panel;
@@ -61,12 +71,20 @@ void BuildOnFoot(engine::GameObject& controls, UIManager& ui) {
 
   engine::GameObject* right = Edge(*panel, "Buttons", kBottomRight);
   kit::HoldButton(*right, "JumpButton", "JUMP", {-110.0f, 110.0f}, {150.0f, 150.0f}, "Jump");
-  Control(*right, "AimButton", "AIM", {-285.0f, 185.0f}, {130.0f, 130.0f})
+  FireButton(*right, {-290.0f, 160.0f}, 180.0f);
+  Control(*right, "AimButton", "AIM", {-110.0f, 285.0f}, {120.0f, 120.0f})
       ->GetComponent<engine::Button>()
       ->onClick.AddListener([&ui] { ui.Aim(); });
-  Control(*right, "SwitchWeaponButton", "GUN", {-110.0f, 290.0f}, {110.0f, 110.0f});
-  ui.bulletCountText =
-      kit::Label(*right, "BulletCountText", "", {-290.0f, 300.0f}, {220.0f, 50.0f}, 38, TextAnchor::MiddleRight);
+  // The weapon row over the fire button: previous, the held weapon's icon over its
+  // counter, next. The weapons put their icons in the group.
+  kit::TextButton(
+      *right, "PrevWeaponButton", "<", {-480.0f, 320.0f}, {80.0f, 80.0f}, [&ui] { ui.ChangeWeapon(false); },
+      kit::kQuietButtonColor, 48);
+  kit::TextButton(
+      *right, "NextWeaponButton", ">", {-225.0f, 320.0f}, {80.0f, 80.0f}, [&ui] { ui.ChangeWeapon(true); },
+      kit::kQuietButtonColor, 48);
+  kit::Group(*right, "WeaponIcons", {-352.0f, 338.0f}, {150.0f, 56.0f});
+  ui.bulletCountText = kit::Label(*right, "BulletCountText", "", {-352.0f, 286.0f}, {170.0f, 44.0f}, 30);
   ui.crouchBtn = StanceButton(*right, "CrouchButton", "CROUCH", {-440.0f, 70.0f});
   ui.proneBtn = StanceButton(*right, "ProneButton", "PRONE", {-550.0f, 70.0f});
 }

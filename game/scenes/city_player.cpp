@@ -1,5 +1,5 @@
-// The character: the walking body, the look camera with its gun controller and probe,
-// one weapon model per gun id under the camera, the ragdoll and the selfie model; and the
+// The character: the walking body, the look camera with its gun controller and probe
+// (its weapons are built by city_weapons.cpp), the ragdoll and the selfie model; and the
 // hub's pieces around it: the two characters' standing points, the fly-over camera rig,
 // the guide arrow and the destination marker.
 
@@ -23,11 +23,11 @@
 #include "game/player/player_controller.h"
 #include "game/player/player_ragdoll.h"
 #include "game/scenes/city_scene.h"
+#include "game/scenes/city_weapons.h"
 #include "game/scenes/scene_kit.h"
 #include "game/services/selfie.h"
 #include "game/weapons/grabber.h"
 #include "game/weapons/shooter.h"
-#include "game/weapons/weapon.h"
 
 namespace game {
 
@@ -36,61 +36,12 @@ namespace {
 using scene_kit::Paint;
 using scene_kit::Shape;
 
-struct WeaponSetup {
-  const char* name;
-  WeaponType type;
-  int magSize;
-  int ammo;
-  int shopAmmo;
-  float explosionDelay;
-  int throwPow;
-  float spread;  // 0: a scoped gun
-};
-
-// Gun ids in order: 0 the bare hands, 1 and 2 the two characters' own guns, then the
-// shop's guns and the throwables.
-constexpr WeaponSetup kWeapons[] = {
-    {"Slap_Rig", WeaponType::Hand, 1, 0, 0, 2.0f, 10, 0.01f},
-    {"Revolver_Rig", WeaponType::Pistol, 6, 36, 18, 2.0f, 10, 0.01f},
-    {"SMG_Rig", WeaponType::Rifle, 25, 100, 50, 2.0f, 10, 0.03f},
-    {"Pistol_Rig", WeaponType::Pistol, 6, 60, 30, 2.0f, 10, 0.015f},
-    {"Shotgun_Rig", WeaponType::ShotGun, 2, 20, 10, 2.0f, 10, 0.08f},
-    {"Rifle_Rig", WeaponType::Rifle, 30, 120, 60, 2.0f, 10, 0.0f},
-    {"Grenade_Rig", WeaponType::Grenade, 1, 6, 3, 2.5f, 10, 0.01f},
-    {"Boogie Bomb_Rig", WeaponType::Grenade, 1, 6, 2, 1.5f, 10, 0.01f},
-    {"Rocket Launcher_Rig", WeaponType::launcher, 1, 6, 3, 2.0f, 10, 0.01f},
-    {"Money_Rig", WeaponType::Grenade, 1, 0, 0, 2.0f, 12, 0.01f},
-};
-
 // Where each character stands at the start: the first downtown, the second at the docks.
 struct StandingPoint {
   engine::Vector3 position;
   float yaw;
 };
 constexpr StandingPoint kStandingPoints[] = {{{0.0f, 0.05f, 0.0f}, 0.0f}, {{400.0f, 0.05f, 20.0f}, -90.0f}};
-
-void BuildWeapons(Shooter& shooter, engine::Transform& eye) {
-  for (const WeaponSetup& setup : kWeapons) {
-    engine::GameObject* model = engine::GameObject::Create(setup.name, &eye);
-    auto* weapon = model->AddComponent<Weapon>();
-    weapon->type = setup.type;
-    weapon->magSize = setup.magSize;
-    weapon->ammo = setup.ammo;
-    weapon->shopAmmo = setup.shopAmmo;
-    weapon->explosionDelay = setup.explosionDelay;
-    weapon->throwPow = setup.throwPow;
-    weapon->spread = setup.spread;
-    if (setup.type == WeaponType::Grenade) {
-      weapon->fakeGrenade = engine::GameObject::Create("HandGrenade", model->transform())->transform();
-    }
-    if (setup.type == WeaponType::launcher) {
-      weapon->fakeRocket = engine::GameObject::Create("FakeRocket", model->transform())->transform();
-    }
-    model->SetActive(shooter.Guns.empty());  // the bare hands are held at the start
-    shooter.Guns.emplace_back(weapon);
-  }
-  shooter.CurrentGun = shooter.Guns.front();
-}
 
 // The ragdoll: the root body (hips), then the body the stand-up watches (chest, jointed
 // to the hips), whose fourth child is the electric-shock effect, then its camera. The
@@ -249,13 +200,14 @@ void BuildCityPlayer() {
   probe->grabLayer = engine::Physics::DefaultRaycastLayers;
   probe->focusLayer = engine::Physics::DefaultRaycastLayers;
   auto* shooter = eye->AddComponent<Shooter>();
-  BuildWeapons(*shooter, *eye->transform());
 
   auto* player = body->AddComponent<PlayerController>();
   BuildRagdoll(*player);
   BuildSelfieModel(*player, *eye->transform());
   player->armRig = BuildArmRig(*player, *eye->transform());
   player->grabBody = BuildGrabAnchor(*eye->transform());
+  // After the selfie model, whose body material the bare hands share.
+  BuildCityWeapons(*shooter, *eye->transform(), player->playerMat);
 
   if (GameManager* hub = BuildingHub()) {
     hub->player = player;

@@ -1,16 +1,22 @@
 // A yard south-west of the start to try the character out: a 12 m tower with stairs to
 // fall from, crates and barrels to carry and throw, a save point, a destination and an
-// electric fence.
+// electric fence; and, a short walk ahead and left of the start, a shooting range: a
+// brick wall facing the start to take bullet marks, crates to shoot about and a parked
+// car for the launcher to lock on to.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/collider_shape.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/texture2d.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
 
@@ -61,6 +67,72 @@ engine::GameObject* Prop(engine::Transform* yard, const std::string& name, engin
   return prop;
 }
 
+// The range stands on the grass left of the road, turned to face the start.
+constexpr Vector3 kRangeAt{-8.0f, 0.0f, 24.0f};
+constexpr float kRangeYaw = -18.0f;
+constexpr Vector3 kWallSize{8.0f, 4.0f, 0.4f};
+
+// Bricks of 16 x 8 pixels, every other row shifted by half a brick, in mortar lines; the
+// pixels stay readable so a hit can take the colour it strikes.
+engine::Texture2DPtr BrickTexture() {
+  constexpr int kWidth = 128, kHeight = 64, kBrickW = 16, kBrickH = 8;
+  auto texture = std::make_shared<engine::Texture2D>(kWidth, kHeight);
+  texture->name = "Bricks";
+  const engine::Color mortar(0.78f, 0.76f, 0.7f);
+  for (int y = 0; y < kHeight; ++y) {
+    const int row = y / kBrickH;
+    const int shift = row % 2 == 0 ? 0 : kBrickW / 2;
+    for (int x = 0; x < kWidth; ++x) {
+      const int column = (x + shift) / kBrickW;
+      const bool joint = y % kBrickH == 0 || (x + shift) % kBrickW == 0;
+      // A fixed spread of shades between bricks.
+      const float shade = 0.06f * static_cast<float>((row * 7 + column * 3) % 4);
+      texture->SetPixel(x, y, joint ? mortar : engine::Color(0.62f + shade, 0.26f + shade * 0.5f, 0.18f));
+    }
+  }
+  texture->Apply();
+  return texture;
+}
+
+// A wall whose collider is its own drawn mesh, so hits on it report where on the texture
+// they land.
+void TargetWall(engine::Transform* range) {
+  engine::GameObject* wall = engine::GameObject::Create("TargetWall", range);
+  wall->transform()->SetLocalPosition(Vector3(0, kWallSize.y / 2, 4));
+  wall->transform()->SetLocalScale(kWallSize);
+  const engine::MeshPtr mesh = engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube);
+  wall->AddComponent<engine::MeshFilter>(mesh);
+  const engine::MaterialPtr bricks = Paint("Bricks", engine::Color::white());
+  bricks->SetMainTexture(BrickTexture());
+  wall->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(bricks);
+  auto shape = std::make_shared<engine::CollisionMesh>();
+  shape->vertices = mesh->vertices;
+  shape->triangles = mesh->triangles;
+  shape->uv = mesh->uv;
+  wall->AddComponent<engine::MeshCollider>()->SetSharedMesh(std::move(shape));
+}
+
+// A parked car-sized body the launcher locks on to until the traffic comes.
+void TargetCar(engine::Transform* range) {
+  engine::GameObject* car = engine::GameObject::Create("TargetCar", range);
+  car->tag = "Car";
+  car->transform()->SetLocalPosition(Vector3(-7, 0, -2));
+  car->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 60, 0));
+  auto* box = car->AddComponent<engine::BoxCollider>();
+  box->SetCenter(Vector3(0, 0.75f, 0));
+  box->SetSize(Vector3(1.9f, 1.5f, 4.3f));
+  Shape("Body", car->transform(), Vector3(0, 0.6f, 0), Vector3(1.9f, 0.7f, 4.3f),
+        Paint("CarPaint", {0.15f, 0.35f, 0.75f}));
+  Shape("Cabin", car->transform(), Vector3(0, 1.2f, -0.2f), Vector3(1.7f, 0.55f, 2.2f),
+        Paint("CarGlass", {0.2f, 0.25f, 0.3f}));
+  const engine::MaterialPtr tyre = Paint("Tyre", {0.08f, 0.08f, 0.08f});
+  for (int i = 0; i < 4; ++i) {
+    const float side = i % 2 == 0 ? -0.95f : 0.95f;
+    const float end = i < 2 ? 1.35f : -1.35f;
+    Shape("Wheel" + std::to_string(i), car->transform(), Vector3(side, 0.35f, end), Vector3(0.3f, 0.7f, 0.7f), tyre);
+  }
+}
+
 }  // namespace
 
 void BuildCityYard() {
@@ -99,6 +171,16 @@ void BuildCityYard() {
           Vector3(0.15f, 2, 0.15f), wire);
   }
   Shape("Wires", fence->transform(), Vector3(0, 1.4f, 0), Vector3(0.05f, 0.05f, 2.5f), wire);
+
+  engine::Transform* range = engine::GameObject::Create("ShootingRange", root)->transform();
+  range->SetPositionAndRotation(kRangeAt, engine::Quaternion::Euler(0, kRangeYaw, 0));
+  TargetWall(range);
+  const float crates[][2] = {{-1.5f, 0.0f}, {-0.4f, 0.3f}, {0.8f, -0.2f}, {2.0f, 0.2f}};
+  for (size_t i = 0; i < std::size(crates); ++i) {
+    Prop(range, "RangeCrate" + std::to_string(i), engine::PrimitiveType::Cube,
+         Vector3(crates[i][0], 0.4f, crates[i][1]), Vector3(0.8f, 0.8f, 0.8f), wood, 5.0f);
+  }
+  TargetCar(range);
 }
 
 }  // namespace game

@@ -1,7 +1,12 @@
 #include "game/scenes/ui_kit.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <utility>
 
+#include "engine/render/sprite_textures.h"
+#include "engine/render/texture2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
@@ -229,6 +234,28 @@ engine::InputField* TextEntry(engine::GameObject& parent, const std::string& nam
   field->textComponent = text;
   field->placeholder = placeholder;
   return field;
+}
+
+engine::UiSprite DiscSprite() {
+  constexpr const char* kName = "Disc";
+  constexpr int kSize = 64;
+  engine::SpriteTextures& sprites = engine::SpriteTextures::Get();
+  if (sprites.Find(kName) == nullptr) {
+    auto texture = std::make_shared<engine::Texture2D>(kSize, kSize);
+    texture->name = kName;
+    const float centre = kSize / 2.0f;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const float d = std::hypot(static_cast<float>(x) + 0.5f - centre, static_cast<float>(y) + 0.5f - centre);
+        // A pixel of soft edge keeps the rim smooth.
+        const float alpha = std::clamp(centre - d, 0.0f, 1.0f);
+        texture->SetPixel(x, y, engine::Color(1.0f, 1.0f, 1.0f, alpha));
+      }
+    }
+    texture->Apply();
+    sprites.Set(kName, texture);
+  }
+  return {kName, {static_cast<float>(kSize), static_cast<float>(kSize)}};
 }
 
 }  // namespace game::ui_kit

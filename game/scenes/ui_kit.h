@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/touch_button.h"
+#include "engine/ui/ui_sprite.h"
 
 namespace game::ui_kit {
 
@@ -75,6 +76,9 @@ engine::Joystick* Stick(engine::GameObject& parent, const std::string& name, eng
                         engine::Joystick::AxisOption axes = engine::Joystick::AxisOption::Both,
                         const std::string& horizontalAxis = "Horizontal",
                         const std::string& verticalAxis = "Vertical");
+/// A white disc on a clear ground, for round buttons and icon dots; its texture is made
+/// for the current engine on first use.
+engine::UiSprite DiscSprite();
 /// A one-line text entry with a greyed hint shown while it is empty.
 engine::InputField* TextEntry(engine::GameObject& parent, const std::string& name, const std::string& hint,
                               engine::Vector2 position, engine::Vector2 size, int fontSize = 36);

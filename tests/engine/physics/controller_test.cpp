@@ -122,6 +122,27 @@ TEST_F(Walk, WalkingIntoATriggerEntersIt) {
   EXPECT_GT(cc->transform()->position().z, 3.0f);  // triggers do not stop the walker
 }
 
+TEST_F(Walk, MovedOutOfATriggerLeavesItAtTheNextStepHoweverManyPairsTheWorldKeeps) {
+  std::vector<std::string> log;
+  // The walker stands wholly inside the zone.
+  GameObject* zone = StaticBox("Zone", Vector3(0, 1.1f, 0), Vector3(3, 3, 3), true);
+  zone->AddComponent<ContactLog>(&log);
+  // Elsewhere on the floor, boxes resting on it: pairs the world keeps meanwhile.
+  for (int i = 0; i < 12; ++i) DynamicBox("Crate" + std::to_string(i), Vector3(-16.0f + 2.0f * i, 0.5f, -15));
+  const Vector3 inside(0, 1.1f, 0);
+  int round = 0;
+  // Out along each axis: one of them runs along the deep contact's normal.
+  for (const Vector3 away : {Vector3(0, 0, 15), Vector3(15, 0, 0), Vector3(0, 0, -12), Vector3(-15, 0, 0)}) {
+    ++round;
+    cc->transform()->SetPosition(inside);
+    h.Step(2, 1.0 / 60.0);
+    ASSERT_EQ(CountOf(log, "Zone TriggerEnter Player"), round);
+    cc->transform()->SetPosition(inside + away);
+    h.Step(1, 1.0 / 60.0);
+    ASSERT_EQ(CountOf(log, "Zone TriggerExit Player"), round) << "moved by " << away.x << ", " << away.z;
+  }
+}
+
 TEST_F(Walk, BadMovesAreRefused) {
   WalkFor(Vector3::zero(), 0.2);
   const Vector3 before = cc->transform()->position();
