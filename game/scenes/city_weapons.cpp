@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -375,25 +376,41 @@ engine::GameObject* BuildIcon(engine::GameObject& icons, const std::string& name
 // ---------------------------------------------------------------------------------------
 // The rocket and the bullet marks
 
-void BuildRocket(Shooter& shooter, engine::Transform& eye, engine::Transform& spawn, WeaponModelBuilder& b) {
-  engine::GameObject* object = engine::GameObject::Create("Rocket", &eye);
-  // Shot rays look through it.
-  object->SetLayer(kIgnoreRaycastLayer);
-  object->transform()->SetPositionAndRotation(spawn.position(), spawn.rotation());
-  auto* body = object->AddComponent<engine::Rigidbody>();
-  body->SetUseGravity(false);
-  body->SetMass(0.5f);
-  auto* trigger = object->AddComponent<engine::SphereCollider>();
-  trigger->SetRadius(0.15f);
-  trigger->SetIsTrigger(true);
-  b.SetDrawnInIcon(false);
-  engine::Transform* t = object->transform();
-  b.Part("Body", PartForm::Tube, {}, {0.07f, 0.07f, 0.45f}, Tone::Olive, {}, t);
-  b.Part("Nose", PartForm::Ball, {0, 0, 0.24f}, {0.07f, 0.07f, 0.12f}, Tone::Red, {}, t);
-  b.Part("FinsFlat", PartForm::Box, {0, 0, -0.2f}, {0.16f, 0.01f, 0.06f}, Tone::Dark, {}, t);
-  b.Part("FinsUpright", PartForm::Box, {0, 0, -0.2f}, {0.01f, 0.16f, 0.06f}, Tone::Dark, {}, t);
-  b.Part("Exhaust", PartForm::Ball, {0, 0, -0.25f}, {0.05f, 0.05f, 0.05f}, Tone::Flame, {}, t);
-  auto* rocket = object->AddComponent<Rocket>();
+/// The launcher's rocket is a template: a second launch while the first still flies
+/// copies it.
+constexpr const char* kRocketTemplate = "LauncherRocket";
+
+void RegisterRocket(const engine::MaterialPtr& skin) {
+  // One set of meshes and paints for every copy.
+  auto builder = std::make_shared<WeaponModelBuilder>(skin);
+  builder->SetDrawnInIcon(false);
+  engine::Engine::Current().RegisterTemplate(kRocketTemplate, [builder] {
+    engine::GameObject* object = engine::GameObject::Create("Rocket");
+    // Shot rays look through it.
+    object->SetLayer(kIgnoreRaycastLayer);
+    auto* body = object->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetMass(0.5f);
+    auto* trigger = object->AddComponent<engine::SphereCollider>();
+    trigger->SetRadius(0.15f);
+    trigger->SetIsTrigger(true);
+    WeaponModelBuilder& b = *builder;
+    engine::Transform* t = object->transform();
+    b.Part("Body", PartForm::Tube, {}, {0.07f, 0.07f, 0.45f}, Tone::Olive, {}, t);
+    b.Part("Nose", PartForm::Ball, {0, 0, 0.24f}, {0.07f, 0.07f, 0.12f}, Tone::Red, {}, t);
+    b.Part("FinsFlat", PartForm::Box, {0, 0, -0.2f}, {0.16f, 0.01f, 0.06f}, Tone::Dark, {}, t);
+    b.Part("FinsUpright", PartForm::Box, {0, 0, -0.2f}, {0.01f, 0.16f, 0.06f}, Tone::Dark, {}, t);
+    b.Part("Exhaust", PartForm::Ball, {0, 0, -0.25f}, {0.05f, 0.05f, 0.05f}, Tone::Flame, {}, t);
+    object->AddComponent<Rocket>();
+    return object;
+  });
+}
+
+void BuildRocket(Shooter& shooter, engine::Transform& eye, engine::Transform& spawn, const engine::MaterialPtr& skin) {
+  RegisterRocket(skin);
+  engine::GameObject* object = engine::Instantiate(kRocketTemplate, spawn.position(), spawn.rotation(), &eye);
+  if (object == nullptr) return;
+  auto* rocket = object->GetComponent<Rocket>();
   rocket->rocketSpawn = &spawn;
   object->SetActive(false);
   shooter.rocket = rocket;
@@ -452,7 +469,7 @@ void BuildCityWeapons(Shooter& shooter, engine::Transform& eye, const engine::Ma
     if (setup.type == WeaponType::launcher && points.barrel) {
       engine::Transform* spawn = b.Group("RocketSpawn", points.muzzle + Vector3(0.0f, 0.0f, kRocketLead));
       spawn->LookAt(eye.TransformPoint(Vector3(0.0f, 0.0f, kRocketAimDistance)), eye.up());
-      BuildRocket(shooter, eye, *spawn, b);
+      BuildRocket(shooter, eye, *spawn, skin);
     }
     if (points.slapFire != nullptr && !shooter.slapFire) shooter.slapFire = points.slapFire->gameObject();
 

@@ -15,7 +15,6 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/physics/sphere_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture2d.h"
@@ -158,6 +157,7 @@ TEST_F(ShooterOnCity, AShotgunLosesDamageWithDistanceUnlessItReachesFifty) {
   Weapon& shotgun = Hold(kShotgun);
   ASSERT_EQ(shotgun.type, WeaponType::ShotGun);
   shotgun.gunDamage = 50;
+  shotgun.damageForce = 100;
   int n = 0;
   for (const Case& c : cases) {
     if (c.head) {
@@ -267,7 +267,9 @@ TEST_F(ShooterOnCity, EachKindOfHitHasItsEffectBlinkAndParticle) {
   engine::testing::Harness& harness = h;
   harness.engine().RegisterTemplate("TestMark", [] { return engine::GameObject::Create("Mark"); });
   hub->bulletMark = "TestMark";
-  Hold(kPistol);
+  Weapon& pistol = Hold(kPistol);
+  pistol.gunDamage = 20;
+  pistol.damageForce = 100;
   engine::ParticleSystem* hit = FxManager::Instance()->hitPs.get();
   ASSERT_NE(hit, nullptr);
   const engine::Vector3 away(0, -500, 0);
@@ -413,23 +415,10 @@ TEST_F(ShooterOnCity, TheLockOnNeedsFourSamplesOnOneCar) {
 }
 
 TEST_F(ShooterOnCity, TheLauncherReloadsOneRocketAndASecondShotFliesAsACopy) {
-  h.engine().RegisterTemplate("TestRocket", [] {
-    engine::GameObject* rocket = engine::GameObject::Create("TestRocket");
-    rocket->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
-    auto* sphere = rocket->AddComponent<engine::SphereCollider>();
-    sphere->SetIsTrigger(true);
-    sphere->SetRadius(0.2f);
-    rocket->AddComponent<Rocket>();
-    return rocket;
-  });
-  engine::GameObject* own = engine::Instantiate("TestRocket", grabber->transform());
-  ASSERT_NE(own, nullptr);
-  own->SetActive(false);
-  auto* rocket = own->GetComponent<Rocket>();
-  engine::GameObject* spawn = engine::GameObject::Create("Spawn", grabber->transform());
-  spawn->transform()->SetLocalPosition(engine::Vector3(0, 0, 1.5f));
-  rocket->rocketSpawn = spawn->transform();
-  shooter->rocket = rocket;
+  Rocket* rocket = shooter->rocket.get();
+  ASSERT_NE(rocket, nullptr);
+  engine::GameObject* own = rocket->gameObject();
+  ASSERT_FALSE(own->activeSelf()) << "idle until launched";
 
   Weapon& launcher = Hold(kLauncher);
   launcher.magSize = 3;
@@ -448,7 +437,7 @@ TEST_F(ShooterOnCity, TheLauncherReloadsOneRocketAndASecondShotFliesAsACopy) {
 
   ASSERT_TRUE(own->activeSelf()) << "still in flight";
   shooter->Shoot();
-  engine::GameObject* copy = engine::GameObject::Find("TestRocket(Clone)(Clone)");
+  engine::GameObject* copy = engine::GameObject::Find(own->name + "(Clone)");
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->GetComponent<Rocket>()->DestroyOnCollision);
   EXPECT_FALSE(rocket->DestroyOnCollision) << "the launcher's own rocket stays reusable";
