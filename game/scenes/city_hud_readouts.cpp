@@ -226,8 +226,10 @@ void BuildCentre(engine::GameObject& hud, UIManager& ui) {
   ui.ch_spread = spread->gameObject();
   ui.ch_zoom = Hidden(zoom->gameObject());
   ui.ch_dot = dot->gameObject();
-  ui.ch_rocket =
-      Hidden(Shape(*centre, "RocketLock", {0.0f, 0.0f}, {110.0f, 110.0f}, {1.0f, 0.2f, 0.2f, 0.35f})->gameObject());
+  // A ring the lock-on colours: white while searching, amber while locking, red when locked.
+  engine::Image* lock = Shape(*centre, "RocketLock", {0.0f, 0.0f}, {110.0f, 110.0f}, engine::Color::white());
+  lock->sprite = kit::RingSprite();
+  ui.ch_rocket = Hidden(lock->gameObject());
 
   engine::GameObject* message = kit::Group(*centre, "Message", {0.0f, 160.0f}, {1220.0f, 130.0f});
   Backdrop(*message, "Backdrop", {0.0f, 0.0f}, {1000.0f, 120.0f});

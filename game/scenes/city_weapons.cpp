@@ -81,45 +81,47 @@ struct WeaponSetup {
 using T = WeaponType;
 using M = Motion;
 
+// Recoil is small: the view climbs by the pending recoil every frame until it has
+// decayed (2 degrees a second), so a shot of r degrees lifts it by about 15 r² at 60 fps.
 // By gun id: 0 the bare hands, 1 and 2 the two characters' own guns, 3, 4, 5 and 8 the
 // shop's pistol, shotgun, rifle and launcher; the names of 0, 1, 2, 6, 7, 8 and 9 are
 // matched by other code. Gun 17 walks slower.
 constexpr WeaponSetup kWeapons[] = {
     {"Slap_Rig", T::Hand, 1, 100, 0, 0.6f, 0.0f, 0.0f, 0.01f, 20, 100, 3, 2.0f, 10, models::HandsModel, M::Slap, 0.0f,
      0.6f, 180.0f},
-    {"Revolver_Rig", T::Pistol, 6, 36, 18, 0.45f, 0.0f, 3.0f, 0.012f, 35, 150, 70, 2.0f, 10, models::RevolverModel,
+    {"Revolver_Rig", T::Pistol, 6, 36, 18, 0.45f, 0.0f, 0.5f, 0.012f, 35, 150, 70, 2.0f, 10, models::RevolverModel,
      M::Kick, 0.045f, 1.3f, 140.0f},
-    {"SMG_Rig", T::Rifle, 25, 100, 50, 0.09f, 0.0f, 0.8f, 0.035f, 15, 60, 60, 2.0f, 10, models::SmgModel, M::Kick,
+    {"SMG_Rig", T::Rifle, 25, 100, 50, 0.09f, 0.0f, 0.12f, 0.035f, 15, 60, 60, 2.0f, 10, models::SmgModel, M::Kick,
      0.015f, 1.3f, 210.0f},
-    {"Pistol_Rig", T::Pistol, 12, 60, 36, 0.3f, 0.0f, 2.0f, 0.015f, 25, 80, 60, 2.0f, 10, models::PistolModel, M::Kick,
+    {"Pistol_Rig", T::Pistol, 12, 60, 36, 0.3f, 0.0f, 0.4f, 0.015f, 25, 80, 60, 2.0f, 10, models::PistolModel, M::Kick,
      0.03f, 1.1f, 250.0f},
-    {"Shotgun_Rig", T::ShotGun, 5, 25, 10, 0.9f, 0.0f, 6.0f, 0.06f, 50, 300, 40, 2.0f, 10, models::PumpShotgunModel,
+    {"Shotgun_Rig", T::ShotGun, 5, 25, 10, 0.9f, 0.0f, 0.7f, 0.06f, 50, 300, 40, 2.0f, 10, models::PumpShotgunModel,
      M::Pump, 0.07f, 1.5f, 95.0f},
-    {"Rifle_Rig", T::Rifle, 30, 120, 60, 0.12f, 0.0f, 1.2f, 0.02f, 25, 100, 120, 2.0f, 10, models::AssaultRifleModel,
+    {"Rifle_Rig", T::Rifle, 30, 120, 60, 0.12f, 0.0f, 0.15f, 0.02f, 25, 100, 120, 2.0f, 10, models::AssaultRifleModel,
      M::Kick, 0.02f, 1.5f, 170.0f},
     {"Grenade_Rig", T::Grenade, 1, 6, 3, 1.0f, 0.0f, 0.0f, 0.01f, 100, 500, 10, 2.5f, 10, models::GrenadeModel,
      M::Throw, 0.0f, 0.6f, 300.0f},
     {"Boogie Bomb_Rig", T::Grenade, 1, 6, 2, 1.0f, 0.0f, 0.0f, 0.01f, 0, 300, 10, 1.5f, 10, models::BoogieBombModel,
      M::Throw, 0.0f, 0.6f, 330.0f},
-    {"Rocket Launcher_Rig", T::launcher, 1, 6, 3, 1.5f, 0.0f, 5.0f, 0.01f, 100, 500, 200, 2.0f, 10,
+    {"Rocket Launcher_Rig", T::launcher, 1, 6, 3, 1.5f, 0.0f, 0.7f, 0.01f, 100, 500, 200, 2.0f, 10,
      models::LauncherModel, M::Kick, 0.06f, 1.3f, 70.0f},
     {"Money_Rig", T::Grenade, 1, 9999, 0, 0.9f, 0.0f, 0.0f, 0.01f, 0, 100, 10, 2.0f, 12, models::MoneyModel, M::Throw,
      0.0f, 0.6f, 360.0f},
-    {"Sniper_Rig", T::Rifle, 5, 30, 10, 1.4f, 0.0f, 8.0f, 0.0f, 100, 400, 300, 2.0f, 10, models::SniperModel, M::Kick,
+    {"Sniper_Rig", T::Rifle, 5, 30, 10, 1.4f, 0.0f, 0.8f, 0.0f, 100, 400, 300, 2.0f, 10, models::SniperModel, M::Kick,
      0.08f, 1.8f, 120.0f},
-    {"Minigun_Rig", T::Rifle, 200, 600, 200, 0.06f, 16.0f, 0.4f, 0.05f, 12, 80, 90, 2.0f, 10, models::MinigunModel,
+    {"Minigun_Rig", T::Rifle, 200, 600, 200, 0.06f, 16.0f, 0.08f, 0.05f, 12, 80, 90, 2.0f, 10, models::MinigunModel,
      M::Kick, 0.008f, 2.4f, 230.0f},
     {"Snowball_Rig", T::Grenade, 1, 9999, 0, 0.9f, 0.0f, 0.0f, 0.01f, 5, 0, 10, 2.0f, 16, models::SnowballModel,
      M::Throw, 0.0f, 0.6f, 390.0f},
-    {"Magnum_Rig", T::Pistol, 6, 30, 12, 0.6f, 0.0f, 7.0f, 0.01f, 60, 250, 80, 2.0f, 10, models::MagnumModel, M::Kick,
+    {"Magnum_Rig", T::Pistol, 6, 30, 12, 0.6f, 0.0f, 0.65f, 0.01f, 60, 250, 80, 2.0f, 10, models::MagnumModel, M::Kick,
      0.06f, 1.4f, 110.0f},
-    {"Uzi_Rig", T::Rifle, 32, 128, 64, 0.07f, 0.0f, 0.7f, 0.05f, 12, 50, 50, 2.0f, 10, models::UziModel, M::Kick,
+    {"Uzi_Rig", T::Rifle, 32, 128, 64, 0.07f, 0.0f, 0.1f, 0.05f, 12, 50, 50, 2.0f, 10, models::UziModel, M::Kick,
      0.012f, 1.2f, 260.0f},
-    {"Combat Shotgun_Rig", T::ShotGun, 6, 30, 12, 0.55f, 0.0f, 5.0f, 0.05f, 40, 250, 50, 2.0f, 10,
+    {"Combat Shotgun_Rig", T::ShotGun, 6, 30, 12, 0.55f, 0.0f, 0.6f, 0.05f, 40, 250, 50, 2.0f, 10,
      models::CombatShotgunModel, M::Pump, 0.06f, 1.6f, 105.0f},
     {"Bat_Rig", T::Hand, 1, 100, 0, 0.75f, 0.0f, 0.0f, 0.01f, 35, 250, 3, 2.0f, 10, models::BatModel, M::Swing, 0.0f,
      0.6f, 150.0f},
-    {"Heavy MG_Rig", T::Rifle, 100, 300, 100, 0.11f, 0.2f, 1.5f, 0.04f, 30, 120, 120, 2.0f, 10,
+    {"Heavy MG_Rig", T::Rifle, 100, 300, 100, 0.11f, 0.2f, 0.18f, 0.04f, 30, 120, 120, 2.0f, 10,
      models::HeavyMachineGunModel, M::Kick, 0.02f, 2.2f, 85.0f},
 };
 static_assert(std::size(kWeapons) == 18, "one row per gun id");

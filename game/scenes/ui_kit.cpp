@@ -236,26 +236,36 @@ engine::InputField* TextEntry(engine::GameObject& parent, const std::string& nam
   return field;
 }
 
-engine::UiSprite DiscSprite() {
-  constexpr const char* kName = "Disc";
+namespace {
+
+/// A white circle of the sprite's size with a soft rim, hollow inside `hole` pixels of
+/// radius (0: a full disc).
+engine::UiSprite RoundSprite(const char* name, float hole) {
   constexpr int kSize = 64;
   engine::SpriteTextures& sprites = engine::SpriteTextures::Get();
-  if (sprites.Find(kName) == nullptr) {
+  if (sprites.Find(name) == nullptr) {
     auto texture = std::make_shared<engine::Texture2D>(kSize, kSize);
-    texture->name = kName;
+    texture->name = name;
     const float centre = kSize / 2.0f;
     for (int y = 0; y < kSize; ++y) {
       for (int x = 0; x < kSize; ++x) {
         const float d = std::hypot(static_cast<float>(x) + 0.5f - centre, static_cast<float>(y) + 0.5f - centre);
-        // A pixel of soft edge keeps the rim smooth.
-        const float alpha = std::clamp(centre - d, 0.0f, 1.0f);
-        texture->SetPixel(x, y, engine::Color(1.0f, 1.0f, 1.0f, alpha));
+        // A pixel of soft edge keeps the rims smooth.
+        const float outer = std::clamp(centre - d, 0.0f, 1.0f);
+        const float inner = hole > 0.0f ? std::clamp(d - hole, 0.0f, 1.0f) : 1.0f;
+        texture->SetPixel(x, y, engine::Color(1.0f, 1.0f, 1.0f, outer * inner));
       }
     }
     texture->Apply();
-    sprites.Set(kName, texture);
+    sprites.Set(name, texture);
   }
-  return {kName, {static_cast<float>(kSize), static_cast<float>(kSize)}};
+  return {name, {static_cast<float>(kSize), static_cast<float>(kSize)}};
 }
+
+}  // namespace
+
+engine::UiSprite DiscSprite() { return RoundSprite("Disc", 0.0f); }
+
+engine::UiSprite RingSprite() { return RoundSprite("Ring", 26.0f); }
 
 }  // namespace game::ui_kit

@@ -79,6 +79,8 @@ engine::Joystick* Stick(engine::GameObject& parent, const std::string& name, eng
 /// A white disc on a clear ground, for round buttons and icon dots; its texture is made
 /// for the current engine on first use.
 engine::UiSprite DiscSprite();
+/// A white ring, for outlines that take a colour.
+engine::UiSprite RingSprite();
 /// A one-line text entry with a greyed hint shown while it is empty.
 engine::InputField* TextEntry(engine::GameObject& parent, const std::string& name, const std::string& hint,
                               engine::Vector2 position, engine::Vector2 size, int fontSize = 36);
