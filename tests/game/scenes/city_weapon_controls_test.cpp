@@ -61,6 +61,16 @@ TEST_F(WeaponControls, TwoWeaponButtonsTakeThePlaceOfTheOldOne) {
     ASSERT_NE(text, nullptr) << name;
     EXPECT_EQ(text->text(), caption);
   }
+
+  // They cycle the character's weapons: Jack's revolver after the hands, and back.
+  CloseTutorial();
+  const Shooter* shooter = GameManager::Instance()->shooter.get();
+  ASSERT_NE(shooter, nullptr);
+  ASSERT_EQ(shooter->currGunId, 0);
+  driver->Click(Control("NextWeaponButton"));
+  EXPECT_EQ(shooter->currGunId, 1);
+  driver->Click(Control("PrevWeaponButton"));
+  EXPECT_EQ(shooter->currGunId, 0);
 }
 
 TEST_F(WeaponControls, OnFootControlsStayClearOfEachOtherAndTheCrosshair) {
