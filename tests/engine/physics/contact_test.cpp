@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/testing/harness.h"
 #include "physics_fixture.h"
@@ -57,6 +58,32 @@ TEST(Contacts, ChildColliderReportsToItsOwnObjectAndToTheBody) {
   h.Step(15, kStep);
   EXPECT_EQ(CountOf(log, "Car CollisionEnter Floor"), 1);
   EXPECT_EQ(CountOf(log, "Wheel CollisionEnter Floor"), 1);
+}
+
+TEST(Contacts, BodyRunningIntoACharacterHearsItAndTheCharacterDoesNot) {
+  std::vector<std::string> log;
+  Harness h;
+  GameObject* person = GameObject::Create("Person");
+  person->AddComponent<CharacterController>()->SetCenter(Vector3(0, 1, 0));
+  person->AddComponent<ContactLog>(&log);
+  // Floating, so nothing but the character slows it.
+  Rigidbody* cart = DynamicBox("Cart", Vector3(-3, 1, 0));
+  cart->SetUseGravity(false);
+  auto* cartLog = cart->gameObject()->AddComponent<ContactLog>(&log);
+  cart->SetVelocity(Vector3(8, 0, 0));
+  h.Step(30, kStep);
+  EXPECT_EQ(CountOf(log, "Cart CollisionEnter Person"), 1);
+  EXPECT_EQ(CountOf(log, "Person CollisionEnter Cart"), 0);
+  EXPECT_EQ(CountOf(log, "Person CollisionStay Cart"), 0);
+  // The character stood still: the cart ran into it at its own speed.
+  EXPECT_NEAR(cartLog->lastEnter.relativeVelocity.x, -8.0f, 0.5f);
+  ASSERT_GT(cartLog->lastEnter.contactCount(), 0);
+  EXPECT_LT(cartLog->lastEnter.GetContact(0).normal.x, -0.5f);
+
+  cart->transform()->SetPosition(Vector3(-10, 1, 10));
+  h.Step(2, kStep);
+  EXPECT_EQ(CountOf(log, "Cart CollisionExit Person"), 1);
+  EXPECT_EQ(CountOf(log, "Person CollisionExit Cart"), 0);
 }
 
 TEST(Contacts, IgnoredLayerPairsPassThrough) {
