@@ -37,13 +37,13 @@ struct Parking {
   float roll;
 };
 
-// On the north-south road, in the view of the character at the spawn, clear of its line
-// of sight.
+// On the north-south road beyond the gun stands, in the view of the character at the
+// spawn and clear of its line of sight.
 constexpr Parking kParked[] = {
-    {templates::kSedan, {-3.0f, 0.78f, 10.0f}, 0.0f, 0.0f},
-    {templates::kRocketCar, {3.0f, 0.78f, 13.0f}, 0.0f, 0.0f},
-    {templates::kBike, {-3.2f, 0.72f, 16.0f}, 0.0f, 6.0f},
-    {templates::kTruck, {3.4f, 0.9f, 32.0f}, 0.0f, 0.0f},
+    {templates::kSedan, {-3.5f, 0.78f, 18.0f}, 0.0f, 0.0f},
+    {templates::kRocketCar, {3.5f, 0.78f, 20.0f}, 0.0f, 0.0f},
+    {templates::kBike, {-3.3f, 0.72f, 25.0f}, 0.0f, 0.0f},
+    {templates::kTruck, {3.5f, 0.9f, 32.0f}, 0.0f, 0.0f},
 };
 
 void BuildSettings() {

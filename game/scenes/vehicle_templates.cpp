@@ -172,15 +172,16 @@ Suspension* AddWheel(const Spec& spec, GameObject& root, const Axle& axle, float
   wheel->rimHitClip = kit.rimHit;
   wheel->tireAirClip = kit.air;
   wheel->tirePopClip = kit.pop;
-  wheel->impactSnd = Source(*wheelObject, "TyreSound");
 
-  // The cylinder stands along y; the rim lies along the axle (the wheel's z).
+  // The rim is the wheel's first child and the tyre the rim's. The cylinder stands along
+  // y; the rim lies along the axle (the wheel's z).
   GameObject* rim = Cylinder("Rim", wheelObject->transform(), kit.steel);
   rim->transform()->SetLocalEulerAngles(Vector3(90.0f, 0.0f, 0.0f));
   rim->transform()->SetLocalScale(Vector3(2.0f * spec.rimRadius, wheel->rimWidth * 0.5f, 2.0f * spec.rimRadius));
   GameObject* tyre = Cylinder("Tyre", rim->transform(), kit.rubber);
   const float grow = spec.tireRadius / spec.rimRadius;
   tyre->transform()->SetLocalScale(Vector3(grow, spec.tireWidth / wheel->rimWidth, grow));
+  wheel->impactSnd = Source(*wheelObject, "TyreSound");
 
   auto* marks = wheelObject->AddComponent<TireMarkCreate>();
   marks->tireMarkMaterials = {kit.roadMark, kit.grassMark};
@@ -201,6 +202,8 @@ void AddDrivetrain(const Spec& spec, GameObject& root, VehicleParent& vp, const 
   motor->boostBurnRate = 0.5f;
   motor->boostPowerCurve = AnimationCurve::Linear(0.0f, 0.6f, 40.0f, 0.3f);
   motor->damagePitchWiggle = 1.0f;
+  // Crashes wear the engine and, less, the gearbox.
+  motor->strength = 0.2f;
   engine::AudioSource* hum = Source(*engineObject, "EngineSound");
   hum->clip = kit.engineHum;
   hum->loop = true;
@@ -228,6 +231,7 @@ void AddDrivetrain(const Spec& spec, GameObject& root, VehicleParent& vp, const 
   gearbox->shiftDelay = 20.0f;
   gearbox->shiftThreshold = 0.8f;
   gearbox->driveDividePower = 0.0f;
+  gearbox->strength = 0.6f;
   for (Suspension* s : driven) gearbox->outputDrives.emplace_back(s->targetDrive);
   motor->outputDrives = {gearbox->targetDrive};
   motor->transmission = gearbox;
@@ -345,12 +349,15 @@ GameObject* BuildVehicle(const Spec& spec) {
                      Vector3(0.3f, 0.3f, 1.2f), kit.chrome);
   }
   if (spec.kickstand) {
-    // Parked bikes lean on their stand until someone rides them.
-    GameObject* stand = GameObject::Create("Kickstand", root->transform());
-    stand->tag = "Underside";
-    stand->SetLayer(kIgnoreWheelCastLayer);
-    stand->transform()->SetLocalPosition(Vector3(-0.45f, -0.55f, -0.2f));
-    stand->AddComponent<engine::SphereCollider>()->SetRadius(0.08f);
+    // Until it is ridden a bike stands between two small side stands, a little off the
+    // ground, so it rocks on its springs without falling over.
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject* stand = GameObject::Create(side < 0.0f ? "StandLeft" : "StandRight", root->transform());
+      stand->tag = "Underside";
+      stand->SetLayer(kIgnoreWheelCastLayer);
+      stand->transform()->SetLocalPosition(Vector3(side * 0.45f, -0.4f, -0.2f));
+      stand->AddComponent<engine::SphereCollider>()->SetRadius(0.06f);
+    }
   }
   return root;
 }

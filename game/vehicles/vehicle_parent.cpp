@@ -175,6 +175,8 @@ void VehicleParent::FixedUpdate() {
 
   if (!FiniteVector(self->position())) {
     engine::Log::Info("transform is NAN");
+    // Under a parent whose pose overflowed there is no finite way to the origin.
+    if (self->parent() != nullptr) self->SetParent(nullptr, false);
     self->SetPosition(Vector3::zero());
     // Whatever carried the body away would carry it straight back.
     body->SetVelocity(Vector3::zero());

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/core/game_object.h"
@@ -19,11 +21,31 @@
 #include "game/vehicles/ground_surface_instance.h"
 #include "game/vehicles/suspension.h"
 #include "game/vehicles/vehicle_parent.h"
+#include "game/vehicles/vehicle_step_order.h"
 #include "game/vehicles/wheel.h"
 
 namespace game::testing {
 
 inline constexpr double kStep = 0.02;
+
+/// Which wheels may probe in each physics step, read just before the probes run.
+class ProbeWatch : public engine::Component {
+ public:
+  static constexpr int kExecutionOrder = vehicle_order::kRoot + 5;
+  engine::Ref<VehicleParent> vp;
+  std::vector<std::vector<bool>> steps;
+  void FixedUpdate() override {
+    std::vector<bool> now;
+    for (const auto& w : vp->wheels) now.push_back(w->getContact);
+    steps.push_back(now);
+  }
+  /// Steps (of those recorded) in which wheel `i` probed.
+  int Turns(size_t i) const {
+    int n = 0;
+    for (const auto& step : steps) n += i < step.size() && step[i] ? 1 : 0;
+    return n;
+  }
+};
 
 struct VehicleRig {
   engine::testing::Harness h;
@@ -35,6 +57,12 @@ struct VehicleRig {
     auto* surface = ground->AddComponent<GroundSurfaceInstance>();
     surface->surfaceType = 0;
     surface->friction = 1.0f;
+  }
+
+  /// A manager of the city on an object of its own (its Instance is set as it wakes).
+  template <class T>
+  T* Manager(const std::string& name) {
+    return engine::GameObject::Create(name)->AddComponent<T>();
   }
 
   /// A static box.
@@ -65,6 +93,27 @@ struct VehicleRig {
   static GasMotor* Engine(const VehicleParent& vp) { return dynamic_cast<GasMotor*>(vp.engine.get()); }
   static Wheel* WheelAt(const VehicleParent& vp, size_t i) { return i < vp.wheels.size() ? vp.wheels[i].get() : nullptr; }
   static Suspension* SuspensionOf(const Wheel& w) { return w.suspensionParent.get(); }
+
+  /// Throttle `accel` until the car moves at `speed` m/s forward (or `limit` s pass).
+  void DriveUpTo(VehicleParent& car, float speed, double limit = 10.0) {
+    for (double t = 0; t < limit && car.localVelocity.z < speed; t += kStep) {
+      car.SetAccel(1.0f);
+      car.SetBrake(0.0f);
+      Steps(1);
+    }
+    car.SetAccel(0.0f);
+  }
+  /// Holds about `speed` m/s for `seconds`.
+  void Cruise(VehicleParent& car, float speed, double seconds) {
+    for (double t = 0; t < seconds; t += kStep) {
+      const float error = speed - car.localVelocity.z;
+      car.SetAccel(error > 0.0f ? std::min(1.0f, error) : 0.0f);
+      car.SetBrake(error < -1.0f ? 0.3f : 0.0f);
+      Steps(1);
+    }
+    car.SetAccel(0.0f);
+    car.SetBrake(0.0f);
+  }
 };
 
 }  // namespace game::testing
