@@ -145,19 +145,16 @@ TEST(Assist, ACarOnItsSideIsRolledBackOnlyWithASpeedThreshold) {
 
 TEST(Assist, RollOverProbesSeeNoTriggerVolumes) {
   for (bool zone : {false, true}) {
-    SCOPED_TRACE(zone ? "inside a zone" : "beside a wall");
+    SCOPED_TRACE(zone ? "over a zone" : "over a slab");
     VehicleRig rig;
-    // Held still on its side in the air, with only a zone or a wall to its right.
+    // Held still on its side in the air, a metre over a zone or a slab, within the reach
+    // of the probe along its right (now down).
     engine::GameObject* object = engine::Instantiate(vehicle_templates::kSedan, {0, 20.0f, 0},
                                                      engine::Quaternion::Euler(0, 0, 90));
     auto* car = object->GetComponent<VehicleParent>();
     object->GetComponent<engine::Rigidbody>()->SetIsKinematic(true);
-    engine::GameObject* near = rig.Block("Near", {0, 20.0f, 0}, {zone ? 12.0f : 1.0f, 1.0f, 12.0f});
-    if (zone) {
-      near->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
-    } else {
-      near->transform()->SetPosition(Vector3(0, 18.9f, 0));
-    }
+    engine::GameObject* below = rig.Block("Below", {0, 18.8f, 0}, {12.0f, 0.5f, 12.0f});
+    below->GetComponent<engine::BoxCollider>()->SetIsTrigger(zone);
     rig.Run(0.5);
     EXPECT_EQ(object->GetComponent<VehicleAssist>()->rolledOver, !zone);
     EXPECT_EQ(car->groundedWheels, 0);

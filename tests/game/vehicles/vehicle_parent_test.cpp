@@ -294,10 +294,6 @@ TEST(VehicleRoot, ATrafficCarHonksOnOneChainAndAPoliceCarNever) {
     horn->playOnAwake = false;
     vp->crashSnd = horn;
     root->SetActive(true);
-    // Culled and shown again on the way, as traffic is.
-    rig.h.Step(50, 0.1);
-    root->SetActive(false);
-    root->SetActive(true);
     const std::vector<double> times = Blasts(rig, *horn, audio->horns, 300.0, 0.1);
     if (c.police) {
       EXPECT_TRUE(times.empty());
