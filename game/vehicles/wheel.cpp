@@ -83,6 +83,11 @@ void Wheel::BuildDetachedWheel() {
   detachedWheel = loose;
 }
 
+void Wheel::OnDestroy() {
+  engine::GameObject* loose = detachedWheel.get();
+  if (loose != nullptr && connected) engine::Destroy(loose);
+}
+
 void Wheel::Detach() {
   if (!connected) return;
   connected = false;

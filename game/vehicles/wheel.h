@@ -127,6 +127,8 @@ class Wheel : public engine::Component {
   void Start() override;
   /// Drive, grip, tyre state and pose.
   void FixedUpdate() override;
+  /// A loose wheel still waiting to come off goes with the car.
+  void OnDestroy() override;
 
  private:
   void CastForGround();

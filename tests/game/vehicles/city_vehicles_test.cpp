@@ -82,7 +82,9 @@ TEST(CityVehicles, TheParkedVehiclesStandOnTheirWheelsOnTheRoad) {
     for (const auto& w : vp->wheels) {
       const engine::Collider* under = w->contactPoint.col.get();
       ASSERT_NE(under, nullptr);
-      EXPECT_EQ(under->gameObject()->name, "RoadZ");
+      // On the road (at the crossing the east-west road lies there too).
+      const std::string road = under->gameObject()->name;
+      EXPECT_TRUE(road == "RoadZ" || road == "RoadX") << road;
       EXPECT_EQ(w->contactPoint.surfaceType, 0);
     }
   }

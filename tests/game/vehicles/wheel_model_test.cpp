@@ -215,6 +215,23 @@ TEST(Tyres, EachWheelIsATargetForTheShooters) {
   }
 }
 
+TEST(Wheels, TheirLooseWheelsGoWithTheCar) {
+  VehicleRig rig;
+  VehicleParent* car = rig.Spawn(vehicle_templates::kSedan, {0, 0.75f, 0}, 0.0f, 0.1);
+  std::vector<engine::Ref<engine::GameObject>> loose;
+  for (const auto& w : car->wheels) {
+    ASSERT_TRUE(w->detachedWheel);
+    EXPECT_EQ(w->detachedWheel->name, w->gameObject()->name + "'s Detached Wheel");
+    EXPECT_FALSE(w->detachedWheel->activeSelf());
+    loose.push_back(w->detachedWheel);
+  }
+  engine::Ref<engine::Transform> norm = car->norm;
+  engine::Destroy(car->gameObject());
+  rig.Steps(1);
+  for (const auto& object : loose) EXPECT_FALSE(object);
+  EXPECT_FALSE(norm);
+}
+
 /// "Tire Mark" objects under `parent`.
 int Marks(engine::GameObject& parent) {
   int n = 0;
