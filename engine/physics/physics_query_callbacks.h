@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math/mathf.h"
+#include "engine/physics/exact_rays.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/raycast_hit.h"
 
@@ -151,7 +152,11 @@ struct RayQuery : btCollisionWorld::RayResultCallback, HitKeeper {
     m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ObjectPasses(m, static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!ObjectPasses(m, object, mask, triggers)) return false;
+    // Bullet hands each candidate to this filter, which is const; primitive colliders are
+    // met exactly here and Bullet's own (loose) test is kept for meshes.
+    return !const_cast<RayQuery*>(this)->MeetExactly(object);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -166,6 +171,73 @@ struct RayQuery : btCollisionWorld::RayResultCallback, HitKeeper {
                         HitTriangle(r.m_collisionObject, index)),
                 r.m_hitFraction, m_closestHitFraction);
   }
+
+  static bool Primitive(const ColliderSlot& s) {
+    const ColliderShape::Kind k = s.shape.kind;
+    return k == ColliderShape::Kind::Box || k == ColliderShape::Kind::Sphere || k == ColliderShape::Kind::Capsule;
+  }
+
+  /// Tests a standalone primitive, or a body made only of primitives, exactly; false
+  /// leaves the object to Bullet.
+  bool MeetExactly(const btCollisionObject* object) {
+    const ObjInfo* info = Impl::InfoOf(object);
+    if (info == nullptr) return false;
+    if (info->colliderSlot >= 0) {
+      const ColliderSlot* s = m.colliders[static_cast<size_t>(info->colliderSlot)].get();
+      if (s == nullptr || !Primitive(*s)) return false;
+      MeetSlot(info->colliderSlot, object, object->getWorldTransform());
+      return true;
+    }
+    if (info->bodySlot < 0) return false;
+    const BodySlot* b = m.bodies[static_cast<size_t>(info->bodySlot)].get();
+    if (b == nullptr || !b->compound || b->compound->getNumChildShapes() != static_cast<int>(b->children.size())) {
+      return false;
+    }
+    for (int child : b->children) {
+      const ColliderSlot* s = m.colliders[static_cast<size_t>(child)].get();
+      if (s == nullptr || !Primitive(*s)) return false;
+    }
+    // Where the world holds the shapes, which is where a refused pose left them.
+    const btTransform& body = object->getWorldTransform();
+    for (size_t i = 0; i < b->children.size(); ++i) {
+      MeetSlot(b->children[i], object, body * b->compound->getChildTransform(static_cast<int>(i)));
+    }
+    return true;
+  }
+
+  void MeetSlot(int slot, const btCollisionObject* object, const btTransform& pose) {
+    if (!ColliderPasses(m, slot, mask, triggers)) return;
+    const ColliderSlot& s = *m.colliders[static_cast<size_t>(slot)];
+    const Vector3 o = FromBt(pose.invXform(ToBt(from)));
+    const Vector3 d = FromBt(pose.getBasis().transpose() * ToBt(dir));
+    const Vector3 scale = Abs(s.scale);
+    ExactHit e;
+    bool met = false;
+    switch (s.shape.kind) {
+      case ColliderShape::Kind::Box:
+        met = RayBox(o, d, Abs(Vector3::Scale(s.shape.size, scale)) * 0.5f, length, e);
+        break;
+      case ColliderShape::Kind::Sphere: met = RaySphere(o, d, s.shape.radius * MaxAbs(scale), length, e); break;
+      case ColliderShape::Kind::Capsule: {
+        const int axis = static_cast<int>(s.shape.direction);
+        const float across = axis == 0 ? std::max(scale.y, scale.z) : axis == 1 ? std::max(scale.x, scale.z)
+                                                                                 : std::max(scale.x, scale.y);
+        const float r = s.shape.radius * across;
+        Vector3 tip;
+        tip[axis] = std::max(s.shape.height * scale.Get(axis) * 0.5f - r, 0.0f);
+        met = RayCapsule(o, d, -tip, tip, r, length, e);
+        break;
+      }
+      default: break;
+    }
+    if (!met) return;
+    const float fraction = e.distance / length;
+    if (!all && fraction >= m_closestHitFraction) return;
+    if (!all) m_collisionObject = object;
+    Keep(MakeHit(m, slot, from + dir * e.distance, FromBt(pose.getBasis() * ToBt(e.normal)), e.distance, -1), fraction,
+         m_closestHitFraction);
+  }
+
   const Impl& m;
   Vector3 from, dir;
   float length;

@@ -56,19 +56,25 @@ std::map<PhysicsWorld::Impl::PairKey, PhysicsWorld::Impl::GatheredPair> PhysicsW
       if (a == nullptr || b == nullptr) continue;
       const bool trigger = a->isTrigger() || b->isTrigger();
       if (pt.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
+      bool quiet0 = false;
+      bool quiet1 = false;
       if (!trigger) {
-        // Messages need a simulated body on one side; controllers only report their own hits.
+        // Messages need a simulated body on one side. A controller reports its own hits
+        // as it moves; a body running into one hears of it, the controller does not.
         const ObjInfo* ia = Impl::InfoOf(o0);
         const ObjInfo* ib = Impl::InfoOf(o1);
-        if (ia == nullptr || ib == nullptr || (!ia->dynamic && !ib->dynamic) || ia->controller || ib->controller) {
-          continue;
-        }
+        if (ia == nullptr || ib == nullptr || (!ia->dynamic && !ib->dynamic)) continue;
+        if (ia->controller && ib->controller) continue;
+        if ((ia->controller && !ib->dynamic) || (ib->controller && !ia->dynamic)) continue;
+        quiet0 = ia->controller;
+        quiet1 = ib->controller;
       }
       Vector3 normal = FromBt(pt.m_normalWorldOnB);
       Vector3 impulse = normal * pt.getAppliedImpulse();
       if (ca->serial > cb->serial) {
         std::swap(sa, sb);
         std::swap(ca, cb);
+        std::swap(quiet0, quiet1);
         normal = -normal;
         impulse = -impulse;
       }
@@ -76,6 +82,8 @@ std::map<PhysicsWorld::Impl::PairKey, PhysicsWorld::Impl::GatheredPair> PhysicsW
       g.slotA = sa;
       g.slotB = sb;
       g.trigger = trigger;
+      g.quietA = quiet0;
+      g.quietB = quiet1;
       ContactPoint cp;
       cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
       cp.normal = normal;
@@ -94,12 +102,15 @@ std::vector<PhysicsWorld::Impl::ContactEvent> PhysicsWorld::Impl::PairEvents(std
     Collider* b = colliders[static_cast<size_t>(g.slotB)]->ref.get();
     auto it = pairs.find(key);
     const bool fresh = it == pairs.end();
-    if (fresh) pairs[key] = PairRecord{a, b, g.trigger};
-    events.push_back({fresh ? ContactEvent::Enter : ContactEvent::Stay, g.trigger, a, b, std::move(g)});
+    if (fresh) pairs[key] = PairRecord{a, b, g.trigger, g.quietA, g.quietB};
+    const bool quietA = g.quietA;
+    const bool quietB = g.quietB;
+    events.push_back({fresh ? ContactEvent::Enter : ContactEvent::Stay, g.trigger, a, b, std::move(g), quietA, quietB});
   }
   for (auto it = pairs.begin(); it != pairs.end();) {
     if (now.count(it->first) == 0) {
-      events.push_back({ContactEvent::Exit, it->second.trigger, it->second.a, it->second.b, {}});
+      const PairRecord& r = it->second;
+      events.push_back({ContactEvent::Exit, r.trigger, r.a, r.b, {}, r.quietA, r.quietB});
       it = pairs.erase(it);
     } else {
       ++it;
@@ -157,18 +168,20 @@ void PhysicsWorld::Impl::DispatchContacts(std::vector<ContactEvent>& events) {
     }
     const Collision forA = CollisionFor(*a, *b, e.data, true);
     const Collision forB = CollisionFor(*b, *a, e.data, false);
+    const bool toA = !e.quietA;
+    const bool toB = !e.quietB;
     switch (e.kind) {
       case ContactEvent::Enter:
-        SendTo(owner, *a, [&](Component& c) { c.OnCollisionEnter(forA); });
-        if (b->slot_ >= 0 && a->slot_ >= 0) SendTo(owner, *b, [&](Component& c) { c.OnCollisionEnter(forB); });
+        if (toA) SendTo(owner, *a, [&](Component& c) { c.OnCollisionEnter(forA); });
+        if (toB && b->slot_ >= 0 && a->slot_ >= 0) SendTo(owner, *b, [&](Component& c) { c.OnCollisionEnter(forB); });
         break;
       case ContactEvent::Stay:
-        SendTo(owner, *a, [&](Component& c) { c.OnCollisionStay(forA); });
-        if (b->slot_ >= 0 && a->slot_ >= 0) SendTo(owner, *b, [&](Component& c) { c.OnCollisionStay(forB); });
+        if (toA) SendTo(owner, *a, [&](Component& c) { c.OnCollisionStay(forA); });
+        if (toB && b->slot_ >= 0 && a->slot_ >= 0) SendTo(owner, *b, [&](Component& c) { c.OnCollisionStay(forB); });
         break;
       case ContactEvent::Exit:
-        SendTo(owner, *a, [&](Component& c) { c.OnCollisionExit(forA); });
-        if (b->slot_ >= 0 && a->slot_ >= 0) SendTo(owner, *b, [&](Component& c) { c.OnCollisionExit(forB); });
+        if (toA) SendTo(owner, *a, [&](Component& c) { c.OnCollisionExit(forA); });
+        if (toB && b->slot_ >= 0 && a->slot_ >= 0) SendTo(owner, *b, [&](Component& c) { c.OnCollisionExit(forB); });
         break;
     }
   }

@@ -112,6 +112,10 @@ struct PairRecord {
   Ref<Collider> a;
   Ref<Collider> b;
   bool trigger = false;
+  // A character controller's side hears nothing of a body's touch (it reports its own
+  // hits as it moves).
+  bool quietA = false;
+  bool quietB = false;
 };
 
 // What this step's manifolds say of one pair.
@@ -119,6 +123,8 @@ struct GatheredPair {
   int slotA = -1;
   int slotB = -1;
   bool trigger = false;
+  bool quietA = false;
+  bool quietB = false;
   std::vector<ContactPoint> points;  // normals from b towards a
   Vector3 impulse;                   // on a
 };
@@ -132,6 +138,8 @@ struct ContactEvent {
   Ref<Collider> a;
   Ref<Collider> b;
   GatheredPair data;
+  bool quietA = false;
+  bool quietB = false;
 };
 
 }  // namespace physics_detail

@@ -1,6 +1,8 @@
 #include "game/city/ai_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 namespace game {
 
@@ -24,5 +26,22 @@ void AIManager::ResetDist() {
   drivablesDist = ini_drivablesDist;
   aiPeopleDist = ini_aiPeopleDist;
 }
+
+engine::GameObject* AIManager::GetTimothy() {
+  if (timothy.empty()) return nullptr;
+  engine::GameObject* model = engine::Instantiate(timothy);
+  if (model == nullptr || timothyClothes.empty()) return model;
+  engine::Transform* skin = model->transform()->childCount() > 0 ? model->transform()->GetChild(0) : nullptr;
+  auto* renderer = skin != nullptr ? skin->gameObject()->GetComponent<engine::SkinnedMeshRenderer>() : nullptr;
+  if (renderer != nullptr) {
+    if (engine::MaterialPtr material = renderer->material()) {
+      material->SetMainTexture(
+          timothyClothes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(timothyClothes.size())))]);
+    }
+  }
+  return model;
+}
+
+engine::GameObject* AIManager::GetDavid() { return david.empty() ? nullptr : engine::Instantiate(david); }
 
 }  // namespace game

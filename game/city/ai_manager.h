@@ -1,10 +1,16 @@
 #pragma once
-// The city's population and police manager. Only the activation distances the built
-// systems use so far.
+// The city's population and police manager. Only the members the built systems use so
+// far: the activation distances, the invulnerability flag, the traffic cars' driver and
+// passenger models and the vehicle culling distances.
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/render/texture.h"
 
 namespace game {
 
@@ -21,6 +27,12 @@ class AIManager : public engine::Component {
   int32_t ini_aiPeopleDist = 0;
   /// The player is invulnerable (cheat): the arrest check pauses and vehicles spare them.
   bool hmm = false;
+  /// Templates of the traffic cars' passenger and driver models.
+  std::string david, timothy;
+  /// Clothes picked at random for each driver model.
+  std::vector<std::shared_ptr<engine::Texture>> timothyClothes;
+  /// Vehicle culling distance in metres for graphics quality levels 1 to 4.
+  std::vector<int32_t> carDistances{100, 200, 300, 400};
 
   void Awake() override;
   /// Keeps the scene's distances for ResetDist.
@@ -31,6 +43,10 @@ class AIManager : public engine::Component {
   void MinimizeDist();
   /// Back to the distances of the first frame.
   void ResetDist();
+  /// A new driver model in random clothes; null without a template.
+  engine::GameObject* GetTimothy();
+  /// A new passenger model; null without a template.
+  engine::GameObject* GetDavid();
 };
 
 }  // namespace game

@@ -4,11 +4,16 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
 
 namespace game {
 
 class FollowAI : public engine::Component {
  public:
+  /// The police officer model's neck; none in a traffic car.
+  engine::Ref<engine::Transform> popoNeck;
+
   /// A shot at the officer driving a police car.
   void TakeDamagePolice(int32_t damage);
 };

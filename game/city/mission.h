@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 
 namespace game {
@@ -15,9 +16,13 @@ class Mission : public engine::Component {
   int32_t currDlg = 0;
   /// The giver's animator; the dialogue panel makes it talk.
   engine::Ref<engine::Animator> TalkerAnim;
+  /// The delivery errand; its first child is the parking target.
+  engine::Ref<engine::GameObject> carMission;
 
   /// Starts race `raceId` of the story.
   void StartRace(int raceId);
+  /// The delivery car is parked: story step 1 and the mission-complete message.
+  void CarDelivered();
 };
 
 }  // namespace game

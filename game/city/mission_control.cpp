@@ -27,4 +27,13 @@ void MissionControl::PickUP() {
   engine::Log::Info("MissionControl: mission pick-ups are not in this build yet");
 }
 
+void MissionControl::CarMissionComplete() {
+  Mission* giver = missions.empty() ? nullptr : missions.front().get();
+  if (giver == nullptr) {
+    engine::Log::Warning("MissionControl: no mission giver for the delivery");
+    return;
+  }
+  giver->CarDelivered();
+}
+
 }  // namespace game

@@ -32,6 +32,8 @@ class MissionControl : public engine::Component {
   void StartCutScene();
   /// The player took a mission pick-up.
   void PickUP();
+  /// The delivery car reached its parking trigger.
+  void CarMissionComplete();
 };
 
 }  // namespace game

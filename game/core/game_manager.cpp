@@ -504,6 +504,7 @@ const engine::MethodTable& GameManager::Methods() const {
                       {"SwitchToJack", &GameManager::SwitchToJack},
                       {"SwitchToMike", &GameManager::SwitchToMike},
                       {"JumpFromVehicle", &GameManager::JumpFromVehicle},
+                      {"EnableLastFence", &GameManager::EnableLastFence},
                       {"DestroyLastRigidBody", &GameManager::DestroyLastRigidBody},
                       {"AllowRunMusic", &GameManager::AllowRunMusic}});
   return table;

@@ -24,6 +24,7 @@
 
 namespace game {
 
+class CrazyTaxi;
 class MySceneManager;
 
 class GameManager : public engine::Component {
@@ -188,6 +189,16 @@ class GameManager : public engine::Component {
   void StandUp();
   /// Bails out of the vehicle being driven.
   void JumpFromVehicle();
+
+  // Fences and trees broken by vehicles and blasts.
+  /// The taxi job.
+  engine::Ref<CrazyTaxi> crazyTaxi;
+  /// The fence's particle plays, the fence hides and comes back 60 s later.
+  void BreakFence(engine::Transform* fence);
+  /// The tree's particle plays, the tree hides and comes back 60 s later.
+  void BreakTree(engine::Transform* tree);
+  /// Scheduled by name: the first broken fence or tree shows again.
+  void EnableLastFence();
 
   /// The next bullet decal of the ring pool of `totalBulletMarks`, detached from any
   /// parent; null when the scene has no decal template.

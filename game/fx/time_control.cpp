@@ -10,11 +10,6 @@
 
 namespace game {
 
-namespace {
-// The engine refuses steps outside this range; a deep slow motion bottoms out here.
-constexpr float kMinStep = 0.0001f;
-}  // namespace
-
 TimeControl* TimeControl::Instance() { return engine::Singleton<TimeControl>::Get(); }
 
 void TimeControl::Awake() {
@@ -35,7 +30,7 @@ void TimeControl::Multiply(float factor) {
     return;
   }
   scale_ = engine::Mathf::Clamp(scale_ * factor, 0.0f, 100.0f);
-  step_ = engine::Mathf::Clamp(step_ * factor, kMinStep, 1.0f);
+  step_ = engine::Mathf::Clamp(step_ * factor, kMinStep, kMaxStep);
   Apply();
 }
 

@@ -11,6 +11,9 @@ class TimeControl : public engine::Component {
  public:
   static constexpr float kNormalScale = 1.0f;
   static constexpr float kNormalStep = 0.02f;
+  /// The engine refuses steps outside this range; a deep slow motion bottoms out here.
+  static constexpr float kMinStep = 0.0001f;
+  static constexpr float kMaxStep = 1.0f;
 
   /// The city's keeper; null outside the city.
   static TimeControl* Instance();

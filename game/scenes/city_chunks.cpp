@@ -24,6 +24,7 @@
 #include "game/core/military_scene.h"
 #include "game/core/progress_manager.h"
 #include "game/scenes/scene_kit.h"
+#include "game/vehicles/ground_surface_instance.h"
 
 namespace game {
 
@@ -178,7 +179,13 @@ void BuildPlan(const Kit& kit, engine::GameObject& root, int slot) {
       if (it == groups.end()) it = groups.insert(groups.end(), {piece.group, Group(root, piece.group)});
       parent = it->second;
     }
-    kit.Box(parent, piece.name, piece.centre, piece.size, kit.Paint(piece.surface), piece.layer);
+    engine::GameObject* box = kit.Box(parent, piece.name, piece.centre, piece.size, kit.Paint(piece.surface), piece.layer);
+    // What the vehicles' wheels find under them: road (0) or grass (1).
+    if (piece.kind == FootprintKind::Road || piece.kind == FootprintKind::Ground) {
+      auto* surface = box->AddComponent<GroundSurfaceInstance>();
+      surface->surfaceType = piece.kind == FootprintKind::Road ? 0 : 1;
+      surface->friction = piece.kind == FootprintKind::Road ? 1.0f : 0.8f;
+    }
   }
 }
 

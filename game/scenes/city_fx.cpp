@@ -167,6 +167,21 @@ void RegisterTemplates() {
     ps->emissionRate = 200.0f;
     return object;
   });
+  // The tyre smoke each rear wheel takes a copy of; its rate follows the wheel's sliding.
+  engine.RegisterTemplate("SkidSmoke", [] {
+    engine::GameObject* object = engine::GameObject::Create("SkidSmoke");
+    auto* ps = object->AddComponent<engine::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startLifetime = 1.5f;
+    ps->startSpeed = 1.0f;
+    ps->startSize = 0.8f;
+    ps->startColor = engine::Color(0.85f, 0.85f, 0.85f, 0.6f);
+    ps->simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    ps->emissionRate = 30.0f;
+    ps->shapeAngle = 30.0f;
+    ps->shapeRadius = 0.2f;
+    return object;
+  });
   // The pooled sound objects: a spatial source that plays its clip when activated.
   for (const char* name : {"FireworkExplosionSound", "FireworkShotSound"}) {
     engine.RegisterTemplate(name, [name] {
@@ -260,8 +275,8 @@ void BuildCityFx() {
   snowPs->simulationSpace = engine::ParticleSystemSimulationSpace::World;
   fx->snowPs = snowPs;
 
-  engine::GameObject* skid = engine::GameObject::Create("SkidSmoke", root->transform());
-  skid->AddComponent<engine::ParticleSystem>()->playOnAwake = false;
+  engine::GameObject* skid = engine::Instantiate("SkidSmoke", root->transform());
+  skid->name = "SkidSmoke";
   skid->SetActive(false);
   fx->skidPs = skid;
 

@@ -18,6 +18,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityFx();
   BuildCityStreaming();
   BuildCityYard();
+  BuildCityVehicles();
 }
 
 GameManager* BuildingHub() {

@@ -31,5 +31,6 @@ void BuildCityShop();
 void BuildCityFx();
 void BuildCityStreaming();
 void BuildCityYard();
+void BuildCityVehicles();
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/testing/harness.h"
 #include "physics_fixture.h"
@@ -57,6 +58,32 @@ TEST(Contacts, ChildColliderReportsToItsOwnObjectAndToTheBody) {
   h.Step(15, kStep);
   EXPECT_EQ(CountOf(log, "Car CollisionEnter Floor"), 1);
   EXPECT_EQ(CountOf(log, "Wheel CollisionEnter Floor"), 1);
+}
+
+TEST(Contacts, BodyRunningIntoACharacterHearsItAndTheCharacterDoesNot) {
+  std::vector<std::string> log;
+  Harness h;
+  GameObject* person = GameObject::Create("Person");
+  person->AddComponent<CharacterController>()->SetCenter(Vector3(0, 1, 0));
+  person->AddComponent<ContactLog>(&log);
+  // Floating, so nothing but the character slows it.
+  Rigidbody* cart = DynamicBox("Cart", Vector3(-3, 1, 0));
+  cart->SetUseGravity(false);
+  auto* cartLog = cart->gameObject()->AddComponent<ContactLog>(&log);
+  cart->SetVelocity(Vector3(8, 0, 0));
+  h.Step(30, kStep);
+  EXPECT_EQ(CountOf(log, "Cart CollisionEnter Person"), 1);
+  EXPECT_EQ(CountOf(log, "Person CollisionEnter Cart"), 0);
+  EXPECT_EQ(CountOf(log, "Person CollisionStay Cart"), 0);
+  // The character stood still: the cart ran into it at its own speed.
+  EXPECT_NEAR(cartLog->lastEnter.relativeVelocity.x, -8.0f, 0.5f);
+  ASSERT_GT(cartLog->lastEnter.contactCount(), 0);
+  EXPECT_LT(cartLog->lastEnter.GetContact(0).normal.x, -0.5f);
+
+  cart->transform()->SetPosition(Vector3(-10, 1, 10));
+  h.Step(2, kStep);
+  EXPECT_EQ(CountOf(log, "Cart CollisionExit Person"), 1);
+  EXPECT_EQ(CountOf(log, "Person CollisionExit Cart"), 0);
 }
 
 TEST(Contacts, IgnoredLayerPairsPassThrough) {
@@ -124,6 +151,44 @@ TEST(Triggers, KinematicBodyMovedByCodeEntersAndLeaves) {
   door->MovePosition(Vector3(0, 0, 20));
   h.Step(2, kStep);
   EXPECT_EQ(CountOf(log, "Zone TriggerExit Door"), 1);
+}
+
+TEST(Triggers, LeavingIsHeardAtOnceWhileTheWorldHoldsManyPairs) {
+  std::vector<std::string> log;
+  Harness h;
+  StaticBox("Floor", Vector3(0, -0.5f, 0), Vector3(200, 1, 200));
+  // Carts rolling about the floor, each with trigger wheels touching it: many pairs for
+  // the broadphase to keep, and fresh ones every step.
+  std::vector<Rigidbody*> carts;
+  for (int i = 0; i < 40; ++i) {
+    Rigidbody* cart = DynamicBox("Cart", Vector3(-60.0f + 6.0f * static_cast<float>(i % 20), 0.6f,
+                                                 20.0f + 6.0f * static_cast<float>(i / 20)));
+    for (int w = 0; w < 4; ++w) {
+      GameObject* wheel = GameObject::Create("Wheel", cart->transform());
+      wheel->transform()->SetLocalPosition(Vector3(w % 2 == 0 ? -0.5f : 0.5f, -0.5f, w < 2 ? -0.5f : 0.5f));
+      auto* sphere = wheel->AddComponent<SphereCollider>();
+      sphere->SetRadius(0.3f);
+      sphere->SetIsTrigger(true);
+    }
+    carts.push_back(cart);
+  }
+  GameObject* person = GameObject::Create("Person");
+  person->AddComponent<CharacterController>()->SetCenter(Vector3(0, 1, 0));
+  auto roll = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      for (Rigidbody* cart : carts) cart->SetVelocity(Vector3(i % 2 == 0 ? 2.0f : -2.0f, 0, 0));
+      h.Step(1, kStep);
+    }
+  };
+  roll(20);
+  // A zone made around the standing character.
+  GameObject* zone = StaticBox("Zone", Vector3(0, 1, 0), Vector3(3, 3, 3), true);
+  zone->AddComponent<ContactLog>(&log);
+  roll(2);
+  ASSERT_EQ(CountOf(log, "Zone TriggerEnter Person"), 1);
+  person->transform()->SetPosition(Vector3(0, 0, -50));
+  roll(2);
+  EXPECT_EQ(CountOf(log, "Zone TriggerExit Person"), 1);
 }
 
 TEST(Triggers, TwoStaticCollidersNeverTrigger) {

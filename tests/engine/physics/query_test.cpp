@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/math/mathf.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
@@ -108,6 +111,73 @@ TEST(RaycastFromInside, ShapesOfEveryKindAreSkippedFromInside) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast(Vector3(0, 0.2f, 0), Vector3::forward(), hit, 50.0f));
   EXPECT_EQ(hit.collider->gameObject()->name, "Target");
+}
+
+TEST(RaycastExact, RaysMeetALongFlatBoxOnItsTop) {
+  // A road 400 m long and 10 cm thick over the ground: every ray down finds the road's
+  // top, not somewhere near it or the ground beneath.
+  Harness h;
+  GameObject* road = GameObject::Create("Road");
+  road->transform()->SetPosition(Vector3(0, 0.05f, 0));
+  road->transform()->SetLocalScale(Vector3(12, 0.1f, 400));
+  road->AddComponent<BoxCollider>();
+  StaticBox("Ground", Vector3(0, -0.5f, 0), Vector3(400, 1, 400));
+  for (int i = 0; i < 100; ++i) {
+    const Vector3 from(-5.0f + 0.1f * static_cast<float>(i), 0.6f, -150.0f + 3.0f * static_cast<float>(i));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(from, Vector3::down(), hit, 0.64f)) << i;
+    EXPECT_EQ(hit.collider->gameObject()->name, "Road") << i;
+    EXPECT_NEAR(hit.point.y, 0.1f, 1e-4f) << i;
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-4f) << i;
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f) << i;
+  }
+}
+
+TEST(RaycastExact, RaysMeetTurnedBoxesSpheresCapsulesAndBodiesOnTheirSurface) {
+  Harness h;
+  // A box turned 30 degrees about z: its top is the plane through (20, 1, 0) with normal
+  // (-sin 30, cos 30, 0).
+  GameObject* ramp = StaticBox("Ramp", Vector3(20, 0, 0), Vector3(8, 2, 8));
+  ramp->transform()->SetEulerAngles(Vector3(0, 0, 30));
+  GameObject* ball = GameObject::Create("Ball");
+  ball->transform()->SetPosition(Vector3(-20, 0, 0));
+  ball->AddComponent<SphereCollider>()->SetRadius(2.0f);
+  GameObject* post = GameObject::Create("Post");
+  post->transform()->SetPosition(Vector3(0, 0, 20));
+  auto* capsule = post->AddComponent<CapsuleCollider>();
+  capsule->SetRadius(0.5f);
+  capsule->SetHeight(4.0f);
+  Rigidbody* crate = DynamicBox("Crate", Vector3(0, 10, -20), Vector3(2, 2, 2));
+  crate->SetUseGravity(false);
+  h.Step(1, 0.02);
+
+  const float s = std::sin(30.0f * Mathf::Deg2Rad);
+  const float c = std::cos(30.0f * Mathf::Deg2Rad);
+  struct Case {
+    const char* name;
+    Vector3 from, direction;
+    Vector3 point, normal;
+  };
+  const Case cases[] = {
+      {"turned box", {21, 10, 1}, Vector3::down(), {21, 1.0f / c + s / c, 1}, {-s, c, 0}},
+      {"sphere", {-19, 10, 1}, Vector3::down(), {-19, std::sqrt(2.0f), 1}, Vector3(1, std::sqrt(2.0f), 1) / 2.0f},
+      {"capsule side", {5, 0.5f, 20}, Vector3::left(), {0.5f, 0.5f, 20}, Vector3::right()},
+      {"capsule cap", {0.3f, 9, 20}, Vector3::down(), {0.3f, 1.5f + std::sqrt(0.25f - 0.09f), 20},
+       Vector3(0.3f, std::sqrt(0.25f - 0.09f), 0) / 0.5f},
+      {"body's box", {0.4f, 20, -20.3f}, Vector3::down(), {0.4f, 11, -20.3f}, Vector3::up()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(k.from, k.direction, hit, 50.0f));
+    EXPECT_LT(Vector3::Distance(hit.point, k.point), 1e-3f) << hit.point.ToString(4);
+    EXPECT_LT(Vector3::Distance(hit.normal, k.normal), 1e-3f) << hit.normal.ToString(4);
+    EXPECT_NEAR(hit.distance, Vector3::Distance(k.from, k.point), 1e-3f);
+  }
+  // All hits meet them exactly too.
+  const std::vector<RaycastHit> all = Physics::RaycastAll(Vector3(21, 10, 1), Vector3::down(), 50.0f);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_LT(Vector3::Distance(all[0].point, cases[0].point), 1e-3f);
 }
 
 TEST(RaycastLayers, IgnoreRaycastLayerIsSkippedByDefaultButOverlapsSeeIt) {

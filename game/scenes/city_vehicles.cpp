@@ -1,0 +1,120 @@
+// The city's vehicles: the layers and scene-wide settings of the vehicle physics, the
+// ground kinds (road 0, grass 1), the keys on the car controls, the traffic drivers'
+// models, and a sedan, a rocket car, a truck and a bike parked on downtown's road ahead
+// of the spawn. They stand in the city scene itself (a chunk would take a driven car
+// with it when it unloads) and wait for the first chunk's ground.
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/math/quaternion.h"
+#include "engine/physics/physics.h"
+#include "game/city/ai_manager.h"
+#include "game/core/game_manager.h"
+#include "game/scenes/city_scene.h"
+#include "game/scenes/scene_kit.h"
+#include "game/scenes/vehicle_templates.h"
+#include "game/ui/ui_manager.h"
+#include "game/vehicles/global_control.h"
+#include "game/vehicles/ground_surface_master.h"
+#include "game/vehicles/ground_wait.h"
+#include "game/vehicles/mobile_input.h"
+#include "game/vehicles/time_master.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vector3;
+namespace templates = vehicle_templates;
+
+/// A parked vehicle: its template, where it stands and which way it faces.
+struct Parking {
+  const char* vehicle;
+  Vector3 position;
+  float yaw;
+  float roll;
+};
+
+// On the north-south road on both sides of the gun stands, in the view of the character
+// at the spawn and clear of its line of sight.
+constexpr Parking kParked[] = {
+    {templates::kSedan, {-3.5f, 0.78f, 6.0f}, 0.0f, 0.0f},
+    {templates::kRocketCar, {3.5f, 0.78f, 7.5f}, 0.0f, 0.0f},
+    {templates::kBike, {-3.3f, 0.72f, 17.0f}, 0.0f, 0.0f},
+    {templates::kTruck, {3.5f, 0.9f, 20.0f}, 0.0f, 0.0f},
+};
+
+void BuildSettings() {
+  engine::GameObject* root = engine::GameObject::Create("GlobalControl");
+  auto* global = root->AddComponent<GlobalControl>();
+  const int mask = templates::WheelCastMask();
+  global->wheelCastMask = mask;
+  global->groundMask = mask;
+  global->damageMask = mask;
+  global->tireMarkLength = 200;
+  global->tireMarkGap = 0.15f;
+  global->tireMarkHeight = 0.02f;
+  global->tireFadeTime = 30.0f;
+
+  auto* surfaces = root->AddComponent<GroundSurfaceMaster>();
+  GroundSurface road;
+  road.name = "Road";
+  road.friction = 1.0f;
+  road.leaveSparks = true;
+  road.tireSnd = engine::AudioClip::Generate("road screech", 1.0f, 900.0f);
+  road.rimSnd = engine::AudioClip::Generate("rim scrape", 1.0f, 1500.0f);
+  road.tireRimSnd = engine::AudioClip::Generate("tyre and rim", 1.0f, 1200.0f);
+  GroundSurface grass;
+  grass.name = "Grass";
+  grass.friction = 0.8f;
+  grass.tireSnd = engine::AudioClip::Generate("grass rustle", 1.0f, 0.0f);
+  grass.rimSnd = grass.tireSnd;
+  grass.tireRimSnd = grass.tireSnd;
+  surfaces->surfaceTypes = {road, grass};
+}
+
+void BuildControls() {
+  UIManager* ui = BuildingDisplay();
+  if (ui == nullptr) return;
+  auto* pedals = ui->gameObject()->AddComponent<MobileInput>();
+  pedals->panel = ui->CarControls;
+}
+
+void BuildDrivers() {
+  engine::GameObject* object = engine::GameObject::Find("AIManager");
+  AIManager* population = object != nullptr ? object->GetComponent<AIManager>() : nullptr;
+  if (population == nullptr) return;
+  population->timothy = templates::kDriver;
+  population->david = templates::kPassenger;
+  population->timothyClothes = {scene_kit::PlainTexture("DriverShirtBlue", {0.2f, 0.3f, 0.7f}),
+                                scene_kit::PlainTexture("DriverShirtGreen", {0.2f, 0.55f, 0.25f})};
+}
+
+void ParkVehicles() {
+  for (const Parking& p : kParked) {
+    engine::GameObject* vehicle =
+        engine::Instantiate(p.vehicle, p.position, engine::Quaternion::Euler(0.0f, p.yaw, p.roll));
+    if (vehicle == nullptr) continue;
+    vehicle->name = p.vehicle;
+    vehicle->AddComponent<GroundWait>();
+  }
+}
+
+}  // namespace
+
+void BuildCityVehicles() {
+  templates::Register(engine::Engine::Current());
+  BuildSettings();
+  if (GameManager* hub = BuildingHub()) {
+    if (TimeMaster* master = hub->vehicleTimeMaster.get(); master != nullptr && master->masterMixer) {
+      master->masterMixer->ExposeParameter("MasterPitch", 1.0f);
+    }
+  }
+  BuildControls();
+  BuildDrivers();
+  ParkVehicles();
+}
+
+}  // namespace game

@@ -1,0 +1,491 @@
+// The vehicle templates. Each vehicle is a root with its body, a box body with a cabin,
+// suspensions turned so that their wheels roll along their local x axis (the right side
+// yawed +90 degrees, the left side -90), a cylinder rim as each wheel's first child with
+// the tyre as the rim's, an engine and a gearbox on children of their own, and the door
+// trigger the character walks into.
+
+#include "game/scenes/vehicle_templates.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/math/animation_curve.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "game/scenes/scene_kit.h"
+#include "game/vehicles/detachable_part.h"
+#include "game/vehicles/drive_force.h"
+#include "game/vehicles/gas_motor.h"
+#include "game/vehicles/gearbox_transmission.h"
+#include "game/vehicles/mobile_input_get.h"
+#include "game/vehicles/shatter_part.h"
+#include "game/vehicles/steering_control.h"
+#include "game/vehicles/suspension.h"
+#include "game/vehicles/tire_mark_create.h"
+#include "game/vehicles/tire_screech.h"
+#include "game/vehicles/vehicle_assist.h"
+#include "game/vehicles/vehicle_damage.h"
+#include "game/vehicles/vehicle_parent.h"
+#include "game/vehicles/wheel.h"
+#include "game/weapons/rocket.h"
+
+namespace game::vehicle_templates {
+
+namespace {
+
+using engine::AnimationCurve;
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+using scene_kit::Paint;
+
+constexpr int kIgnoreRaycastLayer = 2;
+
+/// One axle: both wheels at `z` and `halfTrack` to each side (0: one wheel in the middle).
+struct Axle {
+  float z;
+  float halfTrack;
+  bool steered;
+  bool driven;
+  bool handbrake;
+};
+
+struct Spec {
+  const char* name;
+  float mass;
+  Color paint;
+  Vector3 bodySize, bodyCentre;
+  Vector3 cabinSize, cabinCentre;
+  std::vector<Axle> axles;
+  float suspensionHeight;
+  float travel;
+  float springForce;
+  float damping;
+  float tireRadius, rimRadius, tireWidth;
+  float steerDegrees;
+  /// Wheels probe in this many staggered groups.
+  int checkGroups;
+  std::vector<float> gearRatios;
+  float topRPM;
+  bool rocket = false;
+  bool kickstand = false;
+};
+
+struct Kit {
+  engine::MaterialPtr rubber = Paint("Tyre", {0.06f, 0.06f, 0.07f});
+  engine::MaterialPtr steel = Paint("Rim", {0.7f, 0.72f, 0.75f});
+  engine::MaterialPtr glass = Paint("CarGlass", {0.35f, 0.5f, 0.65f});
+  engine::MaterialPtr brokenGlass = Paint("BrokenGlass", {0.2f, 0.22f, 0.25f});
+  engine::MaterialPtr chrome = Paint("Bumper", {0.55f, 0.55f, 0.58f});
+  engine::MaterialPtr roadMark = Paint("RoadMark", {0.05f, 0.05f, 0.05f});
+  engine::MaterialPtr grassMark = Paint("GrassMark", {0.25f, 0.2f, 0.1f});
+  engine::MaterialPtr rimMark = Paint("RimMark", {0.4f, 0.4f, 0.42f});
+  std::vector<engine::AudioClipPtr> crashes{engine::AudioClip::Generate("crash 0", 0.5f, 90.0f),
+                                            engine::AudioClip::Generate("crash 1", 0.6f, 70.0f)};
+  engine::AudioClipPtr engineHum = engine::AudioClip::Generate("engine", 1.0f, 60.0f);
+  engine::AudioClipPtr tireHit = engine::AudioClip::Generate("tyre hit", 0.2f, 120.0f);
+  engine::AudioClipPtr rimHit = engine::AudioClip::Generate("rim hit", 0.2f, 400.0f);
+  engine::AudioClipPtr air = engine::AudioClip::Generate("tyre air", 1.5f, 0.0f);
+  engine::AudioClipPtr pop = engine::AudioClip::Generate("tyre pop", 0.3f, 0.0f);
+  engine::AudioClipPtr boostLoop = engine::AudioClip::Generate("boost loop", 1.0f, 200.0f);
+  engine::AudioClipPtr boostStart = engine::AudioClip::Generate("boost start", 0.4f, 300.0f);
+  engine::AudioClipPtr boostEnd = engine::AudioClip::Generate("boost end", 0.4f, 150.0f);
+};
+
+const Kit& TheKit() {
+  static const Kit kit;
+  return kit;
+}
+
+GameObject* Cylinder(const std::string& name, engine::Transform* parent, const engine::MaterialPtr& material) {
+  GameObject* object = GameObject::Create(name, parent);
+  object->AddComponent<engine::MeshFilter>(engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cylinder));
+  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  return object;
+}
+
+engine::AudioSource* Source(GameObject& owner, const std::string& name) {
+  GameObject* object = GameObject::Create(name, owner.transform());
+  auto* source = object->AddComponent<engine::AudioSource>();
+  source->playOnAwake = false;
+  source->spatialBlend = 1.0f;
+  source->minDistance = 5.0f;
+  source->maxDistance = 150.0f;
+  return source;
+}
+
+/// A suspension with its wheel, rim and tyre.
+Suspension* AddWheel(const Spec& spec, GameObject& root, const Axle& axle, float side, int index) {
+  const Kit& kit = TheKit();
+  const std::string id = std::to_string(index);
+  GameObject* mount = GameObject::Create("Suspension" + id, root.transform());
+  mount->transform()->SetLocalPosition(Vector3(side * axle.halfTrack, spec.suspensionHeight, axle.z));
+  // Right side: local z out to the right, x backwards; left side mirrored.
+  mount->transform()->SetLocalEulerAngles(Vector3(0.0f, side >= 0.0f ? 90.0f : -90.0f, 0.0f));
+  auto* suspension = mount->AddComponent<Suspension>();
+  suspension->targetDrive = mount->AddComponent<DriveForce>();
+  suspension->suspensionDistance = spec.travel;
+  suspension->springForce = spec.springForce;
+  suspension->springDampening = spec.damping;
+  suspension->generateHardCollider = true;
+  suspension->brakeForce = 1.0f;
+  suspension->ebrakeForce = axle.handbrake ? 1.0f : 0.0f;
+  suspension->ebrakeEnabled = axle.handbrake;
+  suspension->driveEnabled = axle.driven;
+  suspension->steerEnabled = axle.steered;
+  suspension->steerRangeMin = axle.steered ? -spec.steerDegrees : 0.0f;
+  suspension->steerRangeMax = axle.steered ? spec.steerDegrees : 0.0f;
+  suspension->ackermannFactor = axle.steered ? 0.1f : 0.0f;
+
+  GameObject* wheelObject = GameObject::Create("Wheel" + id, mount->transform());
+  wheelObject->transform()->SetLocalPosition(Vector3(0.0f, -spec.travel, 0.0f));
+  auto* wheel = wheelObject->AddComponent<Wheel>();
+  wheel->tireRadius = spec.tireRadius;
+  wheel->rimRadius = spec.rimRadius;
+  wheel->tireWidth = spec.tireWidth;
+  wheel->rimWidth = spec.tireWidth * 1.08f;
+  // Grip that builds over half a metre per second of slide, both ways on their own; a
+  // hard forward slide leaves half the sideways grip.
+  wheel->forwardFriction = 3.5f;
+  wheel->sidewaysFriction = 3.5f;
+  wheel->forwardFrictionCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+  wheel->sidewaysFrictionCurve = AnimationCurve::Linear(0.0f, 0.0f, 0.05f, 1.0f);
+  wheel->slipDependence = Wheel::SlipDependenceMode::independent;
+  wheel->sidewaysSlipDependence = 1.5f;
+  wheel->axleFriction = 0.05f;
+  // The drivetrain feels the wheel's ground speed, so the engine pulls until the wheels
+  // roll as fast as the gear asks and the gearbox shifts by road speed.
+  wheel->feedbackRpmBias = 1.0f;
+  wheel->deformAmount = 1.0f;
+  wheel->tireHitClips = {kit.tireHit};
+  wheel->rimHitClip = kit.rimHit;
+  wheel->tireAirClip = kit.air;
+  wheel->tirePopClip = kit.pop;
+
+  // The rim is the wheel's first child and the tyre the rim's. The cylinder stands along
+  // y; the rim lies along the axle (the wheel's z).
+  GameObject* rim = Cylinder("Rim", wheelObject->transform(), kit.steel);
+  rim->transform()->SetLocalEulerAngles(Vector3(90.0f, 0.0f, 0.0f));
+  rim->transform()->SetLocalScale(Vector3(2.0f * spec.rimRadius, wheel->rimWidth * 0.5f, 2.0f * spec.rimRadius));
+  GameObject* tyre = Cylinder("Tyre", rim->transform(), kit.rubber);
+  const float grow = spec.tireRadius / spec.rimRadius;
+  tyre->transform()->SetLocalScale(Vector3(grow, spec.tireWidth / wheel->rimWidth, grow));
+  wheel->impactSnd = Source(*wheelObject, "TyreSound");
+
+  auto* marks = wheelObject->AddComponent<TireMarkCreate>();
+  marks->tireMarkMaterials = {kit.roadMark, kit.grassMark};
+  marks->rimMarkMaterials = {kit.rimMark};
+  return suspension;
+}
+
+void AddDrivetrain(const Spec& spec, GameObject& root, VehicleParent& vp, const std::vector<Suspension*>& driven) {
+  const Kit& kit = TheKit();
+  GameObject* engineObject = GameObject::Create("Engine", root.transform());
+  engineObject->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, spec.bodySize.z * 0.35f));
+  auto* motor = engineObject->AddComponent<GasMotor>();
+  motor->targetDrive = engineObject->AddComponent<DriveForce>();
+  const float top = spec.topRPM;
+  motor->torqueCurve = AnimationCurve({{0.0f, 0.6f}, {top * 0.3f, 1.0f}, {top * 0.8f, 1.0f}, {top, 0.5f}});
+  motor->inertia = 0.3f;
+  motor->driveDividePower = 0.0f;
+  motor->boostBurnRate = 0.5f;
+  motor->boostPowerCurve = AnimationCurve::Linear(0.0f, 0.6f, 40.0f, 0.3f);
+  motor->damagePitchWiggle = 1.0f;
+  // Crashes wear the engine and, less, the gearbox.
+  motor->strength = 0.2f;
+  engine::AudioSource* hum = Source(*engineObject, "EngineSound");
+  hum->clip = kit.engineHum;
+  hum->loop = true;
+  motor->snd = hum;
+  engine::AudioSource* boost = Source(*engineObject, "BoostSound");
+  boost->clip = kit.boostLoop;
+  boost->loop = true;
+  motor->boostLoopSnd = boost;
+  motor->boostStart = kit.boostStart;
+  motor->boostEnd = kit.boostEnd;
+  GameObject* smoke = GameObject::Create("EngineSmoke", engineObject->transform());
+  auto* smokePs = smoke->AddComponent<engine::ParticleSystem>();
+  smokePs->emissionRate = 20.0f;
+  smokePs->startSpeed = 1.0f;
+  smokePs->startColor = Color(0.3f, 0.3f, 0.3f);
+  motor->smoke = smokePs;
+  vp.engine = motor;
+
+  GameObject* boxObject = GameObject::Create("Transmission", root.transform());
+  auto* gearbox = boxObject->AddComponent<GearboxTransmission>();
+  gearbox->targetDrive = boxObject->AddComponent<DriveForce>();
+  for (float ratio : spec.gearRatios) gearbox->gears.push_back({ratio, 0.0f, 0.0f});
+  gearbox->startGear = 1;
+  gearbox->skipNeutral = true;
+  gearbox->shiftDelay = 20.0f;
+  gearbox->shiftThreshold = 0.8f;
+  gearbox->driveDividePower = 0.0f;
+  gearbox->strength = 0.6f;
+  for (Suspension* s : driven) gearbox->outputDrives.emplace_back(s->targetDrive);
+  motor->outputDrives = {gearbox->targetDrive};
+  motor->transmission = gearbox;
+}
+
+GameObject* BuildVehicle(const Spec& spec) {
+  const Kit& kit = TheKit();
+  GameObject* root = GameObject::Create(spec.name);
+  auto* body = root->AddComponent<engine::Rigidbody>();
+  body->SetMass(spec.mass);
+  body->SetAngularDrag(0.5f);
+  auto* vp = root->AddComponent<VehicleParent>();
+  vp->carName = spec.name;
+  vp->brakeIsReverse = true;
+  vp->holdEbrakePark = true;
+  vp->centerOfMassOffset = Vector3(0.0f, -0.15f, 0.0f);
+  vp->suspensionCenterOfMass = false;
+  root->AddComponent<MobileInputGet>();
+
+  const engine::MaterialPtr paint = Paint(spec.name, spec.paint);
+  GameObject* shell = scene_kit::Box("Body", root->transform(), spec.bodyCentre, spec.bodySize, paint);
+  vp->myRenderer = shell->GetComponent<engine::MeshRenderer>();
+  vp->materials = {paint, Paint("Red", {0.75f, 0.12f, 0.1f}), Paint("Blue", {0.15f, 0.3f, 0.7f}),
+                   Paint("White", {0.9f, 0.9f, 0.88f}), Paint("Black", {0.12f, 0.12f, 0.14f})};
+  GameObject* cabin = scene_kit::Box("Cabin", root->transform(), spec.cabinCentre, spec.cabinSize, kit.glass);
+  auto* window = cabin->AddComponent<ShatterPart>();
+  window->brokenMaterial = kit.brokenGlass;
+  window->breakForce = 6.0f;
+  GameObject* bumper = scene_kit::Box(
+      "Bumper", root->transform(),
+      spec.bodyCentre + Vector3(0.0f, -spec.bodySize.y * 0.25f, spec.bodySize.z * 0.5f + 0.08f),
+      Vector3(spec.bodySize.x, spec.bodySize.y * 0.4f, 0.14f), kit.chrome);
+  auto* part = bumper->AddComponent<DetachablePart>();
+  part->looseForce = 5.0f;
+  part->breakForce = 12.0f;
+  part->mass = spec.mass * 0.01f;
+
+  vp->crashSnd = Source(*root, "CrashSound");
+  vp->crashClips = kit.crashes;
+  GameObject* sparks = GameObject::Create("Sparks", root->transform());
+  sparks->AddComponent<engine::ParticleSystem>()->playOnAwake = false;
+  vp->sparks = sparks->GetComponent<engine::ParticleSystem>();
+
+  // The character walks into this on the driver's (left) side.
+  GameObject* door = GameObject::Create("Door", root->transform());
+  door->tag = "CDoor";
+  door->SetLayer(kIgnoreRaycastLayer);
+  door->transform()->SetLocalPosition(Vector3(-(spec.bodySize.x * 0.5f + 0.5f), spec.bodyCentre.y, 0.0f));
+  door->transform()->SetLocalScale(Vector3(1.0f, 1.5f, spec.bodySize.z * 0.4f));
+  door->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+
+  GameObject* seat = GameObject::Create("Driver Position", root->transform());
+  seat->transform()->SetLocalPosition(Vector3(-0.4f, spec.cabinCentre.y - 0.2f, spec.cabinCentre.z));
+  vp->driverPos = seat->transform();
+
+  std::vector<Suspension*> all, steered, driven;
+  int index = 0;
+  for (const Axle& axle : spec.axles) {
+    const std::vector<float> sides = axle.halfTrack > 0.0f ? std::vector<float>{-1.0f, 1.0f} : std::vector<float>{0.0f};
+    for (float side : sides) {
+      Suspension* s = AddWheel(spec, *root, axle, side, index++);
+      all.push_back(s);
+      if (axle.steered) steered.push_back(s);
+      if (axle.driven) driven.push_back(s);
+    }
+  }
+  const int groups = spec.checkGroups > 0 ? spec.checkGroups : 1;
+  vp->wheelGroups.resize(static_cast<size_t>(groups));
+  for (size_t i = 0; i < all.size(); ++i) {
+    engine::Ref<Wheel> wheel = all[i]->transform()->GetChild(0)->gameObject()->GetComponent<Wheel>();
+    vp->wheels.push_back(wheel);
+    // Alternate wheels take turns, so each group has wheels on both sides and both ends.
+    const size_t axle = i / 2;
+    const size_t group = (i + axle) % static_cast<size_t>(groups);
+    vp->wheelGroups[group].wheels.push_back(wheel);
+  }
+
+  auto* steering = root->AddComponent<SteeringControl>();
+  for (Suspension* s : steered) steering->steeredWheels.emplace_back(s);
+  AddDrivetrain(spec, *root, *vp, driven);
+
+  auto* assist = root->AddComponent<VehicleAssist>();
+  assist->driftSpinAssist = 0.5f;
+  assist->driftSpinSpeed = 1.0f;
+  assist->driftPush = 0.1f;
+  assist->straightenAssist = true;
+  assist->autoRollOver = true;
+  assist->rollSpeedThreshold = 3.0f;
+  assist->rollOverForce = 3.0f;
+  assist->rollCheckDistance = spec.bodySize.x;
+  assist->angularDragOnJump = true;
+  assist->downforce = 1.0f;
+
+  auto* damage = root->AddComponent<VehicleDamage>();
+  damage->damageFactor = 0.5f;
+  damage->maxCollisionMagnitude = 100.0f;
+  damage->collisionIgnoreHeight = spec.bodyCentre.y - spec.bodySize.y * 0.5f;
+  damage->deformMeshes = {shell->GetComponent<engine::MeshFilter>(), cabin->GetComponent<engine::MeshFilter>()};
+  damage->damageParts = {vp->engine->transform(), root->transform()->Find("Transmission")};
+  damage->displaceParts = {bumper->transform()};
+
+  engine::AudioSource* screech = Source(*root, "ScreechSound");
+  screech->loop = true;
+  root->AddComponent<TireScreech>()->snd = screech;
+
+  if (spec.rocket) {
+    vp->rocket = kCarRocket;
+    GameObject* muzzle = GameObject::Create("RocketSpawn", root->transform());
+    // Ahead of the bumper and the door, so the rocket's trigger starts clear of the car.
+    muzzle->transform()->SetLocalPosition(
+        Vector3(0.0f, spec.cabinCentre.y, spec.bodySize.z * 0.5f + 1.5f));
+    vp->rocketSpawnPos = muzzle->transform();
+    scene_kit::Shape("Launcher", root->transform(),
+                     Vector3(0.0f, spec.cabinCentre.y + spec.cabinSize.y * 0.5f + 0.15f, spec.cabinCentre.z),
+                     Vector3(0.3f, 0.3f, 1.2f), kit.chrome);
+  }
+  if (spec.kickstand) {
+    // Until it is ridden a bike stands between two small side stands, a little off the
+    // ground, so it rocks on its springs without falling over.
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject* stand = GameObject::Create(side < 0.0f ? "StandLeft" : "StandRight", root->transform());
+      stand->tag = "Underside";
+      stand->SetLayer(kIgnoreWheelCastLayer);
+      stand->transform()->SetLocalPosition(Vector3(side * 0.45f, -0.4f, -0.2f));
+      stand->AddComponent<engine::SphereCollider>()->SetRadius(0.06f);
+    }
+  }
+  return root;
+}
+
+const Spec& SedanSpec() {
+  static const Spec spec{
+      .name = kSedan,
+      .mass = 700.0f,
+      .paint = {0.85f, 0.65f, 0.15f},
+      .bodySize = {1.8f, 0.6f, 4.2f},
+      .bodyCentre = {0.0f, 0.1f, 0.0f},
+      .cabinSize = {1.6f, 0.55f, 2.1f},
+      .cabinCentre = {0.0f, 0.65f, -0.2f},
+      .axles = {{1.35f, 0.8f, true, false, false}, {-1.3f, 0.8f, false, true, true}},
+      .suspensionHeight = -0.1f,
+      .travel = 0.3f,
+      .springForce = 6.0f,
+      .damping = 0.6f,
+      .tireRadius = 0.34f,
+      .rimRadius = 0.22f,
+      .tireWidth = 0.25f,
+      .steerDegrees = 32.0f,
+      .checkGroups = 2,
+      // Reverse, neutral and five forward gears.
+      .gearRatios = {-3.5f, 0.0f, 3.8f, 2.4f, 1.7f, 1.3f, 1.0f},
+      .topRPM = 7.0f,
+  };
+  return spec;
+}
+
+Spec RocketCarSpec() {
+  Spec spec = SedanSpec();
+  spec.name = kRocketCar;
+  spec.paint = {0.2f, 0.25f, 0.3f};
+  spec.rocket = true;
+  return spec;
+}
+
+Spec TruckSpec() {
+  Spec spec = SedanSpec();
+  spec.name = kTruck;
+  spec.mass = 3000.0f;
+  spec.paint = {0.2f, 0.45f, 0.3f};
+  spec.bodySize = {2.4f, 1.2f, 7.5f};
+  spec.bodyCentre = {0.0f, 0.5f, 0.0f};
+  spec.cabinSize = {2.2f, 1.0f, 1.6f};
+  spec.cabinCentre = {0.0f, 1.55f, 2.7f};
+  spec.axles = {{2.9f, 1.0f, true, false, false},
+                {1.4f, 1.0f, true, false, false},
+                {-1.6f, 1.0f, false, true, true},
+                {-2.9f, 1.0f, false, true, true}};
+  spec.tireRadius = 0.5f;
+  spec.rimRadius = 0.3f;
+  spec.tireWidth = 0.35f;
+  spec.suspensionHeight = 0.0f;
+  spec.steerDegrees = 25.0f;
+  spec.gearRatios = {-5.0f, 0.0f, 5.5f, 3.6f, 2.5f, 1.8f, 1.4f};
+  spec.topRPM = 4.5f;
+  return spec;
+}
+
+Spec BikeSpec() {
+  Spec spec = SedanSpec();
+  spec.name = kBike;
+  spec.mass = 200.0f;
+  spec.paint = {0.7f, 0.1f, 0.1f};
+  spec.bodySize = {0.35f, 0.45f, 1.6f};
+  spec.bodyCentre = {0.0f, 0.15f, 0.0f};
+  spec.cabinSize = {0.3f, 0.3f, 0.5f};
+  spec.cabinCentre = {0.0f, 0.55f, -0.2f};
+  spec.axles = {{0.75f, 0.0f, true, false, false}, {-0.75f, 0.0f, false, true, true}};
+  spec.springForce = 12.0f;
+  spec.tireRadius = 0.3f;
+  spec.rimRadius = 0.22f;
+  spec.tireWidth = 0.12f;
+  spec.checkGroups = 1;
+  spec.gearRatios = {-3.0f, 0.0f, 3.0f, 2.0f, 1.5f, 1.2f, 1.0f};
+  spec.kickstand = true;
+  return spec;
+}
+
+/// A person standing in for the computer drivers: a body with a skinned mesh.
+GameObject* BuildPerson(const char* name, Color shirt) {
+  GameObject* root = GameObject::Create(name);
+  GameObject* skin = GameObject::Create("Body", root->transform());
+  skin->transform()->SetLocalScale(Vector3(0.4f, 0.45f, 0.3f));
+  auto* mesh = skin->AddComponent<engine::SkinnedMeshRenderer>();
+  mesh->sharedMesh = engine::Mesh::CreatePrimitive(engine::PrimitiveType::Capsule);
+  mesh->SetSharedMaterial(Paint(name, shirt));
+  return root;
+}
+
+GameObject* BuildCarRocket() {
+  GameObject* root = GameObject::Create(kCarRocket);
+  root->SetActive(false);
+  root->transform()->SetLocalScale(Vector3(0.25f, 0.25f, 0.9f));
+  root->AddComponent<engine::MeshFilter>(engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube));
+  root->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint("RocketBody", {0.8f, 0.8f, 0.8f}));
+  auto* body = root->AddComponent<engine::Rigidbody>();
+  body->SetMass(5.0f);
+  body->SetUseGravity(false);
+  root->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  root->AddComponent<Rocket>();
+  return root;
+}
+
+}  // namespace
+
+void NameLayers(engine::Engine& engine) {
+  engine.SetLayerName(kWheelLayer, "Wheel");
+  engine.SetLayerName(kIgnoreWheelCastLayer, "Ignore Wheel Cast");
+  engine.SetLayerName(kDetachablePartLayer, "Detachable Part");
+}
+
+int WheelCastMask() {
+  return ~((1 << kIgnoreRaycastLayer) | (1 << kWheelLayer) | (1 << kIgnoreWheelCastLayer) |
+           (1 << kDetachablePartLayer));
+}
+
+void Register(engine::Engine& engine) {
+  NameLayers(engine);
+  engine.RegisterTemplate(kSedan, [] { return BuildVehicle(SedanSpec()); });
+  engine.RegisterTemplate(kRocketCar, [] { return BuildVehicle(RocketCarSpec()); });
+  engine.RegisterTemplate(kTruck, [] { return BuildVehicle(TruckSpec()); });
+  engine.RegisterTemplate(kBike, [] { return BuildVehicle(BikeSpec()); });
+  engine.RegisterTemplate(kCarRocket, [] { return BuildCarRocket(); });
+  engine.RegisterTemplate(kDriver, [] { return BuildPerson(kDriver, {0.3f, 0.35f, 0.6f}); });
+  engine.RegisterTemplate(kPassenger, [] { return BuildPerson(kPassenger, {0.6f, 0.3f, 0.3f}); });
+}
+
+}  // namespace game::vehicle_templates
