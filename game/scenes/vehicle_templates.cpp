@@ -61,7 +61,7 @@ struct Axle {
   bool handbrake;
 };
 
-struct Spec {
+struct Layout {
   const char* name;
   float mass;
   Color paint;
@@ -126,35 +126,35 @@ engine::AudioSource* Source(GameObject& owner, const std::string& name) {
 }
 
 /// A suspension with its wheel, rim and tyre.
-Suspension* AddWheel(const Spec& spec, GameObject& root, const Axle& axle, float side, int index) {
+Suspension* AddWheel(const Layout& layout, GameObject& root, const Axle& axle, float side, int index) {
   const Kit& kit = TheKit();
   const std::string id = std::to_string(index);
   GameObject* mount = GameObject::Create("Suspension" + id, root.transform());
-  mount->transform()->SetLocalPosition(Vector3(side * axle.halfTrack, spec.suspensionHeight, axle.z));
+  mount->transform()->SetLocalPosition(Vector3(side * axle.halfTrack, layout.suspensionHeight, axle.z));
   // Right side: local z out to the right, x backwards; left side mirrored.
   mount->transform()->SetLocalEulerAngles(Vector3(0.0f, side >= 0.0f ? 90.0f : -90.0f, 0.0f));
   auto* suspension = mount->AddComponent<Suspension>();
   suspension->targetDrive = mount->AddComponent<DriveForce>();
-  suspension->suspensionDistance = spec.travel;
-  suspension->springForce = spec.springForce;
-  suspension->springDampening = spec.damping;
+  suspension->suspensionDistance = layout.travel;
+  suspension->springForce = layout.springForce;
+  suspension->springDampening = layout.damping;
   suspension->generateHardCollider = true;
   suspension->brakeForce = 1.0f;
   suspension->ebrakeForce = axle.handbrake ? 1.0f : 0.0f;
   suspension->ebrakeEnabled = axle.handbrake;
   suspension->driveEnabled = axle.driven;
   suspension->steerEnabled = axle.steered;
-  suspension->steerRangeMin = axle.steered ? -spec.steerDegrees : 0.0f;
-  suspension->steerRangeMax = axle.steered ? spec.steerDegrees : 0.0f;
+  suspension->steerRangeMin = axle.steered ? -layout.steerDegrees : 0.0f;
+  suspension->steerRangeMax = axle.steered ? layout.steerDegrees : 0.0f;
   suspension->ackermannFactor = axle.steered ? 0.1f : 0.0f;
 
   GameObject* wheelObject = GameObject::Create("Wheel" + id, mount->transform());
-  wheelObject->transform()->SetLocalPosition(Vector3(0.0f, -spec.travel, 0.0f));
+  wheelObject->transform()->SetLocalPosition(Vector3(0.0f, -layout.travel, 0.0f));
   auto* wheel = wheelObject->AddComponent<Wheel>();
-  wheel->tireRadius = spec.tireRadius;
-  wheel->rimRadius = spec.rimRadius;
-  wheel->tireWidth = spec.tireWidth;
-  wheel->rimWidth = spec.tireWidth * 1.08f;
+  wheel->tireRadius = layout.tireRadius;
+  wheel->rimRadius = layout.rimRadius;
+  wheel->tireWidth = layout.tireWidth;
+  wheel->rimWidth = layout.tireWidth * 1.08f;
   // Grip that builds over half a metre per second of slide, both ways on their own; a
   // hard forward slide leaves half the sideways grip.
   wheel->forwardFriction = 3.5f;
@@ -177,10 +177,10 @@ Suspension* AddWheel(const Spec& spec, GameObject& root, const Axle& axle, float
   // y; the rim lies along the axle (the wheel's z).
   GameObject* rim = Cylinder("Rim", wheelObject->transform(), kit.steel);
   rim->transform()->SetLocalEulerAngles(Vector3(90.0f, 0.0f, 0.0f));
-  rim->transform()->SetLocalScale(Vector3(2.0f * spec.rimRadius, wheel->rimWidth * 0.5f, 2.0f * spec.rimRadius));
+  rim->transform()->SetLocalScale(Vector3(2.0f * layout.rimRadius, wheel->rimWidth * 0.5f, 2.0f * layout.rimRadius));
   GameObject* tyre = Cylinder("Tyre", rim->transform(), kit.rubber);
-  const float grow = spec.tireRadius / spec.rimRadius;
-  tyre->transform()->SetLocalScale(Vector3(grow, spec.tireWidth / wheel->rimWidth, grow));
+  const float grow = layout.tireRadius / layout.rimRadius;
+  tyre->transform()->SetLocalScale(Vector3(grow, layout.tireWidth / wheel->rimWidth, grow));
   wheel->impactSnd = Source(*wheelObject, "TyreSound");
 
   auto* marks = wheelObject->AddComponent<TireMarkCreate>();
@@ -189,13 +189,13 @@ Suspension* AddWheel(const Spec& spec, GameObject& root, const Axle& axle, float
   return suspension;
 }
 
-void AddDrivetrain(const Spec& spec, GameObject& root, VehicleParent& vp, const std::vector<Suspension*>& driven) {
+void AddDrivetrain(const Layout& layout, GameObject& root, VehicleParent& vp, const std::vector<Suspension*>& driven) {
   const Kit& kit = TheKit();
   GameObject* engineObject = GameObject::Create("Engine", root.transform());
-  engineObject->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, spec.bodySize.z * 0.35f));
+  engineObject->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, layout.bodySize.z * 0.35f));
   auto* motor = engineObject->AddComponent<GasMotor>();
   motor->targetDrive = engineObject->AddComponent<DriveForce>();
-  const float top = spec.topRPM;
+  const float top = layout.topRPM;
   motor->torqueCurve = AnimationCurve({{0.0f, 0.6f}, {top * 0.3f, 1.0f}, {top * 0.8f, 1.0f}, {top, 0.5f}});
   motor->inertia = 0.3f;
   motor->driveDividePower = 0.0f;
@@ -225,7 +225,7 @@ void AddDrivetrain(const Spec& spec, GameObject& root, VehicleParent& vp, const 
   GameObject* boxObject = GameObject::Create("Transmission", root.transform());
   auto* gearbox = boxObject->AddComponent<GearboxTransmission>();
   gearbox->targetDrive = boxObject->AddComponent<DriveForce>();
-  for (float ratio : spec.gearRatios) gearbox->gears.push_back({ratio, 0.0f, 0.0f});
+  for (float ratio : layout.gearRatios) gearbox->gears.push_back({ratio, 0.0f, 0.0f});
   gearbox->startGear = 1;
   gearbox->skipNeutral = true;
   gearbox->shiftDelay = 20.0f;
@@ -237,37 +237,37 @@ void AddDrivetrain(const Spec& spec, GameObject& root, VehicleParent& vp, const 
   motor->transmission = gearbox;
 }
 
-GameObject* BuildVehicle(const Spec& spec) {
+GameObject* BuildVehicle(const Layout& layout) {
   const Kit& kit = TheKit();
-  GameObject* root = GameObject::Create(spec.name);
+  GameObject* root = GameObject::Create(layout.name);
   auto* body = root->AddComponent<engine::Rigidbody>();
-  body->SetMass(spec.mass);
+  body->SetMass(layout.mass);
   body->SetAngularDrag(0.5f);
   auto* vp = root->AddComponent<VehicleParent>();
-  vp->carName = spec.name;
+  vp->carName = layout.name;
   vp->brakeIsReverse = true;
   vp->holdEbrakePark = true;
   vp->centerOfMassOffset = Vector3(0.0f, -0.15f, 0.0f);
   vp->suspensionCenterOfMass = false;
   root->AddComponent<MobileInputGet>();
 
-  const engine::MaterialPtr paint = Paint(spec.name, spec.paint);
-  GameObject* shell = scene_kit::Box("Body", root->transform(), spec.bodyCentre, spec.bodySize, paint);
+  const engine::MaterialPtr paint = Paint(layout.name, layout.paint);
+  GameObject* shell = scene_kit::Box("Body", root->transform(), layout.bodyCentre, layout.bodySize, paint);
   vp->myRenderer = shell->GetComponent<engine::MeshRenderer>();
   vp->materials = {paint, Paint("Red", {0.75f, 0.12f, 0.1f}), Paint("Blue", {0.15f, 0.3f, 0.7f}),
                    Paint("White", {0.9f, 0.9f, 0.88f}), Paint("Black", {0.12f, 0.12f, 0.14f})};
-  GameObject* cabin = scene_kit::Box("Cabin", root->transform(), spec.cabinCentre, spec.cabinSize, kit.glass);
+  GameObject* cabin = scene_kit::Box("Cabin", root->transform(), layout.cabinCentre, layout.cabinSize, kit.glass);
   auto* window = cabin->AddComponent<ShatterPart>();
   window->brokenMaterial = kit.brokenGlass;
   window->breakForce = 6.0f;
   GameObject* bumper = scene_kit::Box(
       "Bumper", root->transform(),
-      spec.bodyCentre + Vector3(0.0f, -spec.bodySize.y * 0.25f, spec.bodySize.z * 0.5f + 0.08f),
-      Vector3(spec.bodySize.x, spec.bodySize.y * 0.4f, 0.14f), kit.chrome);
+      layout.bodyCentre + Vector3(0.0f, -layout.bodySize.y * 0.25f, layout.bodySize.z * 0.5f + 0.08f),
+      Vector3(layout.bodySize.x, layout.bodySize.y * 0.4f, 0.14f), kit.chrome);
   auto* part = bumper->AddComponent<DetachablePart>();
   part->looseForce = 5.0f;
   part->breakForce = 12.0f;
-  part->mass = spec.mass * 0.01f;
+  part->mass = layout.mass * 0.01f;
 
   vp->crashSnd = Source(*root, "CrashSound");
   vp->crashClips = kit.crashes;
@@ -279,26 +279,26 @@ GameObject* BuildVehicle(const Spec& spec) {
   GameObject* door = GameObject::Create("Door", root->transform());
   door->tag = "CDoor";
   door->SetLayer(kIgnoreRaycastLayer);
-  door->transform()->SetLocalPosition(Vector3(-(spec.bodySize.x * 0.5f + 0.5f), spec.bodyCentre.y, 0.0f));
-  door->transform()->SetLocalScale(Vector3(1.0f, 1.5f, spec.bodySize.z * 0.4f));
+  door->transform()->SetLocalPosition(Vector3(-(layout.bodySize.x * 0.5f + 0.5f), layout.bodyCentre.y, 0.0f));
+  door->transform()->SetLocalScale(Vector3(1.0f, 1.5f, layout.bodySize.z * 0.4f));
   door->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
 
   GameObject* seat = GameObject::Create("Driver Position", root->transform());
-  seat->transform()->SetLocalPosition(Vector3(-0.4f, spec.cabinCentre.y - 0.2f, spec.cabinCentre.z));
+  seat->transform()->SetLocalPosition(Vector3(-0.4f, layout.cabinCentre.y - 0.2f, layout.cabinCentre.z));
   vp->driverPos = seat->transform();
 
   std::vector<Suspension*> all, steered, driven;
   int index = 0;
-  for (const Axle& axle : spec.axles) {
+  for (const Axle& axle : layout.axles) {
     const std::vector<float> sides = axle.halfTrack > 0.0f ? std::vector<float>{-1.0f, 1.0f} : std::vector<float>{0.0f};
     for (float side : sides) {
-      Suspension* s = AddWheel(spec, *root, axle, side, index++);
+      Suspension* s = AddWheel(layout, *root, axle, side, index++);
       all.push_back(s);
       if (axle.steered) steered.push_back(s);
       if (axle.driven) driven.push_back(s);
     }
   }
-  const int groups = spec.checkGroups > 0 ? spec.checkGroups : 1;
+  const int groups = layout.checkGroups > 0 ? layout.checkGroups : 1;
   vp->wheelGroups.resize(static_cast<size_t>(groups));
   for (size_t i = 0; i < all.size(); ++i) {
     engine::Ref<Wheel> wheel = all[i]->transform()->GetChild(0)->gameObject()->GetComponent<Wheel>();
@@ -311,7 +311,7 @@ GameObject* BuildVehicle(const Spec& spec) {
 
   auto* steering = root->AddComponent<SteeringControl>();
   for (Suspension* s : steered) steering->steeredWheels.emplace_back(s);
-  AddDrivetrain(spec, *root, *vp, driven);
+  AddDrivetrain(layout, *root, *vp, driven);
 
   auto* assist = root->AddComponent<VehicleAssist>();
   assist->driftSpinAssist = 0.5f;
@@ -321,14 +321,14 @@ GameObject* BuildVehicle(const Spec& spec) {
   assist->autoRollOver = true;
   assist->rollSpeedThreshold = 3.0f;
   assist->rollOverForce = 3.0f;
-  assist->rollCheckDistance = spec.bodySize.x;
+  assist->rollCheckDistance = layout.bodySize.x;
   assist->angularDragOnJump = true;
   assist->downforce = 1.0f;
 
   auto* damage = root->AddComponent<VehicleDamage>();
   damage->damageFactor = 0.5f;
   damage->maxCollisionMagnitude = 100.0f;
-  damage->collisionIgnoreHeight = spec.bodyCentre.y - spec.bodySize.y * 0.5f;
+  damage->collisionIgnoreHeight = layout.bodyCentre.y - layout.bodySize.y * 0.5f;
   damage->deformMeshes = {shell->GetComponent<engine::MeshFilter>(), cabin->GetComponent<engine::MeshFilter>()};
   damage->damageParts = {vp->engine->transform(), root->transform()->Find("Transmission")};
   damage->displaceParts = {bumper->transform()};
@@ -337,18 +337,18 @@ GameObject* BuildVehicle(const Spec& spec) {
   screech->loop = true;
   root->AddComponent<TireScreech>()->snd = screech;
 
-  if (spec.rocket) {
+  if (layout.rocket) {
     vp->rocket = kCarRocket;
     GameObject* muzzle = GameObject::Create("RocketSpawn", root->transform());
     // Ahead of the bumper and the door, so the rocket's trigger starts clear of the car.
     muzzle->transform()->SetLocalPosition(
-        Vector3(0.0f, spec.cabinCentre.y, spec.bodySize.z * 0.5f + 1.5f));
+        Vector3(0.0f, layout.cabinCentre.y, layout.bodySize.z * 0.5f + 1.5f));
     vp->rocketSpawnPos = muzzle->transform();
     scene_kit::Shape("Launcher", root->transform(),
-                     Vector3(0.0f, spec.cabinCentre.y + spec.cabinSize.y * 0.5f + 0.15f, spec.cabinCentre.z),
+                     Vector3(0.0f, layout.cabinCentre.y + layout.cabinSize.y * 0.5f + 0.15f, layout.cabinCentre.z),
                      Vector3(0.3f, 0.3f, 1.2f), kit.chrome);
   }
-  if (spec.kickstand) {
+  if (layout.kickstand) {
     // Until it is ridden a bike stands between two small side stands, a little off the
     // ground, so it rocks on its springs without falling over.
     for (float side : {-1.0f, 1.0f}) {
@@ -362,8 +362,8 @@ GameObject* BuildVehicle(const Spec& spec) {
   return root;
 }
 
-const Spec& SedanSpec() {
-  static const Spec spec{
+const Layout& SedanLayout() {
+  static const Layout layout{
       .name = kSedan,
       .mass = 700.0f,
       .paint = {0.85f, 0.65f, 0.15f},
@@ -385,58 +385,58 @@ const Spec& SedanSpec() {
       .gearRatios = {-3.5f, 0.0f, 3.8f, 2.4f, 1.7f, 1.3f, 1.0f},
       .topRPM = 7.0f,
   };
-  return spec;
+  return layout;
 }
 
-Spec RocketCarSpec() {
-  Spec spec = SedanSpec();
-  spec.name = kRocketCar;
-  spec.paint = {0.2f, 0.25f, 0.3f};
-  spec.rocket = true;
-  return spec;
+Layout RocketCarLayout() {
+  Layout layout = SedanLayout();
+  layout.name = kRocketCar;
+  layout.paint = {0.2f, 0.25f, 0.3f};
+  layout.rocket = true;
+  return layout;
 }
 
-Spec TruckSpec() {
-  Spec spec = SedanSpec();
-  spec.name = kTruck;
-  spec.mass = 3000.0f;
-  spec.paint = {0.2f, 0.45f, 0.3f};
-  spec.bodySize = {2.4f, 1.2f, 7.5f};
-  spec.bodyCentre = {0.0f, 0.5f, 0.0f};
-  spec.cabinSize = {2.2f, 1.0f, 1.6f};
-  spec.cabinCentre = {0.0f, 1.55f, 2.7f};
-  spec.axles = {{2.9f, 1.0f, true, false, false},
+Layout TruckLayout() {
+  Layout layout = SedanLayout();
+  layout.name = kTruck;
+  layout.mass = 3000.0f;
+  layout.paint = {0.2f, 0.45f, 0.3f};
+  layout.bodySize = {2.4f, 1.2f, 7.5f};
+  layout.bodyCentre = {0.0f, 0.5f, 0.0f};
+  layout.cabinSize = {2.2f, 1.0f, 1.6f};
+  layout.cabinCentre = {0.0f, 1.55f, 2.7f};
+  layout.axles = {{2.9f, 1.0f, true, false, false},
                 {1.4f, 1.0f, true, false, false},
                 {-1.6f, 1.0f, false, true, true},
                 {-2.9f, 1.0f, false, true, true}};
-  spec.tireRadius = 0.5f;
-  spec.rimRadius = 0.3f;
-  spec.tireWidth = 0.35f;
-  spec.suspensionHeight = 0.0f;
-  spec.steerDegrees = 25.0f;
-  spec.gearRatios = {-5.0f, 0.0f, 5.5f, 3.6f, 2.5f, 1.8f, 1.4f};
-  spec.topRPM = 4.5f;
-  return spec;
+  layout.tireRadius = 0.5f;
+  layout.rimRadius = 0.3f;
+  layout.tireWidth = 0.35f;
+  layout.suspensionHeight = 0.0f;
+  layout.steerDegrees = 25.0f;
+  layout.gearRatios = {-5.0f, 0.0f, 5.5f, 3.6f, 2.5f, 1.8f, 1.4f};
+  layout.topRPM = 4.5f;
+  return layout;
 }
 
-Spec BikeSpec() {
-  Spec spec = SedanSpec();
-  spec.name = kBike;
-  spec.mass = 200.0f;
-  spec.paint = {0.7f, 0.1f, 0.1f};
-  spec.bodySize = {0.35f, 0.45f, 1.6f};
-  spec.bodyCentre = {0.0f, 0.15f, 0.0f};
-  spec.cabinSize = {0.3f, 0.3f, 0.5f};
-  spec.cabinCentre = {0.0f, 0.55f, -0.2f};
-  spec.axles = {{0.75f, 0.0f, true, false, false}, {-0.75f, 0.0f, false, true, true}};
-  spec.springForce = 12.0f;
-  spec.tireRadius = 0.3f;
-  spec.rimRadius = 0.22f;
-  spec.tireWidth = 0.12f;
-  spec.checkGroups = 1;
-  spec.gearRatios = {-3.0f, 0.0f, 3.0f, 2.0f, 1.5f, 1.2f, 1.0f};
-  spec.kickstand = true;
-  return spec;
+Layout BikeLayout() {
+  Layout layout = SedanLayout();
+  layout.name = kBike;
+  layout.mass = 200.0f;
+  layout.paint = {0.7f, 0.1f, 0.1f};
+  layout.bodySize = {0.35f, 0.45f, 1.6f};
+  layout.bodyCentre = {0.0f, 0.15f, 0.0f};
+  layout.cabinSize = {0.3f, 0.3f, 0.5f};
+  layout.cabinCentre = {0.0f, 0.55f, -0.2f};
+  layout.axles = {{0.75f, 0.0f, true, false, false}, {-0.75f, 0.0f, false, true, true}};
+  layout.springForce = 12.0f;
+  layout.tireRadius = 0.3f;
+  layout.rimRadius = 0.22f;
+  layout.tireWidth = 0.12f;
+  layout.checkGroups = 1;
+  layout.gearRatios = {-3.0f, 0.0f, 3.0f, 2.0f, 1.5f, 1.2f, 1.0f};
+  layout.kickstand = true;
+  return layout;
 }
 
 /// A person standing in for the computer drivers: a body with a skinned mesh.
@@ -479,10 +479,10 @@ int WheelCastMask() {
 
 void Register(engine::Engine& engine) {
   NameLayers(engine);
-  engine.RegisterTemplate(kSedan, [] { return BuildVehicle(SedanSpec()); });
-  engine.RegisterTemplate(kRocketCar, [] { return BuildVehicle(RocketCarSpec()); });
-  engine.RegisterTemplate(kTruck, [] { return BuildVehicle(TruckSpec()); });
-  engine.RegisterTemplate(kBike, [] { return BuildVehicle(BikeSpec()); });
+  engine.RegisterTemplate(kSedan, [] { return BuildVehicle(SedanLayout()); });
+  engine.RegisterTemplate(kRocketCar, [] { return BuildVehicle(RocketCarLayout()); });
+  engine.RegisterTemplate(kTruck, [] { return BuildVehicle(TruckLayout()); });
+  engine.RegisterTemplate(kBike, [] { return BuildVehicle(BikeLayout()); });
   engine.RegisterTemplate(kCarRocket, [] { return BuildCarRocket(); });
   engine.RegisterTemplate(kDriver, [] { return BuildPerson(kDriver, {0.3f, 0.35f, 0.6f}); });
   engine.RegisterTemplate(kPassenger, [] { return BuildPerson(kPassenger, {0.6f, 0.3f, 0.3f}); });
