@@ -253,10 +253,13 @@ GameObject* BuildVehicle(const Layout& layout) {
 
   const engine::MaterialPtr paint = Paint(layout.name, layout.paint);
   GameObject* shell = scene_kit::Box("Body", root->transform(), layout.bodyCentre, layout.bodySize, paint);
+  // What the launcher locks on to and a blast pushes.
+  shell->tag = "Car";
   vp->myRenderer = shell->GetComponent<engine::MeshRenderer>();
   vp->materials = {paint, Paint("Red", {0.75f, 0.12f, 0.1f}), Paint("Blue", {0.15f, 0.3f, 0.7f}),
                    Paint("White", {0.9f, 0.9f, 0.88f}), Paint("Black", {0.12f, 0.12f, 0.14f})};
-  GameObject* cabin = scene_kit::Box("Cabin", root->transform(), layout.cabinCentre, layout.cabinSize, kit.glass);
+  // The glass a shot breaks goes by this name.
+  GameObject* cabin = scene_kit::Box("Shatter", root->transform(), layout.cabinCentre, layout.cabinSize, kit.glass);
   auto* window = cabin->AddComponent<ShatterPart>();
   window->brokenMaterial = kit.brokenGlass;
   window->breakForce = 6.0f;

@@ -430,7 +430,7 @@ TEST(VehicleDamage, HardHitsShatterTheWindowDentTheBodyAndTakeTheBumperOff) {
   auto* damage = car->GetComponent<VehicleDamage>();
   engine::Transform* bumper = car->transform()->Find("Bumper");
   engine::GameObject* body = car->transform()->Find("Body")->gameObject();
-  engine::GameObject* cabin = car->transform()->Find("Cabin")->gameObject();
+  engine::GameObject* cabin = car->transform()->Find("Shatter")->gameObject();
   auto* window = cabin->GetComponent<ShatterPart>();
   auto* part = bumper->gameObject()->GetComponent<DetachablePart>();
   // By the body's front corner.

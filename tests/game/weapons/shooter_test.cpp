@@ -187,6 +187,8 @@ TEST_F(ShooterOnCity, EachKindOfHitHasItsEffectBlinkAndParticle) {
     std::optional<engine::Color> blink;
     bool particle;
     bool mark;
+    // What the effect left on what was hit, if it can be seen there.
+    std::function<bool(engine::GameObject&)> done = nullptr;
   };
   auto nested = [](ShooterOnCity& t, const char* root, const char* mid, const char* leaf) {
     engine::GameObject* top = engine::GameObject::Create(root);
@@ -207,7 +209,8 @@ TEST_F(ShooterOnCity, EachKindOfHitHasItsEffectBlinkAndParticle) {
          o->AddComponent<Wheel>();
          return o;
        },
-       "Wheel: Tyre deflates; tyres are not in this build yet", red, true, false},
+       "", red, true, false,
+       [](engine::GameObject& tyre) { return tyre.GetComponent<Wheel>()->airLeakTime == 0.0f; }},
       {"prop", [](ShooterOnCity& t) { return t.Ahead("Crate", "Phzx", 3.0f); }, "Crate", std::nullopt, true, false},
       {"switch",
        [](ShooterOnCity& t) {
@@ -252,7 +255,8 @@ TEST_F(ShooterOnCity, EachKindOfHitHasItsEffectBlinkAndParticle) {
          o->AddComponent<ShatterPart>();
          return o;
        },
-       "ShatterPart: Shatter breaks; breakable parts are not in this build yet", std::nullopt, true, false},
+       "", std::nullopt, true, false,
+       [](engine::GameObject& window) { return window.GetComponent<ShatterPart>()->shattered; }},
       {"wall", [](ShooterOnCity& t) { return t.Ahead("Wall", "Untagged", 3.0f); }, "", std::nullopt, true, true},
       // What a hit leads to is missing: only the blink and the particle.
       {"person without a brain", [](ShooterOnCity& t) { return t.Ahead("Dummy", "PPL", 3.0f); }, "", red, false,
@@ -289,6 +293,9 @@ TEST_F(ShooterOnCity, EachKindOfHitHasItsEffectBlinkAndParticle) {
     EXPECT_EQ(Crosshair(), c.blink.value_or(engine::Color::white())) << c.what;
     EXPECT_EQ(hit->transform()->position() != away, c.particle) << c.what;
     EXPECT_EQ(hub->bulletDecals.size() > marks, c.mark) << c.what;
+    if (c.done) {
+      EXPECT_TRUE(c.done(*target)) << c.what;
+    }
     if (c.mark) {
       EXPECT_EQ(hub->bulletDecals.back()->transform()->parent(), target->transform()) << "the mark stays on the wall";
     }
@@ -379,6 +386,30 @@ TEST_F(ShooterOnCity, TheHitParticleTakesTheColourOfTheTextureWhereTheShotLands)
   engine::Physics::SyncTransforms();
   shooter->Shoot();
   EXPECT_EQ(hit->startColor, FxManager::Instance()->defaultHitColor);
+}
+
+TEST_F(ShooterOnCity, AParkedCarsGlassBreaksAndItsBodyIsALockOnTarget) {
+  engine::GameObject* sedan = engine::GameObject::Find("Sedan");
+  ASSERT_NE(sedan, nullptr);
+  engine::Transform* glass = sedan->transform()->Find("Shatter");
+  engine::Transform* body = sedan->transform()->Find("Body");
+  ASSERT_NE(glass, nullptr);
+  ASSERT_NE(body, nullptr);
+  Hold(kPistol);
+  const engine::Vector3 eyeAbove = Eye() - player->transform()->position();
+  // From 6 m behind the car, level with what is aimed at.
+  auto standBehind = [&](const engine::Transform& aim) {
+    player->transform()->SetPosition(aim.position() - eyeAbove - engine::Vector3(0, 0, 6));
+    engine::Physics::SyncTransforms();
+  };
+  standBehind(*glass);
+  shooter->Shoot();
+  EXPECT_TRUE(glass->gameObject()->GetComponent<ShatterPart>()->shattered);
+
+  Hold(kLauncher);
+  standBehind(*body);
+  shooter->FindRocketTarget();
+  EXPECT_EQ(shooter->targetToLock.get(), body);
 }
 
 TEST_F(ShooterOnCity, TheLockOnNeedsFourSamplesOnOneCar) {
