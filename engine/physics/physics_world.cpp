@@ -51,10 +51,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner0)
   broadphase.m_cupdates = 100;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.getSolverInfo().m_numIterations = 10;
-  // Pairs that no longer overlap are dropped every step, not a tenth of them at a time:
-  // a stale pair keeps its old contact points, so a trigger left behind would never
-  // hear its exit while the world holds many pairs.
-  broadphase.m_cupdates = 100;
   gContactAddedCallback = &AverageMaterials;
 }
 
