@@ -23,4 +23,10 @@ bool ManAI::GetScared() {
   return true;
 }
 
+void ManAI::StartDancing() { engine::Log::Info("ManAI: " + gameObject()->name + " would dance; people are not in this build yet"); }
+
+void ManAI::Freeze() { IsFrozen = true; }
+
+void ManAI::UnFreeze() { IsFrozen = false; }
+
 }  // namespace game

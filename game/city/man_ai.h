@@ -20,6 +20,12 @@ class ManAI : public engine::Component {
   void TakeDamage(int32_t damage, engine::Vector3 force, bool headHit);
   /// A shot nearby: false when the person only now starts to flee.
   bool GetScared();
+  /// The dance grenade's explosion.
+  void StartDancing();
+  /// The freeze power holds this person still.
+  void Freeze();
+  /// The freeze power lets go.
+  void UnFreeze();
 };
 
 }  // namespace game

@@ -19,4 +19,9 @@ void PoliceHelicopter::TakeDamageToPilot(int32_t damage) {
                     "; the police helicopter is not in this build yet");
 }
 
+void PoliceHelicopter::Destruct(bool explosion) {
+  engine::Log::Info("PoliceHelicopter: " + gameObject()->name + (explosion ? " explodes" : " falls apart") +
+                    "; the police helicopter is not in this build yet");
+}
+
 }  // namespace game

@@ -13,6 +13,8 @@ class PoliceHelicopter : public engine::Component {
   void TakeDamage(int32_t damage);
   /// A shot on the pilot.
   void TakeDamageToPilot(int32_t damage);
+  /// Brought down; `explosion` false when it falls apart without blowing up.
+  void Destruct(bool explosion);
 };
 
 }  // namespace game

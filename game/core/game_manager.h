@@ -211,6 +211,10 @@ class GameManager : public engine::Component {
   void SpawnGrenade(engine::Transform* fakeNade, const engine::Vector3& force, float explodeDelay, int32_t tPow);
   /// An explosion at `pos`.
   void MakeExplosion(const engine::Vector3& pos, float radius, float forceMultiplier, bool boogieNade);
+  /// A cash pick-up dropped at `pos` (a dead person's).
+  void SpawnCash(const engine::Vector3& pos);
+  /// A crime worth `strikeCount` strikes towards the wanted level.
+  void WantedLevelUp(int32_t strikeCount);
 
   /// The freeze power: stops what is around the character and starts draining the bar.
   void FreezeStuffAround();

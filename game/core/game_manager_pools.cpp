@@ -74,4 +74,14 @@ void GameManager::MakeExplosion(const engine::Vector3&, float radius, float, boo
                     std::to_string(radius) + " is not in this build yet");
 }
 
+void GameManager::SpawnCash(const engine::Vector3&) {
+  // Dropped cash comes with the pools and explosions.
+  engine::Log::Info("GameManager: dropping cash is not in this build yet");
+}
+
+void GameManager::WantedLevelUp(int32_t strikeCount) {
+  // The wanted level comes with the police response.
+  engine::Log::Info("GameManager: a crime of " + std::to_string(strikeCount) + " strikes; the wanted level is not in this build yet");
+}
+
 }  // namespace game
