@@ -104,21 +104,21 @@ TEST(Matchmaking, AWrongCodeNeverCreatesARoom) {
   MatchRig rig(1);
   MatchRig::Game& a = rig[0];
   ASSERT_TRUE(rig.Connect(0));
-  MPMenuUI& menu = *a.menu();
   rig.With(0, [&] {
     PhotonManager* network = PhotonManager::Instance();
     a.client().RemoveCallbackTarget(network);
     a.client().AddCallbackTarget(network);  // now after the menu
-    menu.privateRoomName->SetText("123456");
-    menu.JoinPrivateRoom();
+    a.menu()->privateRoomName->SetText("123456");
+    a.menu()->JoinPrivateRoom();
   });
-  ASSERT_TRUE(rig.PumpUntil([&] { return Shown(menu.errorWindow); }, 200));
+  ASSERT_TRUE(rig.PumpUntil([&] { return a.client().inRoom() || LoggedPart(a, "Could not join private room"); }, 200));
   rig.Pump(50);
   EXPECT_FALSE(a.client().inRoom());
-  EXPECT_EQ(a.ActiveIndex(), 7);
-  EXPECT_FALSE(Shown(menu.joinProg));
+  ASSERT_EQ(a.ActiveIndex(), 7);
+  ASSERT_NE(a.menu(), nullptr);
+  EXPECT_TRUE(Shown(a.menu()->errorWindow));
+  EXPECT_FALSE(Shown(a.menu()->joinProg));
   EXPECT_FALSE(a.photon().Join_Private_Room);
-  EXPECT_TRUE(a.Logged("Could not join private room"));
   EXPECT_FALSE(a.Logged("Trying to Join a room"));
 }
 
