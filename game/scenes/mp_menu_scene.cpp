@@ -59,7 +59,7 @@ void BuildRegions(engine::GameObject& root, MPMenuUI& menu, RegionManager& regio
 }
 
 void BuildChoices(engine::GameObject& root, MPMenuUI& menu) {
-  engine::GameObject* maps = kit::Group(root, "Maps", {-560.0f, 100.0f}, {720.0f, 300.0f});
+  engine::GameObject* maps = kit::Group(root, "Maps", {-560.0f, -20.0f}, {720.0f, 300.0f});
   const char* names[] = {"Noob Town", "Jack's Street", "Parkour Playground"};
   engine::Image* ring = kit::Panel(*maps, "MapRing", {23.0f, 132.0f}, {230.0f, 230.0f}, kRingColor);
   ring->sprite = kit::RingSprite();
