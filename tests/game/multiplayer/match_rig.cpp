@@ -59,6 +59,7 @@ MatchRig::MatchRig(Options options) : serverClock_(std::make_shared<engine::Manu
   config.address = "127.0.0.1";
   config.port = 0;
   config.clock = serverClock_;
+  config.roomsPerMinute = options.roomsPerMinute;
   config.log = [](engine::LogLevel, std::string_view) {};
   server_ = std::make_unique<engine::RoomServer>(config);
   const char* names[] = {"A", "B", "C"};

@@ -34,6 +34,8 @@ class MatchRig {
     uint16_t inProcessPort = 0;
     /// Seconds a connection may take.
     double connectTimeout = 1.0;
+    /// Rooms one player may create a minute.
+    int roomsPerMinute = 10;
   };
 
   struct Game {

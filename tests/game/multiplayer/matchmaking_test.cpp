@@ -139,6 +139,24 @@ TEST(Matchmaking, ATakenCodeDrawsAnother) {
   EXPECT_TRUE(std::regex_match(RoomOf(rig[1]), std::regex("[0-9]{6}")));
 }
 
+// Any other failed creation takes the progress window down.
+TEST(Matchmaking, ARefusedCreationHidesTheProgressWindow) {
+  MatchRig::Options options = MatchRig::Games(1);
+  options.roomsPerMinute = 1;
+  MatchRig rig(options);
+  MatchRig::Game& a = rig[0];
+  ASSERT_TRUE(rig.Connect(0));
+  rig.With(0, [&] { a.menu()->CreatePrivateRoom(); });
+  ASSERT_TRUE(rig.PumpUntil([&] { return rig.InMatch(0, 1); }));
+  rig.With(0, [&] { a.client().LeaveRoom(); });
+  ASSERT_TRUE(rig.PumpUntil([&] { return a.ActiveIndex() == 7 && a.menu() != nullptr && a.client().IsConnected(); }));
+  rig.With(0, [&] { a.menu()->CreatePrivateRoom(); });
+  EXPECT_TRUE(Shown(a.menu()->joinProg));
+  ASSERT_TRUE(rig.PumpUntil([&] { return !Shown(a.menu()->joinProg); }, 200));
+  EXPECT_FALSE(a.client().inRoom());
+  EXPECT_TRUE(LoggedPart(a, "Could not create a room"));
+}
+
 // Rooms made by a client of its own: one whose "mp" or "gm" names no known match is
 // left, and the match is never loaded.
 struct BadRoom {
