@@ -18,11 +18,7 @@ void MPUIManager::OnDestroy() { engine::Singleton<MPUIManager>::ClearIf(this); }
 
 void MPUIManager::GoToMainMenu() {
   if (PhotonManager* network = PhotonManager::Instance()) network->DisconnectFromPhoton();
-  if (Loader* loader = Loader::Instance()) {
-    // The match's own load is over once the player can leave it.
-    loader->IsLoading = false;
-    loader->StartLoading(kMainMenuIndex, 0);
-  }
+  if (Loader* loader = Loader::Instance()) loader->StartLoading(kMainMenuIndex, 0);
 }
 
 }  // namespace game

@@ -6,11 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <regex>
 #include <string>
 
@@ -121,8 +116,9 @@ TEST(Connection, RegionChangesOutOfTheTableOnTheCurrentRegionAndBack) {
 // A region change whose new connection fails ends on the disconnection window, not
 // behind the connecting bar for good.
 TEST(Connection, ARegionThatDoesNotAnswerShowsTheDisconnectionWindow) {
+  const SilentPort silent;
   MatchRig::Options options = MatchRig::Games(1);
-  options.elsewhere = {{"ru", UnusedLoopbackPort()}};
+  options.elsewhere = {{"ru", silent.port()}};
   MatchRig rig(options);
   MatchRig::Game& a = rig[0];
   ASSERT_TRUE(rig.Connect(0));
@@ -212,26 +208,16 @@ TEST(Connection, TwoGamesOnOneMachineMeetOnTheFirstOnesServer) {
 
 // When what holds the port is no room server, the game serves on another port itself.
 TEST(Connection, APortHeldByNoRoomServerStartsAnotherServer) {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const uint16_t port = ntohs(address.sin_port);
-  {
-    MatchRig::Options options = MatchRig::Games(1);
-    options.inProcess = true;
-    options.inProcessPort = port;
-    MatchRig rig(options);
-    ASSERT_TRUE(rig.Connect(0));
-    const engine::RoomServer* own = rig[0].engine().Module<engine::LocalRoomServer>().server();
-    ASSERT_NE(own, nullptr);
-    EXPECT_NE(own->port(), port);
-  }
-  close(fd);
+  const SilentPort silent;
+  MatchRig::Options options = MatchRig::Games(1);
+  options.inProcess = true;
+  options.inProcessPort = silent.port();
+  MatchRig rig(options);
+  ASSERT_TRUE(rig.Connect(0));
+  const engine::RoomServer* own = rig[0].engine().Module<engine::LocalRoomServer>().server();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own->port(), silent.port());
+  EXPECT_EQ(rig[0].photon().GetRegion(), "eu");
 }
 
 }  // namespace

@@ -30,6 +30,22 @@ uint16_t UnusedLoopbackPort() {
   return port;
 }
 
+SilentPort::SilentPort() : fd_(socket(AF_INET, SOCK_DGRAM, 0)) {
+  if (fd_ < 0) return;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port_ = ntohs(address.sin_port);
+  }
+}
+
+SilentPort::~SilentPort() {
+  if (fd_ >= 0) close(fd_);
+}
+
 PhotonManager& MatchRig::Game::photon() {
   engine::Engine::Scope scope(engine());
   return *PhotonManager::Instance();

@@ -23,6 +23,21 @@ namespace game::testing {
 /// A UDP port on 127.0.0.1 that nothing listened on a moment ago.
 uint16_t UnusedLoopbackPort();
 
+/// A UDP socket on 127.0.0.1 that takes whatever arrives and never answers: a region
+/// whose server does not answer, or a port held by something that is no room server.
+class SilentPort {
+ public:
+  SilentPort();
+  ~SilentPort();
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+  uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
 class MatchRig {
  public:
   struct Options {

@@ -43,27 +43,32 @@ namespace game {
 namespace {
 
 constexpr double kFrame = 0.02;
-
-// A UDP port on 127.0.0.1 that nothing listened on a moment ago.
-uint16_t UnusedLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  uint16_t port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef0123456789abcdef";
+
+// A UDP socket on 127.0.0.1 that never answers: the server of every region here.
+struct SilentPort {
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  uint16_t port = 0;
+  SilentPort() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port = ntohs(address.sin_port);
+    }
+  }
+  ~SilentPort() {
+    if (fd >= 0) close(fd);
+  }
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+};
 
 // One launch of the game, configured before its first frame.
 struct Launch {
+  SilentPort silent;
   engine::testing::Harness h;
   engine::ScriptedInput* input = nullptr;
   std::unique_ptr<engine::UiDriver> driver;
@@ -71,9 +76,8 @@ struct Launch {
   Launch() {
     engine::AppSettings::Current().Set(engine::Advertising::kKeySetting, kKey);
     // Every region's server is one that does not answer.
-    const uint16_t port = UnusedLoopbackPort();
     std::ofstream regions(h.dataFolder() + "/regions.txt");
-    for (const char* code : PhotonManager::kRegionCodes) regions << code << " 127.0.0.1:" << port << "\n";
+    for (const char* code : PhotonManager::kRegionCodes) regions << code << " 127.0.0.1:" << silent.port << "\n";
     engine::AppSettings::Current().Set(PhotonManager::kRegionsSetting, "regions.txt");
     engine::AppSettings::Current().Set(PhotonManager::kConnectTimeoutSetting, "1");
     input = &engine::ScriptedInput::Install();
