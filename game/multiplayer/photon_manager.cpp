@@ -143,7 +143,9 @@ bool PhotonManager::Connect(std::string_view region) {
 void PhotonManager::ConnectToPhoton() {
   engine::RoomClient* client = Client();
   if (client != nullptr && !client->IsConnected() && !awaitingConnect_) {
-    const std::string region = client->regionCode().empty() ? std::string(kPreferredRegion) : client->regionCode();
+    // Back to the region that last answered: a region change that failed does not
+    // take the reconnect with it.
+    const std::string region = lastGoodRegion_.empty() ? std::string(kPreferredRegion) : lastGoodRegion_;
     if (!PrepareRegions() || !Connect(region)) {
       engine::Log::Warning("PhotonManager: could not start connecting");
       if (MenuUI* menu = menuUi.get()) menu->ShowConnectionProgress();
@@ -504,6 +506,7 @@ void PhotonManager::OnConnectedToMaster() {
   engine::Log::Info("Connected to the master server in region \"" + GetRegion() + "\"");
   awaitingConnect_ = false;
   tryingSharedServer_ = false;
+  lastGoodRegion_ = GetRegion();
   if (Loader* loader = Loader::Instance()) loader->StartLoading(kMenuSceneIndex, 0);
   if (MenuUI* menu = menuUi.get()) menu->CancelInvoke("AnimateConnectingText");
   // One of each, however often the master server is reached.

@@ -146,6 +146,7 @@ class PhotonManager : public engine::Component, public engine::RoomCallbacks {
   // The default port answered as taken: trying the room server of another game there.
   bool tryingSharedServer_ = false;
   bool joinByCode_ = false;
+  std::string lastGoodRegion_;
   bool creatingPrivate_ = false;
   int codeAttempts_ = 0;
 };

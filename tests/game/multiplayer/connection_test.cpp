@@ -131,12 +131,15 @@ TEST(Connection, ARegionThatDoesNotAnswerShowsTheDisconnectionWindow) {
   EXPECT_FALSE(a.client().IsConnected());
   EXPECT_FALSE(menu.pingTxt->transform()->parent()->gameObject()->activeSelf());
 
-  // The reconnect goes back to a region that answers.
-  rig.With(0, [&] { menu.GetComponent<RegionManager>()->ConnectToRegion(1); });
+  // The reconnect goes back to the region that last answered.
+  rig.With(0, [&] { menu.TryReconnecting(); });
+  EXPECT_TRUE(menu.IsInvoking("AnimateConnectingText"));
   ASSERT_TRUE(rig.PumpUntil([&] { return a.client().IsConnected(); }));
+  EXPECT_EQ(a.photon().GetRegion(), "eu");
   rig.Pump(2);
   EXPECT_FALSE(Shown(menu.disconnectWIndow));
   EXPECT_FALSE(Shown(menu.serverLoadingBar));
+  EXPECT_FALSE(menu.IsInvoking("AnimateConnectingText"));
 }
 
 // However often the master server is reached, the ping refreshes twice a second.
