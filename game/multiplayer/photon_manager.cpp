@@ -119,6 +119,7 @@ bool PhotonManager::StartLocalServer(bool anyPort) {
   engine::RegionList regions;
   for (const char* code : kRegionCodes) regions.Set({code, "127.0.0.1", port});
   clientSettings.regions = regions;
+  localRegions_ = true;
   return true;
 }
 
@@ -463,10 +464,13 @@ void PhotonManager::OnDisconnected(engine::DisconnectCause cause) {
     return;
   }
   awaitingConnect_ = false;
-  if (tryingSharedServer_ && cause == engine::DisconnectCause::ExceptionOnConnect) {
-    // Nobody answers on the default port: this game serves on another one.
+  const engine::LocalRoomServer* local = gameObject()->engine().FindModule<engine::LocalRoomServer>();
+  if (localRegions_ && (local == nullptr || local->server() == nullptr) &&
+      cause == engine::DisconnectCause::ExceptionOnConnect) {
+    // Nobody answers on this machine's port: serve there if it is free by now (the game
+    // that served has gone), else on another port when the one there is no room server.
     const std::string region = clientSettings.fixedRegion;
-    if (StartLocalServer(true) && Connect(region)) return;
+    if (StartLocalServer(tryingSharedServer_) && Connect(region)) return;
   }
   tryingSharedServer_ = false;
   changingServer = false;

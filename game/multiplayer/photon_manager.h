@@ -143,7 +143,9 @@ class PhotonManager : public engine::Component, public engine::RoomCallbacks {
   double connectStartedAt_ = 0.0;
   bool connectTimedOut_ = false;
   bool expectChangeDisconnect_ = false;
-  // The default port answered as taken: trying the room server of another game there.
+  // The regions are this machine's room server, in this game or in another one.
+  bool localRegions_ = false;
+  // The port was taken: trying the room server of another game there.
   bool tryingSharedServer_ = false;
   bool joinByCode_ = false;
   std::string lastGoodRegion_;

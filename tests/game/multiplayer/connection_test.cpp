@@ -209,6 +209,25 @@ TEST(Connection, TwoGamesOnOneMachineMeetOnTheFirstOnesServer) {
   EXPECT_TRUE(rig.PumpUntil([&] { return rig.InMatch(0, 2) && rig.InMatch(1, 2); }));
 }
 
+// The game that served goes: the other one, reconnecting, serves on the port itself.
+TEST(Connection, WhenTheServingGameQuitsTheOtherServesOnReconnect) {
+  const uint16_t port = UnusedLoopbackPort();
+  MatchRig::Options options = MatchRig::Games(2);
+  options.inProcess = true;
+  options.inProcessPort = port;
+  MatchRig rig(options);
+  ASSERT_TRUE(rig.Connect(0));
+  ASSERT_TRUE(rig.Connect(1));
+  MatchRig::Game& b = rig[1];
+  rig.Quit(0);
+  ASSERT_TRUE(rig.PumpUntil([&] { return !b.client().IsConnected() && b.menu() != nullptr && b.menu()->disconnectWIndow->activeSelf(); }, 2000));
+  rig.With(1, [&] { b.menu()->TryReconnecting(); });
+  ASSERT_TRUE(rig.PumpUntil([&] { return b.client().IsConnected(); }, 400));
+  const engine::RoomServer* own = b.engine().Module<engine::LocalRoomServer>().server();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->port(), port);
+}
+
 // When what holds the port is no room server, the game serves on another port itself.
 TEST(Connection, APortHeldByNoRoomServerStartsAnotherServer) {
   const SilentPort silent;

@@ -106,10 +106,14 @@ MatchRig::MatchRig(Options options) : serverClock_(std::make_shared<engine::Manu
 }
 
 MatchRig::~MatchRig() {
-  for (auto& game : games_) {
-    engine::Engine::Scope scope(game->engine());
-    game->harness.reset();
-  }
+  for (size_t i = 0; i < games_.size(); ++i) Quit(i);
+}
+
+void MatchRig::Quit(size_t i) {
+  Game& game = *games_[i];
+  if (!game.harness) return;
+  engine::Engine::Scope scope(game.engine());
+  game.harness.reset();
 }
 
 void MatchRig::With(size_t i, const std::function<void()>& fn) {
@@ -122,7 +126,9 @@ bool MatchRig::PumpUntil(const std::function<bool()>& done, int rounds) {
     if (done()) return true;
     serverClock_->Advance(0.02);
     server_->Service(0);
-    for (auto& game : games_) game->harness->Step(1, 0.02);
+    for (auto& game : games_) {
+      if (game->harness) game->harness->Step(1, 0.02);
+    }
   }
   return done();
 }

@@ -82,6 +82,8 @@ class MatchRig {
   size_t size() const { return games_.size(); }
   engine::RoomServer& server() { return *server_; }
 
+  /// Quits game i: its instance goes, with any room server inside it.
+  void Quit(size_t i);
   /// Runs `fn` with game i's instance current.
   void With(size_t i, const std::function<void()>& fn);
   /// Services the server and steps every game one frame of 0.02 s until `done` holds;
