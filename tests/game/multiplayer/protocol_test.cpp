@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/net/network_transform.h"
 #include "engine/net/network_view.h"
+#include "engine/testing/harness.h"
 #include "engine/ui/rich_text.h"
 #include "game/multiplayer/match_protocol.h"
+#include "game/scenes/build_scenes.h"
 #include "match_rig.h"
 
 namespace game::testing {
@@ -55,6 +58,18 @@ TEST(MatchProtocol, TheTableNamesEveryCallOnceWithASenderRule) {
   EXPECT_EQ(MatchProtocol::FindCall("ShowKillFeed")->args, (std::vector<T>{T::Int32, T::Text, T::Int32, T::Bool}));
   EXPECT_EQ(MatchProtocol::FindCall("ShowMyCostume")->args.size(), 8u);
   EXPECT_EQ(MatchProtocol::Templates().front().name, "PHOTON_PLAYER_MANAGER");
+}
+
+TEST(MatchProtocol, EveryTemplateIsRegisteredWithItsNetworkViewFirst) {
+  engine::testing::Harness h;
+  RegisterBuild(h.engine());
+  for (const MatchProtocol::Template& t : MatchProtocol::Templates()) {
+    engine::GameObject* object = engine::Instantiate(t.name);
+    ASSERT_NE(object, nullptr) << t.name;
+    ASSERT_FALSE(object->components().empty()) << t.name;
+    EXPECT_NE(dynamic_cast<engine::NetworkView*>(object->components().front().get()), nullptr) << t.name;
+    EXPECT_EQ(object->GetComponent<engine::NetworkTransform>() != nullptr, t.name == MatchProtocol::kAvatar) << t.name;
+  }
 }
 
 TEST(MatchProtocol, PropertiesOfAnotherTypeReadAsMissing) {
