@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "game/multiplayer/dev_tools.h"
 #include "game/multiplayer/match_protocol.h"
+#include "game/multiplayer/mp_game_manager.h"
 #include "game/ui/menu_ui.h"
 #include "match_rig.h"
 
@@ -270,6 +271,32 @@ TEST(Matchmaking, BothGamesFollowTheLoadWithNothingLost) {
     return both;
   }));
   rig.With(0, [] { EXPECT_TRUE(engine::GameObject::Find("Ground") != nullptr); });
+
+  // The team scores travel through the room; a value of another type is left alone.
+  rig.With(0, [] {
+    MPGameManager::Instance()->score_team_1 = 3;
+    MPGameManager::Instance()->score_team_2 = 5;
+    PhotonManager::Instance()->SetTDMScores();
+  });
+  ASSERT_TRUE(rig.PumpUntil([&] {
+    const engine::Room* room = rig[1].client().currentRoom();
+    return room != nullptr && room->customProperties().Find(MatchProtocol::kTeam2ScoreKey) != nullptr;
+  }));
+  rig.With(1, [] {
+    PhotonManager::Instance()->GetTDMScores();
+    EXPECT_EQ(MPGameManager::Instance()->score_team_1, 3);
+    EXPECT_EQ(MPGameManager::Instance()->score_team_2, 5);
+  });
+  rig.With(0, [&] {
+    engine::WireTable odd;
+    odd.Set(MatchProtocol::kTeam1ScoreKey, engine::WireValue::OfString("9"));
+    rig[0].client().currentRoom()->SetCustomProperties(odd);
+  });
+  rig.Pump(20);
+  rig.With(1, [] {
+    PhotonManager::Instance()->GetTDMScores();
+    EXPECT_EQ(MPGameManager::Instance()->score_team_1, 3);
+  });
 }
 
 }  // namespace
