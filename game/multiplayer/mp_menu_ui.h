@@ -23,6 +23,7 @@ class MPMenuUI : public engine::Component, public engine::RoomCallbacks {
   engine::Ref<engine::InputField> privateRoomName;
   /// The play button creates a private room instead of joining a match.
   bool Create_Private = false;
+  /// Shown until the menu finds the connection, and whenever it is lost.
   engine::Ref<engine::GameObject> disconnectWIndow;
   /// Tells that no private room of the typed code was found.
   engine::Ref<engine::GameObject> errorWindow;

@@ -107,6 +107,8 @@ void BuildWindows(engine::GameObject& root, MPMenuUI& menu) {
   engine::GameObject* lost = Window(root, "DisconnectWindow", "Connection lost", {900.0f, 360.0f});
   menu.connectingTxt = kit::Label(*lost, "ConnectingText", "", {0.0f, -10.0f}, {800.0f, 60.0f}, 36);
   kit::TextButton(*lost, "Reconnect", "RECONNECT", {0.0f, -110.0f}, {360.0f, 90.0f}, [&menu] { menu.TryReconnecting(); });
+  // Up until the menu finds the connection there.
+  lost->SetActive(true);
   menu.disconnectWIndow = lost;
 
   engine::GameObject* bar = kit::Group(root, "ServerLoadingBar", {0.0f, -500.0f}, {1920.0f, 30.0f});

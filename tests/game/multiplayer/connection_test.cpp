@@ -50,6 +50,7 @@ TEST(Connection, FirstArrivalLandsInTheMenuWithPingAndRegionLabel) {
   EXPECT_EQ(icon->color, PhotonManager::PingColor(std::stoi(m[1])));
   EXPECT_TRUE(menu.pingTxt->transform()->parent()->gameObject()->activeSelf());
   EXPECT_EQ(RegionLabel(menu), "Europe");
+  EXPECT_FALSE(menu.disconnectWIndow->activeSelf());  // the menu found the connection
   engine::Transform* rows = Rows(menu);
   ASSERT_EQ(rows->childCount(), 5);
   for (int i = 0; i < 5; ++i) {

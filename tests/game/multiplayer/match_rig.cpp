@@ -140,7 +140,12 @@ void MatchRig::Pump(int rounds) {
 bool MatchRig::Connect(size_t i) {
   With(i, [] { PhotonManager::Instance()->ConnectToPhoton(); });
   Game& game = *games_[i];
-  return PumpUntil([&] { return game.client().IsConnected() && game.ActiveIndex() == 7 && game.menu() != nullptr; });
+  // Until the menu has found the connection and taken its disconnection window down.
+  return PumpUntil([&] {
+    MPMenuUI* menu = game.menu();
+    return game.client().IsConnected() && game.ActiveIndex() == 7 && menu != nullptr &&
+           !menu->disconnectWIndow->activeSelf();
+  });
 }
 
 void MatchRig::QuickMatch(size_t i, int mapId, int mode) {
