@@ -21,6 +21,17 @@ bool LocalRoomServer::Start(uint16_t port) {
   return true;
 }
 
+bool LocalRoomServer::StartOn(uint16_t port) {
+  RoomServerConfig config;
+  config.address = "127.0.0.1";
+  config.port = port;
+  auto server = std::make_unique<RoomServer>(config);
+  if (!server->ok()) return false;
+  server_ = std::move(server);
+  Log::Info("Local room server on 127.0.0.1:" + std::to_string(server_->port()));
+  return true;
+}
+
 bool LocalRoomServer::StartIfNoServer(RoomClientSettings& settings, const std::vector<std::string>& regionCodes) {
   if (!settings.regions.empty()) return true;
   if (!server_ && !Start()) return false;

@@ -23,6 +23,9 @@ class LocalRoomServer final : public EngineModule {
   bool StartIfNoServer(RoomClientSettings& settings, const std::vector<std::string>& regionCodes);
   /// Starts the server (again) on the loopback address.
   bool Start(uint16_t port = kDefaultPort);
+  /// Starts the server on exactly `port` of the loopback address, with no other port
+  /// tried; false when the port is taken.
+  bool StartOn(uint16_t port);
   /// The running server, or null.
   RoomServer* server() const { return server_.get(); }
 

@@ -88,7 +88,26 @@ size_t ReadTag(std::string_view text, Tag& tag) {
   return end + 1;
 }
 
+constexpr std::string_view kNoParse = "<noparse>";
+constexpr std::string_view kNoParseEnd = "</noparse>";
+
 }  // namespace
+
+std::string RichText::Escape(std::string_view text) {
+  std::string escaped(kNoParse);
+  size_t from = 0;
+  // An end tag inside the text is split across two literal runs: its '<' ends the first
+  // run's text, the rest starts the next one.
+  for (size_t at = text.find(kNoParseEnd); at != std::string_view::npos; at = text.find(kNoParseEnd, from)) {
+    escaped.append(text.substr(from, at - from + 1));
+    escaped.append(kNoParseEnd);
+    escaped.append(kNoParse);
+    from = at + 1;
+  }
+  escaped.append(text.substr(from));
+  escaped.append(kNoParseEnd);
+  return escaped;
+}
 
 bool RichText::ParseColor(std::string_view value, Color& color) {
   if (!value.empty() && value[0] == '#') return ParseHex(value.substr(1), color);
@@ -139,6 +158,14 @@ std::vector<StyledRun> RichText::Parse(std::string_view text, const StyledRun& b
 
   size_t i = 0;
   while (i < text.size()) {
+    if (text.substr(i, kNoParse.size()) == kNoParse) {
+      const size_t start = i + kNoParse.size();
+      const size_t end = text.find(kNoParseEnd, start);
+      const size_t stop = end == std::string_view::npos ? text.size() : end;
+      current.text.append(text.substr(start, stop - start));
+      i = end == std::string_view::npos ? text.size() : end + kNoParseEnd.size();
+      continue;
+    }
     if (text[i] == '<') {
       Tag tag{};
       const size_t length = ReadTag(text.substr(i), tag);

@@ -1,6 +1,7 @@
 #pragma once
 // Parses the rich-text tags of UI text (<b>, <i>, <color=...>, <size=...>) into styled
 // runs. Tags only change style; anything that is not a well-formed known tag is text.
+// Everything between <noparse> and </noparse> is text, tags included.
 
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ struct RichText {
   static std::vector<StyledRun> Parse(std::string_view text, const StyledRun& base);
   /// The text with its tags taken out.
   static std::string StripTags(std::string_view text);
+  /// `text` wrapped so that it shows exactly as written inside any rich-text label: no
+  /// part of it can open, close or end a tag of the text around it.
+  static std::string Escape(std::string_view text);
   /// "#RGB", "#RRGGBB", "#RRGGBBAA" or a colour name ("red", "cyan", "lime"...).
   static bool ParseColor(std::string_view value, Color& color);
 };

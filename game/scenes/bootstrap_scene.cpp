@@ -5,6 +5,7 @@
 #include "game/scenes/bootstrap_scene.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -21,6 +22,7 @@
 #include "game/core/ddol.h"
 #include "game/core/loader.h"
 #include "game/core/progress_manager.h"
+#include "game/multiplayer/mp_map_info.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/services/could_messaging.h"
@@ -118,6 +120,37 @@ void BuildLoader(engine::GameObject& root) {
   screen->SetActive(false);
 }
 
+// Noob Town is the big one; the street and the parkour course hold smaller matches.
+std::vector<MPMapInfo> MapInfos() {
+  MPMapInfo noob;
+  noob.mapName = MPMapInfo::MapName::NoobTown;
+  noob.gameMode = MPMapInfo::GameMode::TeamDeathMatch;
+  noob.MapId = 0;
+  noob.maxPlayers = 10;
+  noob.matchTime = 600;
+  noob.pickUpLifetime = 30;
+  noob.gunDistanceX = 1.0f;
+  noob.spawnPointDistance = 20.0f;
+  MPMapInfo street = noob;
+  street.mapName = MPMapInfo::MapName::JackStreet;
+  street.gameMode = MPMapInfo::GameMode::FreeForAll;
+  street.MapId = 1;
+  street.maxPlayers = 8;
+  street.matchTime = 420;
+  street.gunDistanceX = 0.8f;
+  street.spawnPointDistance = 15.0f;
+  MPMapInfo parkour = noob;
+  parkour.mapName = MPMapInfo::MapName::ParkourPlayGround;
+  parkour.gameMode = MPMapInfo::GameMode::FreeForAll;
+  parkour.MapId = 2;
+  parkour.maxPlayers = 6;
+  parkour.matchTime = 300;
+  parkour.gunDistanceX = 0.7f;
+  parkour.spawnPointDistance = 10.0f;
+  parkour.scoreLimit = 30;
+  return {noob, street, parkour};
+}
+
 engine::MaterialPtr Vegetation(const std::string& name) {
   auto material = std::make_shared<engine::Material>(engine::Shader::Find("MyShaders/Unlit GRASS"));
   material->name = name;
@@ -137,7 +170,8 @@ void BuildBootstrapScene(engine::Scene&) {
   root->AddComponent<RemoteConfig>();
   root->AddComponent<CouldMessaging>();
   root->AddComponent<CrashReporting>();
-  root->AddComponent<PhotonManager>();
+  auto* network = root->AddComponent<PhotonManager>();
+  network->mapInfos = MapInfos();
   // Last, so every manager above is awake before the menu is asked for.
   root->AddComponent<DDOL>();
 }

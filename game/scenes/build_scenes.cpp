@@ -6,6 +6,8 @@
 #include "game/scenes/city_chunks.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/main_menu_scene.h"
+#include "game/scenes/match_scene.h"
+#include "game/scenes/mp_menu_scene.h"
 
 namespace game {
 
@@ -13,9 +15,9 @@ void RegisterBuild(engine::Engine& engine) {
   engine.RegisterScene(kBootstrapSceneIndex, kBootstrapSceneName, BuildBootstrapScene);
   engine.RegisterScene(kMenuSceneIndex, kMenuSceneName, BuildMainMenuScene);
   engine.RegisterScene(kCitySceneIndex, kCitySceneName, BuildCityScene);
-  // The multiplayer menu and the match: empty until they are built.
-  engine.RegisterScene(7, "MultiplayerMenu", [](engine::Scene&) {});
-  engine.RegisterScene(8, "Match", [](engine::Scene&) {});
+  engine.RegisterScene(kMultiplayerMenuSceneIndex, kMultiplayerMenuSceneName, BuildMultiplayerMenuScene);
+  engine.RegisterScene(kMatchSceneIndex, kMatchSceneName, BuildMatchScene);
+  RegisterMatchTemplates(engine);
   RegisterCityChunks(engine);
 }
 

@@ -46,6 +46,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RichCase{"Empty", "", "", 0}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
+// An escaped text inside a styled label shows exactly as written and takes the label's
+// style, whatever tags it tries to open, close or end.
+TEST(Text, EscapedTextShowsAsWrittenInsideAStyledLabel) {
+  const char* hostile[] = {"<b>bold</b>", "</color><size=90>BIG", "a</noparse><b>x</b>", "<noparse>",
+                           "</noparse", "plain", "", "<<</noparse></noparse>>"};
+  for (const char* text : hostile) {
+    const auto runs = RichText::Parse("<color=red>" + RichText::Escape(text) + "</color>!", StyledRun{});
+    std::string shown;
+    for (const auto& run : runs) {
+      if (run.text != "!") {
+        EXPECT_EQ(run.color, Color::red()) << text;
+        EXPECT_FALSE(run.bold) << text;
+        EXPECT_EQ(run.size, 14) << text;
+      }
+      shown += run.text;
+    }
+    EXPECT_EQ(shown, std::string(text) + "!");
+  }
+}
+
 TEST(Text, RunsCarryTheirStyles) {
   const auto runs = RichText::Parse("<color=#ED4444>red</color><b><size=20>big</size></b><i>it</i>", StyledRun{});
   ASSERT_EQ(runs.size(), 3u);

@@ -4,7 +4,11 @@
 
 #include "game/ui/menu_ui.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +34,7 @@
 #include "engine/ui/ui_driver.h"
 #include "game/core/loader.h"
 #include "game/core/progress_manager.h"
+#include "game/multiplayer/photon_manager.h"
 #include "game/save/player_prefs_keys.h"
 #include "game/scenes/build_scenes.h"
 #include "game/scenes/city_scene.h"
@@ -40,14 +45,41 @@ namespace {
 constexpr double kFrame = 0.02;
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef0123456789abcdef";
 
+// A UDP socket on 127.0.0.1 that never answers: the server of every region here.
+struct SilentPort {
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  uint16_t port = 0;
+  SilentPort() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port = ntohs(address.sin_port);
+    }
+  }
+  ~SilentPort() {
+    if (fd >= 0) close(fd);
+  }
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+};
+
 // One launch of the game, configured before its first frame.
 struct Launch {
+  SilentPort silent;
   engine::testing::Harness h;
   engine::ScriptedInput* input = nullptr;
   std::unique_ptr<engine::UiDriver> driver;
 
   Launch() {
     engine::AppSettings::Current().Set(engine::Advertising::kKeySetting, kKey);
+    // Every region's server is one that does not answer.
+    std::ofstream regions(h.dataFolder() + "/regions.txt");
+    for (const char* code : PhotonManager::kRegionCodes) regions << code << " 127.0.0.1:" << silent.port << "\n";
+    engine::AppSettings::Current().Set(PhotonManager::kRegionsSetting, "regions.txt");
+    engine::AppSettings::Current().Set(PhotonManager::kConnectTimeoutSetting, "1");
     input = &engine::ScriptedInput::Install();
     driver = std::make_unique<engine::UiDriver>(*input, [this] { h.Step(1, kFrame); });
   }
@@ -422,7 +454,7 @@ TEST_P(VersionGate, DecidesAndShowsTheRightWindow) {
   }
   EXPECT_FALSE(Shown("UpdateWindow"));
   ASSERT_TRUE(Shown("ConnectionWindow"));
-  EXPECT_TRUE(h.Logged("PhotonManager: the room service is not available in this build"));
+  EXPECT_TRUE(h.Logged("PhotonManager: connecting to region \"eu\""));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -453,7 +485,7 @@ TEST_F(Menu, ConnectionWindowAnimatesThenReportsTheFailure) {
     h.StepSeconds(0.3, kFrame);
     EXPECT_EQ(text(), expected);
   }
-  h.StepSeconds(0.15, kFrame);  // the service answers (here: unavailable) at 1 s
+  h.StepSeconds(0.15, kFrame);  // the region's server has not answered in 1 s
   EXPECT_EQ(text(), "Could not Connect to server.\nMake sure you are connected to the internet!");
   EXPECT_FALSE(menu().IsInvoking("AnimateConnectingText"));
   h.StepSeconds(1.9, kFrame);
