@@ -51,6 +51,12 @@ struct PeopleCity {
     h.Step(1, kPeopleFrame);
     return object != nullptr ? object->GetComponent<ManAI>() : nullptr;
   }
+  /// Log lines that start with `prefix`.
+  int Lines(const std::string& prefix) const {
+    int n = 0;
+    for (const engine::LogLine& line : h.logLines()) n += line.text.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+  }
   int Active(const std::vector<engine::Ref<engine::Transform>>& list) const {
     int n = 0;
     for (const auto& p : list) n += p && p->gameObject()->activeSelf() ? 1 : 0;
