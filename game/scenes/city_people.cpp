@@ -5,7 +5,7 @@
 // A person is simple shapes. Its children: 0 the body (a capsule on a skinned mesh, with
 // the culler), 1 the rig. The rig's children: 0 and 1 empty helpers, 2 the pelvis, whose
 // chain pelvis > spine > chest > (arm, neck) > head leads to the head bone the chibi look
-// scales. Pelvis, chest and head carry the ragdoll bodies, tagged "NPC".
+// scales. Pelvis and chest carry the ragdoll bodies; their parts are tagged "NPC".
 
 #include <array>
 #include <memory>
@@ -172,15 +172,14 @@ GameObject* BuildPerson(const PeopleKit& kit, const PersonSpec& spec) {
   GameObject* spine = Part("Spine", pelvis->transform(), {0, 0.25f, 0});
   GameObject* chest = Part("Chest", spine->transform(), {0, 0.25f, 0});
   chest->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.45f, 0.3f});
-  engine::Rigidbody* chestBody = Bone(*chest, 15.0f, pelvisBody);
+  Bone(*chest, 20.0f, pelvisBody);
   GameObject* arm = Part("ArmR", chest->transform(), {0.35f, 0, 0});
-  Look("ArmLook", arm->transform(), {0, -0.25f, 0}, {0.14f, 0.6f, 0.14f}, kit.cube, kit.shirt);
   GameObject* neck = Part("Neck", chest->transform(), {0, 0.3f, 0});
   GameObject* head = Part("Head", neck->transform(), {0, 0.22f, 0});
+  // The head rides on the chest's body: two bodies a person keep the crowd cheap.
+  head->tag = "NPC";
   head->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
-  Bone(*head, 5.0f, chestBody);
   Look("Skull", head->transform(), Vector3::zero(), {0.4f, 0.4f, 0.4f}, kit.sphere, skin);
-  Look("ArmLLook", chest->transform(), {-0.35f, -0.25f, 0}, {0.14f, 0.6f, 0.14f}, kit.cube, kit.shirt);
 
   auto* brain = root->AddComponent<ManAI>();
   brain->rig = rig;

@@ -13,8 +13,8 @@ inline constexpr const char* kTimothyTemplate = "timothy";
 inline constexpr const char* kDavidTemplate = "david";
 
 /// Voxel size and tile edge of the city's walkable mesh.
-inline constexpr float kNavCellSize = 0.5f;
-inline constexpr int kNavTileSize = 128;
+inline constexpr float kNavCellSize = 1.0f;
+inline constexpr int kNavTileSize = 64;
 
 /// Registers the pedestrian, gang member, driver and passenger templates.
 void RegisterPeopleTemplates(engine::Engine& engine);
