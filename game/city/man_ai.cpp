@@ -556,8 +556,11 @@ void ManAI::SetPoliceTarget() {
 
 void ManAI::HitByCar(engine::Collider& part) {
   engine::Rigidbody* body = part.attachedRigidbody();
+  const float carSpeed = body != nullptr ? body->velocity().magnitude() : 0.0f;
+  // Walking into a parked car is no accident.
+  if (body != nullptr && carSpeed < kParkedSpeed) return;
   if (static_cast<float>(health) <= kToughHealth) {
-    if (IsPolice && body != nullptr && body->velocity().magnitude() < kHarmlessSpeed) return;
+    if (IsPolice && body != nullptr && carSpeed < kHarmlessSpeed) return;
     bool byPlayer = false;
     if (const FollowAI* driver = part.GetComponentInParent<FollowAI>(true)) {
       byPlayer = !driver->enabled();

@@ -27,6 +27,8 @@ class ManAI : public engine::Component {
  public:
   /// Speed under which a body part or a car touching an officer does no harm.
   static constexpr float kHarmlessSpeed = 2.0f;
+  /// Speed under which a car counts as parked: people walking into it come to no harm.
+  static constexpr float kParkedSpeed = 0.3f;
 
   int32_t health = 100;
   /// Melee damage dealt to the player.

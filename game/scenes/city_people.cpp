@@ -207,8 +207,11 @@ GameObject* BuildPerson(const PeopleKit& kit, const PersonSpec& spec) {
   brain->hitTrigger = hit;
 
   if (spec.zombie) {
+    // Gang members stand at their point in zombie clothes until they are alerted.
     brain->IsGangsta = true;
-    brain->Randomise = true;
+    brain->IsIdle = true;
+    brain->Costumes.clear();
+    suit->SetActive(false);
     brain->IsShooter = spec.shooter;
     GameObject* pistol = Look("Pistol", arm->transform(), {0, -0.55f, 0.12f}, {0.06f, 0.12f, 0.25f}, kit.cube, kit.gun);
     pistol->SetActive(false);
@@ -245,10 +248,10 @@ GameObject* Wake(GameObject* person) {
   return person;
 }
 
-// A car's driver or passenger: body and rig as a person's, no brain.
+// A car's driver or passenger: a person's body and rig, centred on the seat, no brain.
 GameObject* BuildCarPerson(const PeopleKit& kit, const char* name, engine::Color shirt) {
   GameObject* root = GameObject::Create(name);
-  GameObject* body = Part("Body", root->transform(), {0, 1.0f, 0});
+  GameObject* body = Part("Body", root->transform(), Vector3::zero());
   body->transform()->SetLocalScale({0.4f, 0.45f, 0.3f});
   auto* mesh = body->AddComponent<engine::SkinnedMeshRenderer>();
   mesh->sharedMesh = kit.capsule;
@@ -256,10 +259,10 @@ GameObject* BuildCarPerson(const PeopleKit& kit, const char* name, engine::Color
   GameObject* rig = Part("Rig", root->transform(), Vector3::zero());
   Part("IKRoot", rig->transform(), Vector3::zero());
   Part("FootGrounder", rig->transform(), Vector3::zero());
-  GameObject* pelvis = Part("Pelvis", rig->transform(), {0, 0.9f, 0});
+  GameObject* pelvis = Part("Pelvis", rig->transform(), {0, -0.35f, 0});
   GameObject* chest = Part("Chest", Part("Spine", pelvis->transform(), {0, 0.25f, 0})->transform(), {0, 0.25f, 0});
   Part("ArmR", chest->transform(), {0.3f, 0, 0});
-  GameObject* head = Part("Head", Part("Neck", chest->transform(), {0, 0.3f, 0})->transform(), {0, 0.2f, 0});
+  GameObject* head = Part("Head", Part("Neck", chest->transform(), {0, 0.2f, 0})->transform(), {0, 0.2f, 0});
   Look("Skull", head->transform(), Vector3::zero(), {0.35f, 0.35f, 0.35f}, kit.sphere, kit.skin);
   body->AddComponent<ChibiMaker>();
   return root;

@@ -141,7 +141,8 @@ TEST(People, OfficersIgnoreSlowCarsAndToughPeoplePushCarsAway) {
   };
   float x = 0.0f;
   for (const Case c : {Case{"officer, slow car", true, 100, 1.5f, false}, Case{"officer, fast car", true, 100, 3.0f, true},
-                       Case{"civilian, slow car", false, 100, 0.5f, true}, Case{"tough person", false, 300, 6.0f, false}}) {
+                       Case{"civilian, slow car", false, 100, 0.8f, true}, Case{"civilian, parked car", false, 100, 0.0f, false},
+                       Case{"tough person", false, 300, 6.0f, false}}) {
     SCOPED_TRACE(c.what);
     ManAI* m = city.Person({x += 4.0f, 0.1f, -30});
     m->IsPolice = c.police;
