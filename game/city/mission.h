@@ -18,6 +18,8 @@ class Mission : public engine::Component {
   engine::Ref<engine::Animator> TalkerAnim;
   /// The delivery errand; its first child is the parking target.
   engine::Ref<engine::GameObject> carMission;
+  /// The story gang's root; its box trigger alerts the gang, its members have gang id 420.
+  engine::Ref<engine::GameObject> gangMission1;
 
   /// Starts race `raceId` of the story.
   void StartRace(int raceId);

@@ -36,4 +36,8 @@ void MissionControl::CarMissionComplete() {
   giver->CarDelivered();
 }
 
+void MissionControl::GangstaKilled() {
+  engine::Log::Info("MissionControl: a story gangster died; the gang mission is not in this build yet");
+}
+
 }  // namespace game

@@ -22,6 +22,8 @@ class MissionControl : public engine::Component {
   int32_t currGoal = 0;
   /// Objective texts by goal number.
   std::vector<std::string> missionGoals;
+  /// Hostile members of the story gang still alive.
+  int32_t aliveGangstas = 0;
 
   void Awake() override;
   void OnDestroy() override;
@@ -34,6 +36,8 @@ class MissionControl : public engine::Component {
   void PickUP();
   /// The delivery car reached its parking trigger.
   void CarMissionComplete();
+  /// A hostile member of the story gang died.
+  void GangstaKilled();
 };
 
 }  // namespace game

@@ -93,7 +93,7 @@ void BuildCityAudio() {
   a.taxiGreetings = Tones("taxiGreetings", 3);
   a.taxiByes = Tones("taxiByes", 3);
   a.happyCheers = Tones("happyCheers", 3);
-  a.gestureSounds = Tones("gestureSounds", 3);
+  a.gestureSounds = Tones("gestureSounds", 6);  // one per greeting gesture
   a.popoStopScreams = Tones("popoStopScreams", 3);
   a.zombieScream = Tones("zombieScream", 3);
 

@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -185,6 +186,7 @@ void BuildPlan(const Kit& kit, engine::GameObject& root, int slot) {
       auto* surface = box->AddComponent<GroundSurfaceInstance>();
       surface->surfaceType = piece.kind == FootprintKind::Road ? 0 : 1;
       surface->friction = piece.kind == FootprintKind::Road ? 1.0f : 0.8f;
+      box->AddComponent<engine::NavMeshSurface>();  // people walk the ground and the roads
     }
   }
 }

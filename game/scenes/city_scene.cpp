@@ -19,6 +19,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityStreaming();
   BuildCityYard();
   BuildCityVehicles();
+  BuildCityPeople();
 }
 
 GameManager* BuildingHub() {

@@ -32,5 +32,6 @@ void BuildCityFx();
 void BuildCityStreaming();
 void BuildCityYard();
 void BuildCityVehicles();
+void BuildCityPeople();
 
 }  // namespace game

@@ -368,17 +368,19 @@ TEST_F(Hub, AShotScaresThePeopleWithinTenMetresWhoAreNotFrozen) {
     body->tag = "PPL";
     body->transform()->SetPosition(shot + engine::Vector3(x, 1, 0));
     body->AddComponent<engine::CapsuleCollider>();
-    body->AddComponent<ManAI>()->IsFrozen = frozen;
+    ManAI* brain = body->AddComponent<ManAI>();
+    brain->IsFrozen = frozen;
+    return brain;
   };
-  person("Near", 4, false);
-  person("Frozen", -4, true);
-  person("Far", 12, false);
+  const ManAI* near = person("Near", 4, false);
+  const ManAI* frozen = person("Frozen", -4, true);
+  const ManAI* far = person("Far", 12, false);
   engine::Physics::SyncTransforms();
   h.ClearLog();
   hub->ScarePeople(shot, true);
-  EXPECT_TRUE(h.Logged("ManAI: Near is scared; people are not in this build yet"));
-  EXPECT_FALSE(h.Logged("ManAI: Frozen is scared; people are not in this build yet"));
-  EXPECT_FALSE(h.Logged("ManAI: Far is scared; people are not in this build yet"));
+  EXPECT_TRUE(near->RunningForLife) << "scared into running";
+  EXPECT_FALSE(frozen->RunningForLife);
+  EXPECT_FALSE(far->RunningForLife);
 }
 
 }  // namespace

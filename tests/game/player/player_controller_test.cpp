@@ -450,7 +450,7 @@ TEST_F(Character, AGangZoneAlertsItsGangOnce) {
   engine::GameObject* zone = Volume("Untagged", "GANG");
   engine::GameObject::Create("Gangster", zone->transform())->AddComponent<ManAI>();
   Steps(2);
-  const std::string alert = "ManAI: alerting a gang is not in this build yet";
+  const std::string alert = "alertred";
   EXPECT_EQ(h.LogCount(alert), 1);
   EXPECT_FALSE(zone->GetComponent<engine::BoxCollider>()->enabled());
   player->transform()->SetPosition(home + engine::Vector3(0, 0, 25));

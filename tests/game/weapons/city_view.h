@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/testing/harness.h"
+#include "game/city/ai_manager.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
 #include "game/player/player_controller.h"
@@ -52,6 +53,14 @@ struct CityView {
     ui = UIManager::Instance();
     grabber = player != nullptr ? player->gb.get() : nullptr;
     audio = AudioManager::Instance();
+    ClearPeople();
+  }
+
+  /// The city's people switched off and kept off: the tests here aim at what they place
+  /// in front of the character, where people walking by would catch the rays.
+  void ClearPeople() {
+    if (AIManager* population = AIManager::Instance()) population->CancelInvoke();
+    for (engine::GameObject* person : engine::GameObject::FindGameObjectsWithTag("PPL")) person->SetActive(false);
   }
 
   /// True when the city came up with everything the tests use.

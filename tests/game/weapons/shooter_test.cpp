@@ -85,14 +85,15 @@ struct ShooterOnCity : ::testing::Test, testing::CityView {
   }
 
   /// The damage of the last logged hit on a person, if any.
-  std::optional<int> LoggedDamage(const std::string& person) const {
-    const std::string lead = "ManAI: " + person + " takes ";
-    std::optional<int> damage;
-    for (const engine::LogLine& line : h.logLines()) {
-      if (line.text.rfind(lead, 0) == 0) damage = std::stoi(line.text.substr(lead.size()));
-    }
-    return damage;
+  /// The health a person lost, none when there is no such person.
+  std::optional<int> TakenDamage(const std::string& person) const {
+    const engine::GameObject* object = engine::GameObject::Find(person);
+    const ManAI* brain = object != nullptr ? object->GetComponent<ManAI>() : nullptr;
+    if (brain == nullptr) return std::nullopt;
+    return 100 - brain->health;
   }
+  /// The display's kill message names a head shot.
+  bool ShowedHeadShot() const { return ui->actionText && ui->actionText->text() == "HeadShot"; }
   bool LoggedLine(const std::string& text) const { return h.Logged(text); }
 
   engine::Color Crosshair() const { return ui->crosshairs.front()->color; }
@@ -169,10 +170,8 @@ TEST_F(ShooterOnCity, AShotgunLosesDamageWithDistanceUnlessItReachesFifty) {
     Ahead(name, "PPL", c.distance)->AddComponent<ManAI>();
     engine::Physics::SyncTransforms();
     shooter->Shoot();
-    EXPECT_EQ(LoggedDamage(name), c.want) << "range " << c.range << " at " << c.distance;
-    EXPECT_EQ(LoggedLine("ManAI: " + name + " takes " + std::to_string(c.want) +
-                         " to the head pushed by 100.000000; people are not in this build yet"),
-              c.head);
+    EXPECT_EQ(TakenDamage(name), c.want) << "range " << c.range << " at " << c.distance;
+    EXPECT_EQ(ShowedHeadShot(), c.head) << "range " << c.range << " at " << c.distance;
     engine::GameObject::Find(name)->SetActive(false);
   }
 }
@@ -202,7 +201,8 @@ TEST_F(ShooterOnCity, EachKindOfHitHasItsEffectBlinkAndParticle) {
          o->AddComponent<ManAI>();
          return o;
        },
-       "ManAI: Walker takes 20 pushed by 100.000000; people are not in this build yet", red, false, false},
+       "", red, false, false,
+       [](engine::GameObject& walker) { return walker.GetComponent<ManAI>()->health == 80; }},
       {"tyre",
        [](ShooterOnCity& t) {
          engine::GameObject* o = t.Ahead("Tyre", "Wheel", 3.0f);
