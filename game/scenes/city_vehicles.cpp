@@ -46,7 +46,8 @@ struct Parking {
 // On the north-south road on both sides of the gun stands, in the view of the character
 // at the spawn and clear of its line of sight.
 constexpr Parking kParked[] = {
-    {templates::kSedan, {-3.5f, 0.78f, 6.0f}, 0.0f, 0.0f},
+    // Facing south, the way clear past the spawn (the gun stands close the road north).
+    {templates::kSedan, {-3.5f, 0.78f, 6.0f}, 180.0f, 0.0f},
     {templates::kRocketCar, {3.5f, 0.78f, 7.5f}, 0.0f, 0.0f},
     {templates::kBike, {-3.3f, 0.72f, 17.0f}, 0.0f, 0.0f},
     {templates::kTruck, {3.5f, 0.9f, 20.0f}, 0.0f, 0.0f},

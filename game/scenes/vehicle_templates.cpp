@@ -221,7 +221,12 @@ void AddDrivetrain(const Layout& layout, GameObject& root, VehicleParent& vp, co
   motor->damagePitchWiggle = 1.0f;
   // Crashes wear the engine and, less, the gearbox.
   motor->strength = 0.2f;
-  engine::AudioSource* hum = Source(*engineObject, "EngineSound");
+  // The engine's own hum, on the engine object: a car with an engine-sound link replaces it.
+  auto* hum = engineObject->AddComponent<engine::AudioSource>();
+  hum->playOnAwake = false;
+  hum->spatialBlend = 1.0f;
+  hum->minDistance = 5.0f;
+  hum->maxDistance = 150.0f;
   hum->clip = kit.engineHum;
   hum->loop = true;
   motor->snd = hum;
