@@ -75,8 +75,16 @@ void ClearStuntDisplay(UIManager& ui) {
   if (engine::Text* text = ui.stuntScoreText.get()) text->SetText("");
 }
 
+/// The crosshairs are for aiming on foot.
+void ShowCrosshairs(UIManager& ui, bool show) {
+  if (engine::GameObject* dot = ui.ch_dot.get()) {
+    if (engine::Transform* group = dot->transform()->parent()) group->gameObject()->SetActive(show);
+  }
+}
+
 /// The on-foot display back, every vehicle panel away.
 void ShowOnFootDisplay(UIManager& ui) {
+  ShowCrosshairs(ui, true);
   Show(ui.CarControls, false);
   Show(ui.HeliControls, false);
   Show(ui.planeControls, false);
@@ -178,6 +186,7 @@ void GameManager::EnterCar() {
     Show(ui->sleepBtn, false);
     Show(ui->PlayMG_Btn, false);
     Show(ui->jumpOutCarBtn, true);
+    ShowCrosshairs(*ui, false);
     ui->Invoke("ShowCarReset", kCarResetDelay);
     if (engine::Image* button = ui->stuntImg.get()) button->sprite = ui->stuntOff;
   }
@@ -363,6 +372,7 @@ void GameManager::EnterHeli() {
     }
     Show(ui->FPSControls, false);
     Show(ui->PlayMG_Btn, false);
+    ShowCrosshairs(*ui, false);
   }
 }
 
@@ -396,6 +406,7 @@ void GameManager::EnterPlane() {
     Show(ui->FPSControls, false);
     Show(ui->PlayMG_Btn, false);
     Show(ui->planeControls, true);
+    ShowCrosshairs(*ui, false);
   }
   if (PlayerController* character = player.get()) character->gameObject()->SetActive(false);
 }

@@ -125,7 +125,7 @@ void BuildCarCamera() {
   input->yInputAxis = "Mouse Y";
   if (UIManager* ui = BuildingDisplay(); ui != nullptr && ui->CarControls) {
     engine::GameObject& panel = *ui->CarControls;
-    follow->carNameTxt = ui_kit::Label(panel, "CarName", "", {0.0f, -40.0f}, {600.0f, 50.0f}, 36,
+    follow->carNameTxt = ui_kit::Label(panel, "CarName", "", {0.0f, -100.0f}, {600.0f, 50.0f}, 36,
                                        engine::TextAnchor::MiddleCenter, {0.5f, 1.0f});
     if (engine::Transform* button = panel.transform()->Find("Camera/CameraButton")) follow->camBtn = button->gameObject();
   }
