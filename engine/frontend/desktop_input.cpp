@@ -1,6 +1,7 @@
 #include "engine/frontend/desktop_input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/input_module.h"
 
@@ -44,6 +45,16 @@ void DesktopInput::ReleaseAll() {
   }
 }
 
+Vector3 DesktopInput::Tilt(bool left, bool right, bool forward, bool back) {
+  const float side = static_cast<float>((right ? 1 : 0) - (left ? 1 : 0));
+  const float tip = static_cast<float>((back ? 1 : 0) - (forward ? 1 : 0));
+  // Each tipped axis leans the phone 45 degrees away from gravity.
+  const float lean = std::sqrt(0.5f);
+  const float x = side * lean;
+  const float z = tip * lean;
+  return Vector3(x, -std::sqrt(std::max(0.0f, 1.0f - x * x - z * z)), z);
+}
+
 bool DesktopInput::Held(KeyCode key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
 
 void DesktopInput::Poll(InputModule& input) {
@@ -84,6 +95,8 @@ void DesktopInput::Poll(InputModule& input) {
                                      (Held(KeyCode::A) || Held(KeyCode::LeftArrow) ? 1 : 0));
   const float v = static_cast<float>((Held(KeyCode::W) || Held(KeyCode::UpArrow) ? 1 : 0) -
                                      (Held(KeyCode::S) || Held(KeyCode::DownArrow) ? 1 : 0));
+  input.FeedAcceleration(Tilt(Held(KeyCode::J), Held(KeyCode::L), Held(KeyCode::I), Held(KeyCode::K)));
+
   VirtualInput& axes = input.virtualInput();
   if (h != 0.0f || v != 0.0f) {
     axes.SetAxis("Horizontal", h);

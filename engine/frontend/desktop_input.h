@@ -2,7 +2,8 @@
 // The desktop player's input: keys and the mouse from the window, passed to the input
 // module once a frame. The left mouse button is also finger 0 (the game's look and the
 // on-screen controls read touches), and W A S D / the arrows also push the virtual
-// "Horizontal" and "Vertical" axes the on-screen joystick writes.
+// "Horizontal" and "Vertical" axes the on-screen joystick writes. J / L and I / K tilt
+// the accelerometer like a phone held upright and tipped 45 degrees sideways or forward.
 
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "engine/input/input_source.h"
 #include "engine/input/key_code.h"
 #include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
 
 namespace engine {
 
@@ -18,6 +20,9 @@ class DesktopInput : public InputSource {
  public:
   /// The finger id the left mouse button touches with.
   static constexpr int kMouseFinger = 0;
+
+  /// The accelerometer reading (in g) for the tilt keys held: upright, gravity along -y.
+  static Vector3 Tilt(bool left, bool right, bool forward, bool back);
 
   // From the window; positions are screen pixels with the origin at the bottom left.
   void KeyChanged(KeyCode key, bool down);

@@ -410,11 +410,6 @@ void GameManager::StandUp() {
   }
 }
 
-void GameManager::JumpFromVehicle() {
-  // Bailing out comes with the vehicle hand-off.
-  engine::Log::Info("GameManager: jumping out of a vehicle is not in this build yet");
-}
-
 float GameManager::DistanceFromPlayer(const engine::Vector3& pos) const {
   const PlayerController* character = player.get();
   if (character == nullptr) return engine::Mathf::Infinity;
@@ -504,6 +499,12 @@ const engine::MethodTable& GameManager::Methods() const {
                       {"SwitchToJack", &GameManager::SwitchToJack},
                       {"SwitchToMike", &GameManager::SwitchToMike},
                       {"JumpFromVehicle", &GameManager::JumpFromVehicle},
+                      {"EnterOrExitCar", &GameManager::EnterOrExitCar},
+                      {"EnterExitHeli", &GameManager::EnterExitHeli},
+                      {"EnterExitPlane", &GameManager::EnterExitPlane},
+                      {"ExitCar", &GameManager::ExitCar},
+                      {"ExitHeli", &GameManager::ExitHeli},
+                      {"ExitPlane", &GameManager::ExitPlane},
                       {"EnableLastFence", &GameManager::EnableLastFence},
                       {"DestroyLastRigidBody", &GameManager::DestroyLastRigidBody},
                       {"AllowRunMusic", &GameManager::AllowRunMusic}});

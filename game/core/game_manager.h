@@ -17,7 +17,11 @@
 #include "engine/physics/rigidbody.h"
 #include "game/player/player_controller.h"
 #include "game/vehicles/basic_camera_input.h"
+#include "game/vehicles/camera_control.h"
+#include "game/vehicles/camera_controller_planes.h"
+#include "game/vehicles/camera_smooth_follow.h"
 #include "game/vehicles/heli_controller.h"
+#include "game/vehicles/hover_wheel.h"
 #include "game/vehicles/mobile_input_get.h"
 #include "game/vehicles/time_master.h"
 #include "game/weapons/shooter.h"
@@ -228,6 +232,34 @@ class GameManager : public engine::Component {
 
   /// The helicopter at hand or flown.
   engine::Ref<HeliController> heliToDrive;
+
+  // The vehicle hand-off (game_manager_vehicles.cpp).
+  /// The car, helicopter and plane cameras.
+  engine::Ref<CameraControl> carCam;
+  engine::Ref<CameraSmoothFollow> heliCam;
+  engine::Ref<CameraControllerPlanes> planeCam;
+  /// The hover points of the hover car being driven.
+  std::vector<engine::Ref<HoverWheel>> hoverWheels;
+  /// The toggles of the drive button: out when in, else in (nothing with no vehicle at hand).
+  void EnterOrExitCar();
+  void EnterExitHeli();
+  void EnterExitPlane();
+  void EnterCar();
+  void ExitCar();
+  void EnterHeli();
+  void ExitHeli();
+  void EnterPlane();
+  void ExitPlane();
+  /// The driven car's driving assistant on or off.
+  void EnableCarScripts(bool active);
+  /// Every live hover point of the driven hover car floats at `h`.
+  void SetHoverHeight(float h);
+  /// Stunt mode on the driven car toggled; returns whether it is on (false with no car).
+  bool ActivateStunts();
+  /// The taxi job places its riders.
+  void SpawnTaxiRiders();
+  /// Carries the hidden character with the vehicle it is in.
+  void FixedUpdate() override;
   /// The character died: slow motion, the "wasted" sound and the game-over screen.
   void GameOver();
 
@@ -247,6 +279,12 @@ class GameManager : public engine::Component {
   void ShowPowerButton() const;
   /// The ragdoll's watched body (its second child), or null.
   engine::Transform* RagdollBody() const;
+  /// The vehicle the player is in went away: back on foot where he was carried.
+  void LeaveLostVehicle();
+  /// Shows the character at `position` facing `yaw` (raised when low), with the on-foot view.
+  void PlaceCharacterBeside(engine::Vector3 position, float yaw);
+  /// The player got in through the hand-off (so a vanished vehicle is a lost one).
+  bool handedOff_ = false;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/ui/button.h"
+#include "game/core/game_manager.h"
 #include "game/scenes/city_hud_parts.h"
 #include "game/scenes/ui_kit.h"
 #include "game/ui/ui_manager.h"
@@ -68,7 +69,9 @@ void BuildContextButtons(engine::GameObject& hud, UIManager& ui) {
   kit::Label(*note->gameObject(), "Text", "Lose the police first!", {0.0f, 0.0f}, kButtonSize, 26);
   ui.wanted_msg = Hidden(note->gameObject());
   // Bailing out of a moving vehicle.
-  ui.jumpOutCarBtn = ContextButton(*grid, "JumpOutButton", "BAIL", Slot(2, 1));
+  ui.jumpOutCarBtn = ContextButton(*grid, "JumpOutButton", "BAIL", Slot(2, 1), [] {
+    if (GameManager* hub = GameManager::Instance()) hub->JumpFromVehicle();
+  });
 }
 
 }  // namespace game::city_hud

@@ -3,11 +3,14 @@
 // the left third), the action buttons on the right. Only the on-foot panel shows at the
 // start; entering a vehicle swaps the panels.
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/ui/button.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/game_manager.h"
 #include "game/scenes/city_hud_parts.h"
 #include "game/scenes/ui_kit.h"
 #include "game/ui/touch_controls.h"
@@ -41,10 +44,10 @@ engine::GameObject* ControlPanel(engine::GameObject& controls, const char* name,
   return panel;
 }
 
-/// A button whose action comes with its vehicle or its character.
+/// A button whose action comes with its vehicle or its character (or is given here).
 engine::GameObject* Control(engine::GameObject& parent, const std::string& name, const std::string& caption,
-                            Vector2 position, Vector2 size, int fontSize = 32) {
-  return kit::TextButton(parent, name, caption, position, size, nullptr, kit::kQuietButtonColor, fontSize)
+                            Vector2 position, Vector2 size, int fontSize = 32, std::function<void()> onClick = nullptr) {
+  return kit::TextButton(parent, name, caption, position, size, std::move(onClick), kit::kQuietButtonColor, fontSize)
       ->gameObject();
 }
 
@@ -106,7 +109,10 @@ void BuildCar(engine::GameObject& controls, UIManager& ui) {
   ui.nosSlider = kit::PlainSlider(*right, "NosSlider", {-290.0f, 215.0f}, {150.0f, 14.0f}, 0.0f, 1.0f);
   ui.nosSlider->SetInteractable(false);
   ui.carShootBtn = Hidden(Control(*right, "CarShootButton", "FIRE", {-290.0f, 300.0f}, {150.0f, 90.0f}));
-  ui.carJumpBtn = Hidden(Control(*right, "CarJumpButton", "HOP", {-460.0f, 270.0f}, {150.0f, 100.0f}));
+  ui.carJumpBtn = Hidden(Control(*right, "CarJumpButton", "HOP", {-460.0f, 270.0f}, {150.0f, 100.0f}, 32, [] {
+    const GameManager* hub = GameManager::Instance();
+    if (MobileInputGet* car = hub != nullptr && hub->InTheCar ? hub->carToDrive.get() : nullptr) car->Jump();
+  }));
 
   // A row under the wanted stars.
   engine::GameObject* top = Edge(*panel, "Camera", kTopRight);
@@ -116,7 +122,8 @@ void BuildCar(engine::GameObject& controls, UIManager& ui) {
   ui.carResetBtn = Hidden(Control(*top, "CarResetButton", "RESET", {-169.0f, -270.0f}, {90.0f, 90.0f}, 22));
   ui.backViewCamBtn = Control(*top, "LookBackButton", "BACK", {-269.0f, -270.0f}, {90.0f, 90.0f}, 24);
 
-  engine::GameObject* stunt = Control(*left, "StuntButton", "STUNT", {120.0f, 300.0f}, {150.0f, 90.0f}, 28);
+  engine::GameObject* stunt =
+      Control(*left, "StuntButton", "STUNT", {120.0f, 300.0f}, {150.0f, 90.0f}, 28, [&ui] { ui.ToggleStunts(); });
   ui.stuntOff = {"StuntOff", {128.0f, 128.0f}};
   ui.stuntOn = {"StuntOn", {128.0f, 128.0f}};
   ui.stuntImg = stunt->GetComponent<engine::Image>();

@@ -1,21 +1,27 @@
 // The city's vehicles: the layers and scene-wide settings of the vehicle physics, the
-// ground kinds (road 0, grass 1), the keys on the car controls, the traffic drivers'
-// models, and a sedan, a rocket car, a truck and a bike parked on downtown's road ahead
+// ground kinds (road 0, grass 1), the keys on the car controls, the car camera rig, the
+// traffic drivers' models, and a sedan, a rocket car, a truck and a bike parked on downtown's road ahead
 // of the spawn. They stand in the city scene itself (a chunk would take a driven car
 // with it when it unloads) and wait for the first chunk's ground.
 
 #include <string>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/math/quaternion.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "game/city/ai_manager.h"
 #include "game/core/game_manager.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
+#include "game/scenes/ui_kit.h"
 #include "game/scenes/vehicle_templates.h"
 #include "game/ui/ui_manager.h"
+#include "game/vehicles/basic_camera_input.h"
+#include "game/vehicles/camera_control.h"
 #include "game/vehicles/global_control.h"
 #include "game/vehicles/ground_surface_master.h"
 #include "game/vehicles/ground_wait.h"
@@ -40,7 +46,8 @@ struct Parking {
 // On the north-south road on both sides of the gun stands, in the view of the character
 // at the spawn and clear of its line of sight.
 constexpr Parking kParked[] = {
-    {templates::kSedan, {-3.5f, 0.78f, 6.0f}, 0.0f, 0.0f},
+    // Facing south, the way clear past the spawn (the gun stands close the road north).
+    {templates::kSedan, {-3.5f, 0.78f, 6.0f}, 180.0f, 0.0f},
     {templates::kRocketCar, {3.5f, 0.78f, 7.5f}, 0.0f, 0.0f},
     {templates::kBike, {-3.3f, 0.72f, 17.0f}, 0.0f, 0.0f},
     {templates::kTruck, {3.5f, 0.9f, 20.0f}, 0.0f, 0.0f},
@@ -82,6 +89,51 @@ void BuildControls() {
   pedals->panel = ui->CarControls;
 }
 
+// What keeps the car camera out: the ground and roads (layer 0) and the buildings.
+constexpr int kCameraBlockers = (1 << 0) | (1 << 15) | (1 << 16) | (1 << 17);
+
+/// The car camera: a rig that follows, an anchor that rolls and tilts, the camera itself
+/// with its speed lines, the car-name caption and the camera button on the car controls.
+void BuildCarCamera() {
+  GameManager* hub = BuildingHub();
+  if (hub == nullptr) return;
+  engine::GameObject* rig = engine::GameObject::Create("CarCamera");
+  engine::GameObject* anchor = engine::GameObject::Create("CamAnchor", rig->transform());
+  engine::GameObject* eye = engine::GameObject::Create("Camera", anchor->transform());
+  eye->tag = "MainCamera";
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->nearClipPlane = 0.3f;
+  eye->AddComponent<engine::AudioListener>();
+  engine::GameObject* lines = engine::GameObject::Create("SpeedLines", eye->transform());
+  lines->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, 8.0f));
+  lines->transform()->SetLocalEulerAngles(Vector3(180.0f, 0.0f, 0.0f));
+  auto* streaks = lines->AddComponent<engine::ParticleSystem>();
+  streaks->emissionRate = 60.0f;
+  streaks->startSpeed = 25.0f;
+  streaks->startSize = 0.05f;
+  streaks->startColor = engine::Color(1.0f, 1.0f, 1.0f, 0.6f);
+  lines->SetActive(false);
+
+  auto* follow = rig->AddComponent<CameraControl>();
+  follow->cam = camera;
+  follow->camAnchor = anchor->transform();
+  follow->castMask = kCameraBlockers;
+  follow->speedAirPs = lines;
+  auto* input = rig->AddComponent<BasicCameraInput>();
+  input->cam = follow;
+  input->xInputAxis = "Mouse X";
+  input->yInputAxis = "Mouse Y";
+  if (UIManager* ui = BuildingDisplay(); ui != nullptr && ui->CarControls) {
+    engine::GameObject& panel = *ui->CarControls;
+    follow->carNameTxt = ui_kit::Label(panel, "CarName", "", {0.0f, -100.0f}, {600.0f, 50.0f}, 36,
+                                       engine::TextAnchor::MiddleCenter, {0.5f, 1.0f});
+    if (engine::Transform* button = panel.transform()->Find("Camera/CameraButton")) follow->camBtn = button->gameObject();
+  }
+  hub->carCam = follow;
+  hub->carCamInput = input;
+  rig->SetActive(false);
+}
+
 void BuildDrivers() {
   engine::GameObject* object = engine::GameObject::Find("AIManager");
   AIManager* population = object != nullptr ? object->GetComponent<AIManager>() : nullptr;
@@ -113,6 +165,7 @@ void BuildCityVehicles() {
     }
   }
   BuildControls();
+  BuildCarCamera();
   BuildDrivers();
   ParkVehicles();
 }

@@ -23,8 +23,13 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/engine_sound.h"
 #include "game/scenes/scene_kit.h"
+#include "game/vehicles/car_hand_ik.h"
 #include "game/vehicles/detachable_part.h"
+#include "game/vehicles/engine_sound_link.h"
+#include "game/vehicles/mesh_randomizer.h"
 #include "game/vehicles/drive_force.h"
 #include "game/vehicles/gas_motor.h"
 #include "game/vehicles/gearbox_transmission.h"
@@ -80,12 +85,24 @@ struct Layout {
   float topRPM;
   bool rocket = false;
   bool kickstand = false;
+  /// The car camera's distance, height and pitch for this vehicle.
+  float cameraDistance = 6.0f, cameraHeight = 2.2f, cameraPitch = 8.0f;
 };
 
 struct Kit {
   engine::MaterialPtr rubber = Paint("Tyre", {0.06f, 0.06f, 0.07f});
   engine::MaterialPtr steel = Paint("Rim", {0.7f, 0.72f, 0.75f});
-  engine::MaterialPtr glass = Paint("CarGlass", {0.35f, 0.5f, 0.65f});
+  // See-through, so the driver shows inside.
+  engine::MaterialPtr glass = Paint("CarGlass", {0.35f, 0.5f, 0.65f, 0.45f});
+  engine::MaterialPtr skin = Paint("DriverSkin", {0.85f, 0.66f, 0.5f});
+  engine::MaterialPtr jacket = Paint("DriverJacket", {0.15f, 0.2f, 0.35f});
+  // The engine sound's tones: idle, low and high revs with the pedal on and off, reverse.
+  engine::AudioClipPtr idleTone = engine::AudioClip::Generate("engine idle", 1.0f, 45.0f);
+  engine::AudioClipPtr lowOnTone = engine::AudioClip::Generate("engine low on", 1.0f, 70.0f);
+  engine::AudioClipPtr lowOffTone = engine::AudioClip::Generate("engine low off", 1.0f, 65.0f);
+  engine::AudioClipPtr highOnTone = engine::AudioClip::Generate("engine high on", 1.0f, 120.0f);
+  engine::AudioClipPtr highOffTone = engine::AudioClip::Generate("engine high off", 1.0f, 110.0f);
+  engine::AudioClipPtr reverseTone = engine::AudioClip::Generate("engine reverse", 1.0f, 300.0f);
   engine::MaterialPtr brokenGlass = Paint("BrokenGlass", {0.2f, 0.22f, 0.25f});
   engine::MaterialPtr chrome = Paint("Bumper", {0.55f, 0.55f, 0.58f});
   engine::MaterialPtr roadMark = Paint("RoadMark", {0.05f, 0.05f, 0.05f});
@@ -191,7 +208,7 @@ Suspension* AddWheel(const Layout& layout, GameObject& root, const Axle& axle, f
 
 void AddDrivetrain(const Layout& layout, GameObject& root, VehicleParent& vp, const std::vector<Suspension*>& driven) {
   const Kit& kit = TheKit();
-  GameObject* engineObject = GameObject::Create("Engine", root.transform());
+  GameObject* engineObject = GameObject::Create("engine", root.transform());
   engineObject->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, layout.bodySize.z * 0.35f));
   auto* motor = engineObject->AddComponent<GasMotor>();
   motor->targetDrive = engineObject->AddComponent<DriveForce>();
@@ -204,7 +221,12 @@ void AddDrivetrain(const Layout& layout, GameObject& root, VehicleParent& vp, co
   motor->damagePitchWiggle = 1.0f;
   // Crashes wear the engine and, less, the gearbox.
   motor->strength = 0.2f;
-  engine::AudioSource* hum = Source(*engineObject, "EngineSound");
+  // The engine's own hum, on the engine object: a car with an engine-sound link replaces it.
+  auto* hum = engineObject->AddComponent<engine::AudioSource>();
+  hum->playOnAwake = false;
+  hum->spatialBlend = 1.0f;
+  hum->minDistance = 5.0f;
+  hum->maxDistance = 150.0f;
   hum->clip = kit.engineHum;
   hum->loop = true;
   motor->snd = hum;
@@ -235,6 +257,105 @@ void AddDrivetrain(const Layout& layout, GameObject& root, VehicleParent& vp, co
   for (Suspension* s : driven) gearbox->outputDrives.emplace_back(s->targetDrive);
   motor->outputDrives = {gearbox->targetDrive};
   motor->transmission = gearbox;
+}
+
+/// A looping source of `clip` under the engine sound.
+engine::Ref<engine::AudioSource> Tone(GameObject& owner, const std::string& name, const engine::AudioClipPtr& clip) {
+  engine::AudioSource* source = Source(owner, name);
+  source->clip = clip;
+  source->loop = true;
+  return source;
+}
+
+/// The engine sound with its generated tones and the link that feeds it.
+void AddEngineSound(GameObject& root) {
+  const Kit& kit = TheKit();
+  GameObject* object = GameObject::Create("EngineSound", root.transform());
+  auto* sound = object->AddComponent<engine::EngineSound>();
+  sound->idleSource = Tone(*object, "Idle", kit.idleTone);
+  sound->lowOnSource = Tone(*object, "LowOn", kit.lowOnTone);
+  sound->lowOffSource = Tone(*object, "LowOff", kit.lowOffTone);
+  sound->highOnSource = Tone(*object, "HighOn", kit.highOnTone);
+  sound->highOffSource = Tone(*object, "HighOff", kit.highOffTone);
+  sound->reverseSource = Tone(*object, "Reverse", kit.reverseTone);
+  sound->masterVolume = 0.6f;
+  object->AddComponent<EngineSoundLink>();
+}
+
+/// The driver the player becomes while driving: a capsule body with a head and a right hand
+/// on the wheel, animated by the drive bridge. Hidden until the player gets in.
+GameObject* AddDriver(const Layout& layout, GameObject& root, engine::Transform& seat) {
+  const Kit& kit = TheKit();
+  GameObject* man = GameObject::Create("Driver", root.transform());
+  man->transform()->SetLocalPosition(seat.localPosition() + Vector3(0.0f, -0.1f, 0.0f));
+  auto make = [&](const char* name, engine::PrimitiveType shape, Vector3 at, Vector3 size, const engine::MaterialPtr& paint) {
+    GameObject* part = GameObject::Create(name, man->transform());
+    part->transform()->SetLocalPosition(at);
+    part->transform()->SetLocalScale(size);
+    part->AddComponent<engine::MeshFilter>(engine::Mesh::CreatePrimitive(shape));
+    part->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(paint);
+    return part;
+  };
+  const float scale = layout.cabinSize.y / 0.55f;
+  make("Torso", engine::PrimitiveType::Capsule, Vector3(0.0f, 0.2f * scale, 0.0f), Vector3(0.34f, 0.22f, 0.26f) * scale,
+       kit.jacket);
+  make("Head", engine::PrimitiveType::Sphere, Vector3(0.0f, 0.5f * scale, 0.02f), Vector3(0.2f, 0.22f, 0.2f) * scale,
+       kit.skin);
+  GameObject* hand = make("RightHand", engine::PrimitiveType::Sphere, Vector3(0.15f, 0.25f, 0.35f),
+                          Vector3(0.08f, 0.08f, 0.08f), kit.skin);
+
+  auto controller = std::make_shared<engine::AnimatorController>("Driver");
+  controller->AddFloat("speed").AddFloat("steer").AddBool("Boost");
+  controller->AddLayer("Base Layer").AddState("Drive");
+  auto* animator = man->AddComponent<engine::Animator>(controller);
+
+  // The wheel's grips, in front of the seat.
+  GameObject* wheel = GameObject::Create("SteeringWheel", root.transform());
+  wheel->transform()->SetLocalPosition(man->transform()->localPosition() + Vector3(0.0f, 0.3f, 0.4f));
+  GameObject* right = GameObject::Create("RightGrip", wheel->transform());
+  right->transform()->SetLocalPosition(Vector3(0.15f, 0.0f, 0.0f));
+  GameObject* left = GameObject::Create("LeftGrip", wheel->transform());
+  left->transform()->SetLocalPosition(Vector3(-0.15f, 0.0f, 0.0f));
+  auto* hands = man->AddComponent<CarHandIK>();
+  hands->manAnim = animator;
+  hands->rHandPos = right->transform();
+  hands->lHandPos = left->transform();
+  hands->rHand = hand->transform();
+  man->SetActive(false);
+  return man;
+}
+
+/// The player's place in the vehicle: the drive bridge's driver model and first-person
+/// point, the exit to the left, the camera values, the engine sound and a body variant.
+void AddPlayerSeat(const Layout& layout, GameObject& root, VehicleParent& vp) {
+  auto* bridge = root.GetComponent<MobileInputGet>();
+  engine::Transform* seat = vp.driverPos.get();
+  if (bridge == nullptr || seat == nullptr) return;
+  // Tilt steering stays off until the stunt button's first press, as after any exit.
+  bridge->useAccelerometer = false;
+  bridge->vp = &vp;
+  // The hub switches the bridge on for the vehicle the player drives.
+  bridge->SetEnabled(false);
+  bridge->man = AddDriver(layout, root, *seat);
+  GameObject* eye = GameObject::Create("FirstPersonView", root.transform());
+  eye->transform()->SetLocalPosition(seat->localPosition() + Vector3(0.0f, 0.45f * layout.cabinSize.y / 0.55f, 0.1f));
+  bridge->firstPresonViewTarget = eye->transform();
+  vp.exitDist = layout.bodySize.x * 0.5f + 1.0f;
+  vp.cameraDistanceChange = layout.cameraDistance;
+  vp.cameraHeightChange = layout.cameraHeight;
+  vp.cameraXRotation = layout.cameraPitch;
+  AddEngineSound(root);
+
+  // A boot-lid part in one of two shapes, the same variant number as the body's.
+  const Kit& kit = TheKit();
+  GameObject* spoiler = scene_kit::Shape(
+      "Spoiler", root.transform(),
+      layout.bodyCentre + Vector3(0.0f, layout.bodySize.y * 0.5f + 0.08f, -layout.bodySize.z * 0.45f),
+      Vector3(layout.bodySize.x * 0.8f, 0.08f, 0.2f), kit.chrome);
+  auto* variants = spoiler->AddComponent<MeshRandomizer>();
+  variants->meshes = {engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube),
+                      engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cylinder)};
+  variants->OnValidate();
 }
 
 GameObject* BuildVehicle(const Layout& layout) {
@@ -289,6 +410,7 @@ GameObject* BuildVehicle(const Layout& layout) {
   GameObject* seat = GameObject::Create("Driver Position", root->transform());
   seat->transform()->SetLocalPosition(Vector3(-0.4f, layout.cabinCentre.y - 0.2f, layout.cabinCentre.z));
   vp->driverPos = seat->transform();
+  AddPlayerSeat(layout, *root, *vp);
 
   std::vector<Suspension*> all, steered, driven;
   int index = 0;

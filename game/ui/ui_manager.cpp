@@ -599,7 +599,15 @@ void UIManager::NavTutorial(int next) {
   SetActive(tutPages[static_cast<size_t>(pgid)], true);
 }
 
-void UIManager::EnterExitCar() { LogMissing("getting in and out of vehicles"); }
+void UIManager::EnterExitCar() {
+  GameManager* hub = GameManager::Instance();
+  if (hub == nullptr) return;
+  switch (vType) {
+    case VehicleType::Car: hub->EnterOrExitCar(); break;
+    case VehicleType::Helicopter: hub->EnterExitHeli(); break;
+    case VehicleType::Plane: hub->EnterExitPlane(); break;
+  }
+}
 void UIManager::CollectMoney() { LogMissing("collecting money"); }
 void UIManager::BuyTryWeapon(bool) { LogMissing("buying and trying guns"); }
 void UIManager::BuyAmmo() { LogMissing("the ammunition button"); }
@@ -612,7 +620,20 @@ void UIManager::GrabStuff() {
 void UIManager::Interact() { LogMissing("interacting"); }
 void UIManager::PauseGame() { LogMissing("the pause menu"); }
 void UIManager::ResumeGame() { LogMissing("the pause menu"); }
-void UIManager::ChangeCamAngle() { LogMissing("the car camera angle"); }
+void UIManager::ChangeCamAngle() {
+  const GameManager* hub = GameManager::Instance();
+  if (hub == nullptr || !hub->InTheCar || !hub->carToDrive) return;
+  if (BasicCameraInput* input = hub->carCamInput.get()) input->ChangeCameraAngle();
+}
+
+void UIManager::ShowCarReset() { SetActive(carResetBtn, true); }
+
+void UIManager::ToggleStunts() {
+  GameManager* hub = GameManager::Instance();
+  if (hub == nullptr) return;
+  const bool on = hub->ActivateStunts();
+  if (engine::Image* button = stuntImg.get()) button->sprite = on ? stuntOn : stuntOff;
+}
 void UIManager::OpenMap(bool) { LogMissing("the full map"); }
 void UIManager::OnMapZoomed(float) { LogMissing("the map zoom"); }
 
@@ -659,6 +680,8 @@ const engine::MethodTable& UIManager::Methods() const {
                     {"PauseGame", &UIManager::PauseGame},
                     {"ResumeGame", &UIManager::ResumeGame},
                     {"ChangeCamAngle", &UIManager::ChangeCamAngle},
+                    {"ShowCarReset", &UIManager::ShowCarReset},
+                    {"ToggleStunts", &UIManager::ToggleStunts},
                     {"OnMapZoomed", &UIManager::OnMapZoomed}});
   return table;
 }

@@ -212,6 +212,10 @@ class UIManager : public engine::Component {
   void PauseGame();
   void ResumeGame();
   void ChangeCamAngle();
+  /// Scheduled after entering a car: the car-reset button shows.
+  void ShowCarReset();
+  /// The stunt button: stunt mode toggled on the driven car, its image following.
+  void ToggleStunts();
   void OpenMap(bool open);
   void OnMapZoomed(float value);
 

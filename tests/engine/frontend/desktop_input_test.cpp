@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/game_object.h"
@@ -169,6 +170,36 @@ TEST(DesktopWindowMapping, WindowPointsMapToTheRenderSize) {
     EXPECT_NEAR(p.x, c.expected.x, 1e-3) << c.x << "," << c.y << " in " << c.renderW;
     EXPECT_NEAR(p.y, c.expected.y, 1e-3) << c.x << "," << c.y << " in " << c.renderW;
   }
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(DesktopTilt, TheTiltKeysLeanTheAccelerometerLikeAPhoneTipped45Degrees) {
+  Harness h;
+  auto desktop = std::make_shared<DesktopInput>();
+  h.engine().Module<InputModule>().SetSource(desktop);
+  const float lean = std::sqrt(0.5f);
+  struct Case {
+    KeyCode key;
+    Vector3 reading;
+  };
+  const Case cases[] = {{KeyCode::None, {0, -1, 0}},     {KeyCode::L, {lean, -lean, 0}}, {KeyCode::J, {-lean, -lean, 0}},
+                        {KeyCode::K, {0, -lean, lean}}, {KeyCode::I, {0, -lean, -lean}}};
+  for (const Case& c : cases) {
+    if (c.key != KeyCode::None) desktop->KeyChanged(c.key, true);
+    h.Step();
+    const Vector3 a = Input::acceleration();
+    EXPECT_NEAR(a.x, c.reading.x, 1e-5f) << static_cast<int>(c.key);
+    EXPECT_NEAR(a.y, c.reading.y, 1e-5f) << static_cast<int>(c.key);
+    EXPECT_NEAR(a.z, c.reading.z, 1e-5f) << static_cast<int>(c.key);
+    if (c.key != KeyCode::None) desktop->KeyChanged(c.key, false);
+  }
+  h.Step();
+  EXPECT_NEAR(Input::acceleration().y, -1.0f, 1e-5f) << "released keys put the phone upright again";
 }
 
 }  // namespace

@@ -898,13 +898,16 @@ TEST(HudKeys, FRunsTheFirstButtonShowing) {
     const char* action;        // empty: none
   };
   // The grab action is built and logs nothing: its case shows that the later interact
-  // does not run.
-  const char* const actions[] = {"getting in and out of vehicles", "collecting money", "buying and trying guns",
-                                 "the ammunition button", "interacting"};
+  // does not run. The drive action is built too: with no vehicle at hand it only puts its
+  // button away.
+  const char* const drive = "getting in and out of vehicles";
+  const char* const actions[] = {drive, "collecting money", "buying and trying guns", "the ammunition button",
+                                 "interacting"};
   for (const Case& c : {Case{{0, 1}, actions[0]}, Case{{0, 1, 2, 3, 4, 5}, actions[0]}, Case{{1, 3}, actions[1]},
                         Case{{2, 3}, actions[2]}, Case{{3, 4}, actions[3]}, Case{{4, 5}, ""},
                         Case{{5}, actions[4]}, Case{{}, ""}}) {
     HudRig rig;
+    rig.Hub();
     engine::Ref<engine::GameObject>* buttons[] = {&rig.ui->driveButton, &rig.ui->moneyButton, &rig.ui->weaponBuyButton,
                                                   &rig.ui->ammoButton,  &rig.ui->grabBtn,     &rig.ui->interactBtn};
     for (int i = 0; i < 6; ++i) rig.Object(*buttons[i], "Button" + std::to_string(i), false);
@@ -913,7 +916,18 @@ TEST(HudKeys, FRunsTheFirstButtonShowing) {
     rig.input->TapKey(engine::KeyCode::F);
     rig.h.Step(3, kFrame);
     for (const char* action : actions) {
+      if (action == drive) continue;
       EXPECT_EQ(rig.Mentions(action), action == std::string(c.action) ? 1 : 0) << action;
+    }
+    const bool drove = c.action == std::string(drive);
+    EXPECT_EQ(rig.ui->driveButton->activeSelf(), !drove && !c.showing.empty() && c.showing.front() == 0) << "drive";
+    if (!drove) {
+      for (int i : c.showing) {
+        // Every other button that showed still shows.
+        if (i != 0) {
+          EXPECT_TRUE((*buttons[i])->activeSelf()) << i;
+        }
+      }
     }
   }
 }

@@ -177,7 +177,9 @@ TEST(CityVehicles, ABikeRiderIsThrownOffAbove100MetresASecond) {
     // comes in this very step, at the speed just set.
     city.Block("Beam", bike->transform()->position() + Vector3(1.3f, 0.4f, 0), {1.0f, 0.8f, 4.0f});
     city.Steps(1);
-    EXPECT_EQ(city.h.Logged("GameManager: jumping out of a vehicle is not in this build yet"), speed > 100.0f);
+    // Thrown off: out of the saddle and into the ragdoll.
+    EXPECT_EQ(city.hub->InTheCar, !(speed > 100.0f));
+    EXPECT_EQ(city.player->PlayerRagdoll->gameObject()->activeSelf(), speed > 100.0f);
   }
 }
 

@@ -158,6 +158,7 @@ TEST(Gearbox, InNeutralTheWheelSideTurnsNothing) {
 TEST(Engine, ATorqueCurveWithoutKeysAsksForNoRpm) {
   VehicleRig rig;
   engine::GameObject* object = engine::Instantiate(vehicle_templates::kSedan, {0, 0.75f, 0}, engine::Quaternion::identity());
+  VehicleRig::KeepBuiltInEngineSound(*object);
   auto* car = object->GetComponent<VehicleParent>();
   GasMotor* motor = VehicleRig::Engine(*car);
   motor->torqueCurve = engine::AnimationCurve();
@@ -175,7 +176,10 @@ TEST(Engine, ATorqueCurveWithoutKeysAsksForNoRpm) {
 
 TEST(Engine, AShiftWithNoDelayKeepsThePitch) {
   VehicleRig rig;
-  VehicleParent* car = rig.Spawn(vehicle_templates::kSedan, {0, 0.75f, 0});
+  engine::GameObject* object = engine::Instantiate(vehicle_templates::kSedan, {0, 0.75f, 0}, engine::Quaternion::identity());
+  VehicleRig::KeepBuiltInEngineSound(*object);
+  rig.Run(1.0);
+  VehicleParent* car = object->GetComponent<VehicleParent>();
   GasMotor* motor = VehicleRig::Engine(*car);
   GearboxTransmission* box = VehicleRig::Gearbox(*car);
   for (bool rising : {false, true}) {

@@ -16,6 +16,7 @@
 #include "engine/testing/harness.h"
 #include "game/scenes/vehicle_templates.h"
 #include "game/vehicles/drive_force.h"
+#include "game/vehicles/engine_sound_link.h"
 #include "game/vehicles/gas_motor.h"
 #include "game/vehicles/gearbox_transmission.h"
 #include "game/vehicles/ground_surface_instance.h"
@@ -81,6 +82,12 @@ struct VehicleRig {
     h.Step(1, kStep);
     Run(settle);
     return object->GetComponent<VehicleParent>();
+  }
+
+  /// Keeps the engine's own hum: the engine-sound link, switched off before its first
+  /// frame, never takes it over.
+  static void KeepBuiltInEngineSound(engine::GameObject& vehicle) {
+    for (auto* link : vehicle.GetComponentsInChildren<EngineSoundLink>()) link->SetEnabled(false);
   }
 
   void Run(double seconds) { h.StepSeconds(seconds, kStep); }

@@ -1,0 +1,18 @@
+#pragma once
+// A plane's flight controller. Only what the hand-off uses so far: switching the plane
+// between flown and parked.
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class AviroControls : public engine::Component {
+ public:
+  /// The player flies this plane.
+  bool active = false;
+
+  /// Flown (true) or parked (false): gravity off while flown, the plane camera's target.
+  void ActivatePlane(bool on);
+};
+
+}  // namespace game
