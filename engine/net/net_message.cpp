@@ -78,6 +78,7 @@ const Schema* SchemaOf(NetOp op) {
     case NetOp::Instantiated: return &instantiated;
     case NetOp::Destroyed: return &viewId;
     case NetOp::StreamEvent: return &streamEvent;
+    case NetOp::Bundle: return nullptr;
   }
   return nullptr;
 }

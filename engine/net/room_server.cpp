@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <memory>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/net/enet_library.h"
+#include "engine/net/net_bundle.h"
 #include "engine/net/net_message.h"
 #include "engine/net/net_text.h"
 #include "engine/net/rpc_target.h"
@@ -37,6 +40,14 @@ constexpr int kMaxRounds = 64;
 // several hosts.
 constexpr size_t kPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
 constexpr size_t kMaxHosts = 16;
+// Peers' send ticks fall in this many slots of the tick, so that flushes are spread.
+constexpr size_t kSendSlots = 32;
+// A reliable bundle is sealed at this size and the next started (both leave in the
+// same tick, in order).
+constexpr size_t kReliableBundleBytes = 16 * 1024;
+// A stream bundle stays under ENet's fragment size: a fragmented unreliable packet
+// would be sent reliably.
+constexpr size_t kStreamBundleBytes = 1100;
 
 struct TokenBucket {
   double tokens = -1.0;  // below zero: not started
@@ -65,6 +76,12 @@ struct WindowCounter {
 
 struct ServerRoom;
 
+/// A state-stream event waiting for a peer's tick; the bytes are shared by the copies.
+struct QueuedStream {
+  int32_t viewId = 0;
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+};
+
 struct PeerState {
   uint32_t id = 0;
   ENetPeer* peer = nullptr;
@@ -81,6 +98,12 @@ struct PeerState {
   WindowCounter createdRooms;
   double lastDropLog = -1e9;
   uint64_t dropped = 0;
+  // What waits for the peer's send tick.
+  std::vector<uint8_t> reliableFramed;
+  size_t reliableCount = 0;
+  std::vector<std::vector<uint8_t>> reliableSealed;  // full bundles of this tick, in order
+  std::vector<QueuedStream> streams;
+  bool scheduled = false;
 };
 
 struct ServerObject {
@@ -159,6 +182,15 @@ struct RoomServer::Impl {
   /// not one a message).
   double batchTime = 0.0;
   RoomServerStats stats;
+  /// Ids of the peers with something queued, by the slot of the tick they flush in.
+  std::vector<uint32_t> sendSlots[kSendSlots];
+  std::vector<uint32_t> dueScratch;
+  std::vector<uint8_t> packetScratch;
+  std::vector<uint8_t> framedScratch;
+  int64_t lastSlot = 0;
+  size_t scheduledPeers = 0;
+  std::vector<uint32_t> lastSent;
+  std::vector<uint32_t> lastReceived;
 
   explicit Impl(RoomServerConfig c) : config(std::move(c)) { start = Now(); }
 
@@ -189,11 +221,127 @@ struct RoomServer::Impl {
 
   // --- sending ---
 
-  void SendBytes(PeerState& s, const std::vector<uint8_t>& bytes, bool reliable = true) {
-    if (s.kicked || s.peer == nullptr) return;
+  /// Queues a reliable message for the peer's next tick, after everything queued before.
+  /// False when the peer is going.
+  bool SendBytes(PeerState& s, std::span<const uint8_t> bytes) {
+    if (s.kicked || s.peer == nullptr) return false;
+    if (s.reliableCount > 0 && s.reliableFramed.size() + bytes.size() + 3 > kReliableBundleBytes) SealReliable(s);
+    NetBundle::AppendFramed(s.reliableFramed, bytes);
+    ++s.reliableCount;
+    ++stats.messagesOut;
+    Schedule(s);
+    return true;
+  }
+
+  /// Queues a state-stream event; an unsent one of the same view is replaced, since
+  /// only the latest state matters.
+  bool SendStream(PeerState& s, int32_t viewId, const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+    if (s.kicked || s.peer == nullptr) return false;
+    for (QueuedStream& q : s.streams) {
+      if (q.viewId == viewId) {
+        q.bytes = bytes;
+        ++stats.streamsReplaced;
+        return true;
+      }
+    }
+    s.streams.push_back({viewId, bytes});
+    ++stats.messagesOut;
+    Schedule(s);
+    return true;
+  }
+
+  void SealReliable(PeerState& s) {
+    if (s.reliableCount == 0) return;
+    std::vector<uint8_t> packet;
+    NetBundle::Seal(s.reliableFramed, s.reliableCount, packet);
+    s.reliableSealed.push_back(std::move(packet));
+    s.reliableFramed.clear();
+    s.reliableCount = 0;
+  }
+
+  void Schedule(PeerState& s) {
+    if (s.scheduled) return;
+    s.scheduled = true;
+    ++scheduledPeers;
+    sendSlots[s.id % kSendSlots].push_back(s.id);
+  }
+
+  void HandOver(PeerState& s, std::span<const uint8_t> bytes, bool reliable) {
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr) return;
     if (enet_peer_send(s.peer, reliable ? kReliableChannel : kStreamChannel, packet) != 0) enet_packet_destroy(packet);
+  }
+
+  /// Hands what is queued for the peer to ENet: the reliable bundles in order, then the
+  /// streams (with `streamsToo`).
+  void FlushPeer(PeerState& s, bool streamsToo = true) {
+    if (s.peer == nullptr) return;
+    SealReliable(s);
+    for (const std::vector<uint8_t>& packet : s.reliableSealed) HandOver(s, packet, true);
+    s.reliableSealed.clear();
+    if (!streamsToo || s.streams.empty()) return;
+    framedScratch.clear();
+    size_t count = 0;
+    const auto sealStreams = [&] {
+      NetBundle::Seal(framedScratch, count, packetScratch);
+      HandOver(s, packetScratch, false);
+      framedScratch.clear();
+      count = 0;
+    };
+    for (const QueuedStream& q : s.streams) {
+      if (count > 0 && framedScratch.size() + q.bytes->size() + 3 + 1 > kStreamBundleBytes) sealStreams();
+      NetBundle::AppendFramed(framedScratch, *q.bytes);
+      ++count;
+    }
+    if (count > 0) sealStreams();
+    s.streams.clear();
+  }
+
+  /// Flushes the peers whose slots of the tick have come since the last call (every
+  /// queued peer when there is no tick).
+  void RunSendTicks() {
+    if (scheduledPeers == 0 && config.sendTickMs > 0) {
+      lastSlot = CurrentSlot();
+      return;
+    }
+    size_t slots = kSendSlots;
+    size_t first = 0;
+    if (config.sendTickMs > 0) {
+      const int64_t current = CurrentSlot();
+      const int64_t passed = std::clamp<int64_t>(current - lastSlot, 0, static_cast<int64_t>(kSendSlots));
+      first = static_cast<size_t>((lastSlot + 1) % static_cast<int64_t>(kSendSlots));
+      slots = static_cast<size_t>(passed);
+      lastSlot = current;
+    }
+    for (size_t i = 0; i < slots; ++i) {
+      std::vector<uint32_t>& slot = sendSlots[(first + i) % kSendSlots];
+      dueScratch.swap(slot);
+      for (uint32_t id : dueScratch) {
+        auto it = peers.find(id);
+        if (it == peers.end() || !it->second->scheduled) continue;
+        it->second->scheduled = false;
+        --scheduledPeers;
+        FlushPeer(*it->second);
+      }
+      dueScratch.clear();
+    }
+  }
+
+  int64_t CurrentSlot() const {
+    const double slotSeconds = static_cast<double>(config.sendTickMs) / 1000.0 / static_cast<double>(kSendSlots);
+    const double slots = std::clamp((Now() - start) / slotSeconds, 0.0, 9e15);
+    return static_cast<int64_t>(slots);
+  }
+
+  void CountDatagrams() {
+    lastSent.resize(hosts.size(), 0);
+    lastReceived.resize(hosts.size(), 0);
+    for (size_t i = 0; i < hosts.size(); ++i) {
+      stats.datagramsOut += hosts[i]->totalSentPackets - lastSent[i];
+      stats.datagramsIn += hosts[i]->totalReceivedPackets - lastReceived[i];
+      lastSent[i] = hosts[i]->totalSentPackets;
+      lastReceived[i] = hosts[i]->totalReceivedPackets;
+    }
   }
 
   std::optional<std::vector<uint8_t>> Encode(const NetMessage& m) const {
@@ -207,17 +355,13 @@ struct RoomServer::Impl {
     if (auto bytes = Encode(m)) SendBytes(s, *bytes);
   }
 
-  /// One packet shared by every member but `except` (0: none).
-  /// The number of players the message was queued to.
-  int Broadcast(ServerRoom& room, const std::vector<uint8_t>& bytes, int32_t except, bool reliable = true) {
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (packet == nullptr) return 0;
+  /// Queues to every member but `except` (0: none); the number of players it was
+  /// queued to.
+  int Broadcast(ServerRoom& room, const std::vector<uint8_t>& bytes, int32_t except) {
     int queued = 0;
     for (PeerState* m : room.members) {
-      if (m->actor == except || m->kicked) continue;
-      if (enet_peer_send(m->peer, reliable ? kReliableChannel : kStreamChannel, packet) == 0) ++queued;
+      if (m->actor != except && SendBytes(*m, bytes)) ++queued;
     }
-    if (packet->referenceCount == 0) enet_packet_destroy(packet);
     return queued;
   }
 
@@ -237,6 +381,8 @@ struct RoomServer::Impl {
     if (s.kicked) return;
     Write(LogLevel::Warning, "Room server dropped " + Who(s) + ": " + why);
     LeaveLobby(s);
+    // What was queued (the reason's failure message among it) goes before the disconnect.
+    FlushPeer(s);
     s.kicked = true;
     enet_peer_disconnect(s.peer, static_cast<enet_uint32>(reason));
   }
@@ -273,6 +419,7 @@ struct RoomServer::Impl {
     if (s == nullptr) return;
     LeaveLobby(*s);
     peer->data = nullptr;
+    if (s->scheduled) --scheduledPeers;
     peers.erase(s->id);
   }
 
@@ -319,10 +466,9 @@ struct RoomServer::Impl {
         result = enet_host_check_events(&host, &event);
       }
       if (!cutShort && host.totalReceivedPackets - before < static_cast<uint32_t>(kEnetReceiveBatch)) break;
-      // Working through a backlog: what is handled goes out before the next batch.
+      // Working through a backlog: ENet's acknowledgements go out before the next batch.
       enet_host_flush(&host);
     }
-    enet_host_flush(&host);
     return handled;
   }
 
@@ -379,6 +525,8 @@ struct RoomServer::Impl {
       case NetOp::Ping:
         Send(s, NetMessage::Make(NetOp::Pong, {WireValue::OfInt(m.Int(0)), WireValue::OfInt(static_cast<int32_t>(Stamp())),
                                                WireValue::OfInt(lobbies[s.lobby].players)}));
+        // The client reads the server's time off the round trip: the tick would skew it.
+        FlushPeer(s, false);
         return;
       case NetOp::SetNickname:
         s.nickname = m.Str(0);
@@ -425,6 +573,7 @@ struct RoomServer::Impl {
     ++lobby.players;
     Send(s, NetMessage::Make(NetOp::Welcome, {WireValue::OfInt(static_cast<int32_t>(Stamp())), WireValue::OfInt(lobby.players),
                                               WireValue::OfTable(config.regions.ToTable())}));
+    FlushPeer(s, false);
   }
 
   bool CheckProps(PeerState& s, NetOp op, const WireTable& props) {
@@ -573,9 +722,12 @@ struct RoomServer::Impl {
     std::erase_if(room->buffered, [&](const BufferedCall& c) {
       return c.sender == actor || std::find(gone.begin(), gone.end(), c.viewId) != gone.end();
     });
+    DropQueuedStreams(*room, gone);
     s.room = nullptr;
     s.actor = 0;
     s.props = WireTable();
+    // Streams of the old room must not reach views of the next one.
+    s.streams.clear();
     if (room->members.empty()) {
       Lobby& lobby = lobbies[s.lobby];
       std::erase_if(lobby.rooms, [&](const std::unique_ptr<ServerRoom>& r) { return r.get() == room; });
@@ -584,6 +736,14 @@ struct RoomServer::Impl {
     // Members are kept in rising actor order, so the first is the lowest.
     if (room->master == actor) room->master = room->members.front()->actor;
     Broadcast(*room, NetMessage::Make(NetOp::PlayerLeft, {WireValue::OfInt(actor), WireValue::OfInt(room->master)}), 0);
+  }
+
+  /// Unsent streams of views that are gone: they would follow the destroy.
+  static void DropQueuedStreams(ServerRoom& room, const std::vector<int32_t>& views) {
+    if (views.empty()) return;
+    for (PeerState* m : room.members) {
+      std::erase_if(m->streams, [&](const QueuedStream& q) { return std::find(views.begin(), views.end(), q.viewId) != views.end(); });
+    }
   }
 
   /// The current values of the keys a refused write named (null where absent).
@@ -778,6 +938,7 @@ struct RoomServer::Impl {
     }
     std::erase_if(room->objects, [&](const ServerObject& o) { return o.viewId == viewId; });
     std::erase_if(room->buffered, [&](const BufferedCall& c) { return c.viewId == viewId; });
+    DropQueuedStreams(*room, {viewId});
     Broadcast(*room, NetMessage::Make(NetOp::Destroyed, {WireValue::OfInt(viewId)}), s.actor);
   }
 
@@ -792,11 +953,14 @@ struct RoomServer::Impl {
     WireWriter w;
     w.WriteOp(static_cast<uint8_t>(NetOp::StreamEvent));
     w.WriteInt(s.actor);
-    std::vector<uint8_t> bytes = w.bytes();
-    bytes.insert(bytes.end(), raw.begin() + 1, raw.end());
-    if (bytes.size() > kWireMaxMessage) return;
+    auto bytes = std::make_shared<std::vector<uint8_t>>(w.bytes());
+    bytes->insert(bytes->end(), raw.begin() + 1, raw.end());
+    if (bytes->size() > kWireMaxMessage) return;
     ++stats.streamsIn;
-    stats.streamCopiesOut += Broadcast(*room, bytes, s.actor, false);
+    const std::shared_ptr<const std::vector<uint8_t>> shared = std::move(bytes);
+    for (PeerState* member : room->members) {
+      if (member->actor != s.actor && SendStream(*member, object->viewId, shared)) ++stats.streamCopiesOut;
+    }
   }
 };
 
@@ -876,15 +1040,22 @@ int RoomServer::roomCount() const {
 int RoomServer::Service(uint32_t timeoutMs) {
   Impl& d = *impl_;
   if (d.hosts.empty()) return 0;
-  if (d.hosts.size() == 1) return d.ServiceHost(*d.hosts.front(), timeoutMs, kMaxEventsPerService);
-  // Several hosts: wait on all their sockets at once, then serve each without waiting.
-  if (timeoutMs > 0) {
-    std::vector<pollfd> sockets;
-    for (const ENetHost* host : d.hosts) sockets.push_back({host->socket, POLLIN, 0});
-    poll(sockets.data(), sockets.size(), static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
-  }
   int handled = 0;
-  for (ENetHost* host : d.hosts) handled += d.ServiceHost(*host, 0, kMaxEventsPerService - handled);
+  if (d.hosts.size() == 1) {
+    handled = d.ServiceHost(*d.hosts.front(), timeoutMs, kMaxEventsPerService);
+  } else {
+    // Several hosts: wait on all their sockets at once, then serve each without waiting.
+    if (timeoutMs > 0) {
+      std::vector<pollfd> sockets;
+      for (const ENetHost* host : d.hosts) sockets.push_back({host->socket, POLLIN, 0});
+      poll(sockets.data(), sockets.size(), static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
+    }
+    for (ENetHost* host : d.hosts) handled += d.ServiceHost(*host, 0, kMaxEventsPerService - handled);
+  }
+  // Only now does ENet see the queues of the peers whose tick has come.
+  d.RunSendTicks();
+  for (ENetHost* host : d.hosts) enet_host_flush(host);
+  d.CountDatagrams();
   return handled;
 }
 
@@ -892,7 +1063,8 @@ void RoomServer::Run(const std::function<bool()>& stopRequested, std::chrono::mi
   if (impl_->hosts.empty()) return;
   auto next = std::chrono::steady_clock::now();
   while (!stopRequested()) {
-    Service(10);
+    // Queued peers wait for their ticks, which the wait must not overrun.
+    Service(impl_->scheduledPeers > 0 ? 0 : 10);
     // Sleeping out the rest of the cycle lets messages to one peer share a datagram
     // and spares ENet a pass over every peer per incoming datagram.
     next = std::max(next + cycle, std::chrono::steady_clock::now());
@@ -906,6 +1078,7 @@ void RoomServer::Shutdown() {
   for (auto& [id, state] : d.peers) {
     if (!state->kicked) {
       d.LeaveLobby(*state);
+      d.FlushPeer(*state);
       state->kicked = true;
       enet_peer_disconnect(state->peer, static_cast<enet_uint32>(NetKick::ServerStopping));
     }

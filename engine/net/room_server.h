@@ -27,6 +27,11 @@ struct RoomServerConfig {
   /// Socket receive and send buffers asked of the kernel (which caps them at its
   /// maximum). Large, so that a burst arriving while the server sends is not dropped.
   int socketBufferBytes = 1024 * 1024;
+  /// What the server has for a peer is held and handed over once a send tick, one
+  /// packet a delivery kind, so that a peer gets one datagram a tick however many
+  /// players spoke; peers' ticks are spread over the tick. 0 sends at the end of every
+  /// service.
+  int sendTickMs = 33;
   /// Announced to clients so that they can switch region.
   RegionList regions;
   /// Where time comes from (null: the system clock); tests pass a manual clock.
@@ -52,6 +57,13 @@ struct RoomServerStats {
   uint64_t streamCopiesOut = 0;
   /// Messages dropped by the limits per peer.
   uint64_t throttled = 0;
+  /// Messages queued to peers (each copy counts, a replaced one once), and state-stream
+  /// copies that a newer one of the same view replaced before they left.
+  uint64_t messagesOut = 0;
+  uint64_t streamsReplaced = 0;
+  /// UDP datagrams the server's sockets took in and sent.
+  uint64_t datagramsIn = 0;
+  uint64_t datagramsOut = 0;
 };
 
 class RoomServer {
