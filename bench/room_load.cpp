@@ -48,6 +48,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/net/enet_library.h"
 #include "engine/net/net_bundle.h"
 #include "engine/net/net_message.h"
 #include "engine/net/room_server.h"
@@ -302,7 +303,7 @@ void RunRelay(int portPipe, int tickMs, int cycleMicros, int socketBuffer) {
 void RunRoomServer(int portPipe, const Options& o) {
   engine::RoomServerConfig config;
   // Room to spare: the kernel spreads players over the hosts sharing the port unevenly.
-  config.maxPeers = static_cast<size_t>(o.players) * 6 / 5;
+  config.maxPeers = static_cast<size_t>(o.players);
   if (o.socketBuffer >= 0) config.socketBufferBytes = o.socketBuffer;
   config.sendTickMs = o.tickMs;
   config.address = "127.0.0.1";
@@ -403,6 +404,9 @@ struct Load {
   std::vector<int> epolls;  // relay mode: one a thread
   std::vector<Player> players;
   Stats setup;  // what arrives before the threads start
+  /// Players a generator host carries. The kernel hands all the players of one socket to
+  /// one of the server's hosts sharing the port, so past one server host they are fewer.
+  int perHost = 250;
 
   void Send(Player& p, const engine::NetMessage& m, bool reliable) {
     auto bytes = m.Encode();
@@ -538,7 +542,7 @@ int Count(const std::vector<Player>& players, bool Player::*flag) {
 // every player makes its avatar. False when too few got in.
 bool SetUpRooms(Load& load, uint16_t port) {
   const Options& o = load.options;
-  const int perHost = 250;
+  const int perHost = load.perHost;
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = port;
@@ -551,7 +555,16 @@ bool SetUpRooms(Load& load, uint16_t port) {
     Player& p = load.players[static_cast<size_t>(i)];
     p.peer = enet_host_connect(load.hosts.back(), &address, 2, 0);
     p.peer->data = &p;
-    if (i % 200 == 199) load.ServiceAll(1);
+    // As the game's client does.
+    enet_peer_ping_interval(p.peer, engine::kEnetKeepAliveMs);
+    // In waves of a host's players: thousands of handshakes at once time some out.
+    if (i % perHost == perHost - 1 || i + 1 == o.players) {
+      const size_t first = static_cast<size_t>(i / perHost * perHost);
+      load.WaitFor([&] {
+        return std::all_of(load.players.begin() + static_cast<std::ptrdiff_t>(first),
+                           load.players.begin() + i + 1, [](const Player& q) { return q.connected; });
+      }, 5);
+    }
   }
   // A connection or two lost in the storm of thousands does not stop the run: it goes
   // ahead when 99% got in, and counts what the others' rooms should deliver.
@@ -667,6 +680,7 @@ Result RunOnce(const Options& o) {
   Load load;
   load.options = o;
   load.players.resize(static_cast<size_t>(o.players));
+  if (o.players > 4000) load.perHost = 50;
   for (size_t i = 0; i < load.players.size(); ++i) load.players[i].room = static_cast<int>(i) / o.roomSize;
   const size_t threadCount = static_cast<size_t>(o.threads > 0 ? o.threads : std::clamp((o.players + 249) / 250, 1, 12));
   const bool ready = o.relay ? SetUpRelay(load, port, threadCount) : SetUpRooms(load, port);
@@ -720,8 +734,9 @@ Result RunOnce(const Options& o) {
       const size_t first = units * t / runThreads;
       const size_t last = units * (t + 1) / runThreads;
       const size_t n = load.players.size();
-      const size_t firstPlayer = o.relay ? n * first / units : std::min(n, first * 250);
-      const size_t lastPlayer = o.relay ? n * last / units : std::min(n, last * 250);
+      const size_t host = static_cast<size_t>(load.perHost);
+      const size_t firstPlayer = o.relay ? n * first / units : std::min(n, first * host);
+      const size_t lastPlayer = o.relay ? n * last / units : std::min(n, last * host);
       Stats& st = stats[t];
       double lastPass = Seconds();
       while (Seconds() < end) {
@@ -787,13 +802,16 @@ Result RunOnce(const Options& o) {
   const double system = (cpuEnd.system - cpuStart.system) / o.seconds;
   const double cpu = user + system;
   // A replaced stream is a delivery the newer one stands for: the state is not lost.
-  const double expected = static_cast<double>(expectedDeliveries) - replacedRate * o.seconds;
+  const double expected = static_cast<double>(expectedDeliveries);
+  const double delivery =
+      expected > 0 ? std::min(1.0, (static_cast<double>(delivered) + replacedRate * o.seconds) / expected) : 0.0;
   std::printf("mode %s, tick %d ms, %s phases: %d players (%d in rooms) in rooms of %d at %d msg/room/s for %.0f s\n",
               o.relay ? "relay" : "room", o.tickMs, o.aligned ? "aligned" : "random", o.players,
               Count(load.players, &Player::inRoom), o.roomSize, o.rate, o.seconds);
-  std::printf("  delivery %.4f (%.0f msg/s delivered; %.0f replaced by a newer one a second)\n",
-              expected > 0 ? static_cast<double>(delivered) / expected : 0.0, static_cast<double>(delivered) / o.seconds,
-              replacedRate);
+  std::printf("  delivery %.4f counting a replaced state as stood for by the newer one, %.4f as sent (%.0f msg/s "
+              "delivered, %.0f replaced a second)\n",
+              delivery, expected > 0 ? static_cast<double>(delivered) / expected : 0.0,
+              static_cast<double>(delivered) / o.seconds, replacedRate);
   std::printf("  one-way latency ms: p50 %.2f p99 %.2f max %.2f\n", pct(0.5), pct(0.99), pct(1.0));
   std::printf("  server datagrams/s in %.0f out %.0f; messages/s in %.0f out %.0f\n", dIn, dOut, mIn, mOut);
   std::printf("  server cpu %.3f cores (user %.3f, system %.3f) -> %.0f players per core\n", cpu, user, system,
@@ -803,7 +821,7 @@ Result RunOnce(const Options& o) {
   std::fflush(stdout);
   Result result;
   result.ok = true;
-  result.delivery = expected > 0 ? static_cast<double>(delivered) / expected : 0.0;
+  result.delivery = delivery;
   result.cpu = cpu;
   result.p99 = pct(0.99);
   return result;

@@ -411,6 +411,7 @@ struct RoomServer::Impl {
     // State streams are sent at a fixed rate and the next one replaces a lost one: ENet's
     // round-trip throttle only drops them when the queue briefly grows.
     enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+    enet_peer_ping_interval(peer, kEnetKeepAliveMs);
     peers[state->id] = std::move(state);
   }
 

@@ -86,7 +86,8 @@ class RoomServer {
   int receiveBufferBytes() const;
 
   /// Handles the events that are waiting, waiting up to `timeoutMs` for the first, then
-  /// sends what they produced. Returns the number of events handled.
+  /// sends what is queued for the peers whose send tick has come. Returns the number of
+  /// events handled.
   int Service(uint32_t timeoutMs = 0);
   /// The program's loop: services in cycles of `cycle` until `stopRequested` returns
   /// true, sleeping out what is left of each cycle.
