@@ -21,8 +21,7 @@ void Usage() {
                "  --address A     address to listen on (default 127.0.0.1; 0.0.0.0 for other machines)\n"
                "  --port P        UDP port (default 5055)\n"
                "  --max-players N players at once (default 4095; up to 58968, several ENet hosts above 4095)\n"
-               "  --send-tick-ms T  what a player is sent leaves once every T ms, one datagram a tick\n"
-               "                  (default 33; 0 sends at once)\n"
+               "  --send-tick-ms T what a player is sent leaves together every T ms (default 33; 0: at once)\n"
                "  --regions FILE  lines \"code host:port\" announced to clients\n");
 }
 
