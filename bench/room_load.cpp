@@ -19,7 +19,7 @@
 //   cmake --build build/release --target bench_room_load
 //   build/release/bench/bench_room_load [--players N] [--room-size 10] [--rate 200] [--seconds 10]
 //       [--mode room|relay|both] [--tick-ms 33] [--schedule random|aligned] [--server-cpu C] [--server-fifo 1]
-//       [--threads T] [--socket-buffer BYTES] [--cycle-us MICROS] [--seed S]
+//       [--threads T] [--socket-buffer BYTES] [--cycle-us MICROS] [--seed S] [--relay-batch 1..64]
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
@@ -80,6 +80,7 @@ struct Options {
   int socketBuffer = -1;  // server's socket buffers; below zero: the room server's default
   int cycleMicros = 1000;  // both servers' service cycle
   unsigned seed = 1;
+  int relayBatch = 64;  // datagrams a recvmmsg/sendmmsg call of the relay; 1 is a call a datagram, as ENet
 };
 
 /// What the server process counts, in memory shared with the generator.
@@ -135,7 +136,7 @@ uint64_t AddressKey(const sockaddr_in& a) {
 // A datagram is one message from a player; to a player, a datagram holds a tick's
 // messages, each a length byte and its bytes. A newer message of the same sender
 // replaces an unsent one, as a newer stream of a view does in the room server.
-void RunRelay(int portPipe, int tickMs, int cycleMicros, int socketBuffer) {
+void RunRelay(int portPipe, int tickMs, int cycleMicros, int socketBuffer, int batch) {
   const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
   const int buffer = socketBuffer >= 0 ? socketBuffer : 1024 * 1024;
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
@@ -183,7 +184,7 @@ void RunRelay(int portPipe, int tickMs, int cycleMicros, int socketBuffer) {
     m.msg_hdr.msg_namelen = sizeof to;
     m.msg_hdr.msg_iov = &outVec[static_cast<size_t>(outCount)];
     m.msg_hdr.msg_iovlen = 1;
-    if (++outCount == kRelayBatch) sendBatch();
+    if (++outCount == batch) sendBatch();
   };
   const auto flushPeer = [&](RelayPeer& p) {
     size_t size = 0;
@@ -208,7 +209,7 @@ void RunRelay(int portPipe, int tickMs, int cycleMicros, int socketBuffer) {
   while (stopServer == 0) {
     // A bounded number of batches a cycle, as the room server's rounds, so that a
     // backlog does not keep the ticks from coming.
-    for (int round = 0; round < 64; ++round) {
+    for (int round = 0; round < 64 * kRelayBatch / batch; ++round) {
       for (size_t i = 0; i < kRelayBatch; ++i) {
         inVec[i] = {inBytes[i].data(), inBytes[i].size()};
         inMsg[i] = {};
@@ -217,7 +218,7 @@ void RunRelay(int portPipe, int tickMs, int cycleMicros, int socketBuffer) {
         inMsg[i].msg_hdr.msg_iov = &inVec[i];
         inMsg[i].msg_hdr.msg_iovlen = 1;
       }
-      const int got = recvmmsg(fd, inMsg.data(), kRelayBatch, MSG_DONTWAIT, nullptr);
+      const int got = recvmmsg(fd, inMsg.data(), static_cast<unsigned>(batch), MSG_DONTWAIT, nullptr);
       if (got <= 0) break;
       datagramsIn += static_cast<uint64_t>(got);
       for (size_t i = 0; i < static_cast<size_t>(got); ++i) {
@@ -266,7 +267,7 @@ void RunRelay(int portPipe, int tickMs, int cycleMicros, int socketBuffer) {
           }
         }
       }
-      if (got < kRelayBatch) break;
+      if (got < batch) break;
     }
     // The peers whose slot of the tick has come, all of them without a tick.
     size_t first = 0;
@@ -665,7 +666,7 @@ Result RunOnce(const Options& o) {
       if (sched_setscheduler(0, SCHED_FIFO, &param) != 0) std::fprintf(stderr, "room_load: no real-time priority\n");
     }
     if (o.relay) {
-      RunRelay(pipeFds[1], o.tickMs, o.cycleMicros, o.socketBuffer);
+      RunRelay(pipeFds[1], o.tickMs, o.cycleMicros, o.socketBuffer, o.relayBatch);
     } else {
       RunRoomServer(pipeFds[1], o);
     }
@@ -850,6 +851,7 @@ int main(int argc, char** argv) {
     if (a == "--socket-buffer") o.socketBuffer = std::clamp(std::atoi(v.c_str()), 0, 64 << 20);
     if (a == "--cycle-us") o.cycleMicros = std::clamp(std::atoi(v.c_str()), 0, 100000);
     if (a == "--threads") o.threads = std::clamp(std::atoi(v.c_str()), 1, 64);
+    if (a == "--relay-batch") o.relayBatch = std::clamp(std::atoi(v.c_str()), 1, 64);
     if (a == "--seed") o.seed = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
   }
   void* shared = mmap(nullptr, sizeof(ServerCounters), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
