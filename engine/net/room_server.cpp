@@ -76,10 +76,13 @@ struct WindowCounter {
 
 struct ServerRoom;
 
-/// A state-stream event waiting for a peer's tick; the bytes are shared by the copies.
-struct QueuedStream {
+/// A state-stream event of this tick in its room's log; its bytes are in the room's
+/// arena. A view id of 0 marks one whose view is gone.
+struct LoggedStream {
   int32_t viewId = 0;
-  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  int32_t sender = 0;
+  uint32_t offset = 0;
+  uint32_t length = 0;
 };
 
 struct PeerState {
@@ -102,8 +105,10 @@ struct PeerState {
   std::vector<uint8_t> reliableFramed;
   size_t reliableCount = 0;
   std::vector<std::vector<uint8_t>> reliableSealed;  // full bundles of this tick, in order
-  std::vector<QueuedStream> streams;
   bool scheduled = false;
+  // The front of the peer's stream events (op and actor), built once an actor number.
+  std::vector<uint8_t> streamHeader;
+  int32_t streamHeaderActor = 0;
 };
 
 struct ServerObject {
@@ -120,6 +125,7 @@ struct BufferedCall {
 };
 
 struct ServerRoom {
+  uint32_t id = 0;
   std::string name;
   bool visible = true;
   bool open = true;
@@ -132,6 +138,12 @@ struct ServerRoom {
   int32_t lastRoomViewId = 0;
   std::vector<ServerObject> objects;  // creation order
   std::vector<BufferedCall> buffered; // send order
+  // The members share the room's send tick: streams go once into the room's log, the
+  // newest of a view in place of an older one, and each member's packet is built from
+  // it at the tick, so that a stream is not copied into every member's queue.
+  std::vector<LoggedStream> streamLog;  // first arrival order
+  std::vector<uint8_t> streamBytes;
+  bool scheduled = false;
 
   bool full() const { return maxPlayers != 0 && members.size() >= maxPlayers; }
   PeerState* Member(int32_t actor) const {
@@ -184,10 +196,14 @@ struct RoomServer::Impl {
   RoomServerStats stats;
   /// Ids of the peers with something queued, by the slot of the tick they flush in.
   std::vector<uint32_t> sendSlots[kSendSlots];
+  /// Ids of the rooms with something queued, by the slot of the tick they flush in.
+  std::vector<uint32_t> roomSlots[kSendSlots];
+  std::unordered_map<uint32_t, ServerRoom*> roomsById;
+  uint32_t nextRoomId = 1;
   std::vector<uint32_t> dueScratch;
   std::vector<uint8_t> packetScratch;
-  std::vector<uint8_t> framedScratch;
   int64_t lastSlot = 0;
+  /// Peers and rooms waiting for their ticks.
   size_t scheduledPeers = 0;
   std::vector<uint32_t> lastSent;
   std::vector<uint32_t> lastReceived;
@@ -233,23 +249,6 @@ struct RoomServer::Impl {
     return true;
   }
 
-  /// Queues a state-stream event; an unsent one of the same view is replaced, since
-  /// only the latest state matters.
-  bool SendStream(PeerState& s, int32_t viewId, const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
-    if (s.kicked || s.peer == nullptr) return false;
-    for (QueuedStream& q : s.streams) {
-      if (q.viewId == viewId) {
-        q.bytes = bytes;
-        ++stats.streamsReplaced;
-        return true;
-      }
-    }
-    s.streams.push_back({viewId, bytes});
-    ++stats.messagesOut;
-    Schedule(s);
-    return true;
-  }
-
   void SealReliable(PeerState& s) {
     if (s.reliableCount == 0) return;
     std::vector<uint8_t> packet;
@@ -259,11 +258,23 @@ struct RoomServer::Impl {
     s.reliableCount = 0;
   }
 
+  /// A member of a room goes with its room's tick, anyone else with its own.
   void Schedule(PeerState& s) {
+    if (s.room != nullptr) {
+      ScheduleRoom(*s.room);
+      return;
+    }
     if (s.scheduled) return;
     s.scheduled = true;
     ++scheduledPeers;
     sendSlots[s.id % kSendSlots].push_back(s.id);
+  }
+
+  void ScheduleRoom(ServerRoom& room) {
+    if (room.scheduled) return;
+    room.scheduled = true;
+    ++scheduledPeers;
+    roomSlots[room.id % kSendSlots].push_back(room.id);
   }
 
   void HandOver(PeerState& s, std::span<const uint8_t> bytes, bool reliable) {
@@ -272,29 +283,49 @@ struct RoomServer::Impl {
     if (enet_peer_send(s.peer, reliable ? kReliableChannel : kStreamChannel, packet) != 0) enet_packet_destroy(packet);
   }
 
-  /// Hands what is queued for the peer to ENet: the reliable bundles in order, then the
-  /// streams (with `streamsToo`).
-  void FlushPeer(PeerState& s, bool streamsToo = true) {
+  /// Hands the reliable bundles queued for the peer to ENet, in order.
+  void FlushPeer(PeerState& s) {
     if (s.peer == nullptr) return;
     SealReliable(s);
     for (const std::vector<uint8_t>& packet : s.reliableSealed) HandOver(s, packet, true);
     s.reliableSealed.clear();
-    if (!streamsToo || s.streams.empty()) return;
-    framedScratch.clear();
+  }
+
+  /// Each member's reliable messages, then the room's streams but its own; the log
+  /// starts again empty.
+  void FlushRoom(ServerRoom& room) {
+    for (PeerState* m : room.members) {
+      if (m->kicked || m->peer == nullptr) continue;
+      FlushPeer(*m);
+      SendLoggedStreams(room, *m);
+    }
+    room.streamLog.clear();
+    room.streamBytes.clear();
+  }
+
+  /// Bundles the room's logged streams for one member, each bundle under the fragment
+  /// size; a bundle of one is the event alone.
+  void SendLoggedStreams(const ServerRoom& room, PeerState& m) {
+    packetScratch.clear();
+    packetScratch.push_back(static_cast<uint8_t>(NetOp::Bundle));
     size_t count = 0;
-    const auto sealStreams = [&] {
-      NetBundle::Seal(framedScratch, count, packetScratch);
-      HandOver(s, packetScratch, false);
-      framedScratch.clear();
+    std::span<const uint8_t> only;
+    const auto seal = [&] {
+      HandOver(m, count == 1 ? only : std::span<const uint8_t>(packetScratch), false);
+      packetScratch.resize(1);
       count = 0;
     };
-    for (const QueuedStream& q : s.streams) {
-      if (count > 0 && framedScratch.size() + q.bytes->size() + 3 + 1 > kStreamBundleBytes) sealStreams();
-      NetBundle::AppendFramed(framedScratch, *q.bytes);
+    for (const LoggedStream& e : room.streamLog) {
+      if (e.viewId == 0 || e.sender == m.actor) continue;
+      const std::span<const uint8_t> bytes(room.streamBytes.data() + e.offset, e.length);
+      if (count > 0 && packetScratch.size() + bytes.size() + 3 > kStreamBundleBytes) seal();
+      NetBundle::AppendFramed(packetScratch, bytes);
+      only = bytes;
       ++count;
+      ++stats.messagesOut;
+      ++stats.streamCopiesOut;
     }
-    if (count > 0) sealStreams();
-    s.streams.clear();
+    if (count > 0) seal();
   }
 
   /// Flushes the peers whose slots of the tick have come since the last call (every
@@ -322,6 +353,15 @@ struct RoomServer::Impl {
         it->second->scheduled = false;
         --scheduledPeers;
         FlushPeer(*it->second);
+      }
+      dueScratch.clear();
+      dueScratch.swap(roomSlots[(first + i) % kSendSlots]);
+      for (uint32_t id : dueScratch) {
+        auto it = roomsById.find(id);
+        if (it == roomsById.end() || !it->second->scheduled) continue;
+        it->second->scheduled = false;
+        --scheduledPeers;
+        FlushRoom(*it->second);
       }
       dueScratch.clear();
     }
@@ -527,7 +567,7 @@ struct RoomServer::Impl {
         Send(s, NetMessage::Make(NetOp::Pong, {WireValue::OfInt(m.Int(0)), WireValue::OfInt(static_cast<int32_t>(Stamp())),
                                                WireValue::OfInt(lobbies[s.lobby].players)}));
         // The client reads the server's time off the round trip: the tick would skew it.
-        FlushPeer(s, false);
+        FlushPeer(s);
         return;
       case NetOp::SetNickname:
         s.nickname = m.Str(0);
@@ -574,7 +614,7 @@ struct RoomServer::Impl {
     ++lobby.players;
     Send(s, NetMessage::Make(NetOp::Welcome, {WireValue::OfInt(static_cast<int32_t>(Stamp())), WireValue::OfInt(lobby.players),
                                               WireValue::OfTable(config.regions.ToTable())}));
-    FlushPeer(s, false);
+    FlushPeer(s);
   }
 
   bool CheckProps(PeerState& s, NetOp op, const WireTable& props) {
@@ -615,6 +655,8 @@ struct RoomServer::Impl {
     if (name.empty()) name = NewRoomName(lobby);
     s.createdRooms.times.push_back(now);
     auto room = std::make_unique<ServerRoom>();
+    room->id = nextRoomId++;
+    roomsById[room->id] = room.get();
     room->name = name;
     room->visible = m.Bool(1);
     room->open = m.Bool(2);
@@ -727,9 +769,11 @@ struct RoomServer::Impl {
     s.room = nullptr;
     s.actor = 0;
     s.props = WireTable();
-    // Streams of the old room must not reach views of the next one.
-    s.streams.clear();
+    // What the room's tick would have taken now waits for the peer's own.
+    if (s.reliableCount > 0 || !s.reliableSealed.empty()) Schedule(s);
     if (room->members.empty()) {
+      roomsById.erase(room->id);
+      if (room->scheduled) --scheduledPeers;
       Lobby& lobby = lobbies[s.lobby];
       std::erase_if(lobby.rooms, [&](const std::unique_ptr<ServerRoom>& r) { return r.get() == room; });
       return;
@@ -742,8 +786,8 @@ struct RoomServer::Impl {
   /// Unsent streams of views that are gone: they would follow the destroy.
   static void DropQueuedStreams(ServerRoom& room, const std::vector<int32_t>& views) {
     if (views.empty()) return;
-    for (PeerState* m : room.members) {
-      std::erase_if(m->streams, [&](const QueuedStream& q) { return std::find(views.begin(), views.end(), q.viewId) != views.end(); });
+    for (LoggedStream& e : room.streamLog) {
+      if (std::find(views.begin(), views.end(), e.viewId) != views.end()) e.viewId = 0;
     }
   }
 
@@ -951,17 +995,30 @@ struct RoomServer::Impl {
     const bool allowed = object->roomObject ? room->master == s.actor : object->owner == s.actor;
     if (!allowed) return;
     // The event is the stream with the sender put in front: no re-encoding.
-    WireWriter w;
-    w.WriteOp(static_cast<uint8_t>(NetOp::StreamEvent));
-    w.WriteInt(s.actor);
-    auto bytes = std::make_shared<std::vector<uint8_t>>(w.bytes());
-    bytes->insert(bytes->end(), raw.begin() + 1, raw.end());
-    if (bytes->size() > kWireMaxMessage) return;
-    ++stats.streamsIn;
-    const std::shared_ptr<const std::vector<uint8_t>> shared = std::move(bytes);
-    for (PeerState* member : room->members) {
-      if (member->actor != s.actor && SendStream(*member, object->viewId, shared)) ++stats.streamCopiesOut;
+    if (s.streamHeaderActor != s.actor || s.streamHeader.empty()) {
+      WireWriter w;
+      w.WriteOp(static_cast<uint8_t>(NetOp::StreamEvent));
+      w.WriteInt(s.actor);
+      s.streamHeader = w.bytes();
+      s.streamHeaderActor = s.actor;
     }
+    const size_t length = s.streamHeader.size() + raw.size() - 1;
+    if (raw.empty() || length > kWireMaxMessage) return;
+    ++stats.streamsIn;
+    const auto offset = static_cast<uint32_t>(room->streamBytes.size());
+    room->streamBytes.insert(room->streamBytes.end(), s.streamHeader.begin(), s.streamHeader.end());
+    room->streamBytes.insert(room->streamBytes.end(), raw.begin() + 1, raw.end());
+    const LoggedStream logged{object->viewId, s.actor, offset, static_cast<uint32_t>(length)};
+    // Only the latest state matters: an unsent one of the view is replaced in its place.
+    for (LoggedStream& e : room->streamLog) {
+      if (e.viewId == logged.viewId) {
+        e = logged;
+        stats.streamsReplaced += room->members.size() - 1;
+        return;
+      }
+    }
+    room->streamLog.push_back(logged);
+    ScheduleRoom(*room);
   }
 };
 
