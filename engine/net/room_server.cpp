@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <thread>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 #include "engine/net/net_text.h"
 #include "engine/net/rpc_target.h"
 #include "engine/net/wire_limits.h"
+#include "engine/net/wire_reader.h"
 #include "engine/net/wire_writer.h"
 
 namespace engine {
@@ -109,6 +111,10 @@ struct PeerState {
   // The front of the peer's stream events (op and actor), built once an actor number.
   std::vector<uint8_t> streamHeader;
   int32_t streamHeaderActor = 0;
+  // The view this peer last streamed, found its own when the server's objects were at
+  // `streamCheckedAt` changes: a stream of it since spares the search of the room.
+  int32_t streamView = 0;
+  uint64_t streamCheckedAt = 0;
 };
 
 struct ServerObject {
@@ -177,6 +183,25 @@ bool IsPropertyValue(const WireValue& v) {
 
 using net_text::Quote;
 
+/// The view of a well-formed stream message, read without building its fields (the
+/// most common message by far); nothing for any other, which the full decoder takes.
+std::optional<int32_t> StreamView(std::span<const uint8_t> bytes) {
+  WireReader r(bytes);
+  uint8_t op = 0;
+  int32_t view = 0;
+  int32_t count = 0;
+  if (!r.ReadOp(op) || op != static_cast<uint8_t>(NetOp::Stream) || !r.ReadInt(view) ||
+      !r.ReadCount(count, 1, kNetMaxTailValues)) {
+    return std::nullopt;
+  }
+  WireValue value;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!r.ReadValue(value)) return std::nullopt;
+  }
+  if (!r.AtEnd()) return std::nullopt;
+  return view;
+}
+
 }  // namespace
 
 struct RoomServer::Impl {
@@ -205,6 +230,10 @@ struct RoomServer::Impl {
   int64_t lastSlot = 0;
   /// Peers and rooms waiting for their ticks.
   size_t scheduledPeers = 0;
+  /// Bumped whenever an object, a master or a membership changes anywhere.
+  uint64_t objectChanges = 1;
+  /// Something was handed to ENet since the last flush.
+  bool handedOver = false;
   std::vector<uint32_t> lastSent;
   std::vector<uint32_t> lastReceived;
 
@@ -278,6 +307,7 @@ struct RoomServer::Impl {
   }
 
   void HandOver(PeerState& s, std::span<const uint8_t> bytes, bool reliable) {
+    handedOver = true;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr) return;
     if (enet_peer_send(s.peer, reliable ? kReliableChannel : kStreamChannel, packet) != 0) enet_packet_destroy(packet);
@@ -425,6 +455,7 @@ struct RoomServer::Impl {
     FlushPeer(s);
     s.kicked = true;
     enet_peer_disconnect(s.peer, static_cast<enet_uint32>(reason));
+    handedOver = true;
   }
 
   void LeaveLobby(PeerState& s) {
@@ -514,6 +545,8 @@ struct RoomServer::Impl {
   }
 
   void OnEvent(ENetEvent& event) {
+    // A connection or a disconnection may leave ENet something to answer at once.
+    if (event.type != ENET_EVENT_TYPE_RECEIVE) handedOver = true;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE:
@@ -541,14 +574,19 @@ struct RoomServer::Impl {
       }
       return;
     }
+    const std::span<const uint8_t> bytes(packet.data, packet.dataLength);
+    if (const std::optional<int32_t> view = StreamView(bytes)) {
+      OnStream(*s, *view, bytes);
+      return;
+    }
     std::string error;
-    auto message = NetMessage::Decode(std::span<const uint8_t>(packet.data, packet.dataLength), &error);
+    auto message = NetMessage::Decode(bytes, &error);
     if (!message) {
       Kick(*s, NetKick::Malformed, "malformed message (" + error + ")");
       return;
     }
     if (message->op == NetOp::Stream) {
-      OnStream(*s, *message, std::span<const uint8_t>(packet.data, packet.dataLength));
+      OnStream(*s, message->Int(0), bytes);
       return;
     }
     Handle(*s, *message);
@@ -669,6 +707,7 @@ struct RoomServer::Impl {
   }
 
   void AddToRoom(ServerRoom& room, PeerState& s, bool created, const WireTable& props) {
+    ++objectChanges;
     s.room = &room;
     s.actor = room.nextActor++;
     s.props = WireTable();
@@ -755,6 +794,7 @@ struct RoomServer::Impl {
     ServerRoom* room = s.room;
     if (room == nullptr) return;
     const int32_t actor = s.actor;
+    ++objectChanges;
     std::erase(room->members, &s);
     std::vector<int32_t> gone;
     std::erase_if(room->objects, [&](const ServerObject& o) {
@@ -967,6 +1007,7 @@ struct RoomServer::Impl {
     Broadcast(*room, *bytes, s.actor);
     if (roomObject) room->lastRoomViewId = std::max(room->lastRoomViewId, viewId);
     room->objects.push_back({viewId, owner, roomObject, std::move(*bytes)});
+    ++objectChanges;
   }
 
   void OnDestroy(PeerState& s, const NetMessage& m) {
@@ -982,18 +1023,23 @@ struct RoomServer::Impl {
       return;
     }
     std::erase_if(room->objects, [&](const ServerObject& o) { return o.viewId == viewId; });
+    ++objectChanges;
     std::erase_if(room->buffered, [&](const BufferedCall& c) { return c.viewId == viewId; });
     DropQueuedStreams(*room, {viewId});
     Broadcast(*room, NetMessage::Make(NetOp::Destroyed, {WireValue::OfInt(viewId)}), s.actor);
   }
 
-  void OnStream(PeerState& s, const NetMessage& m, std::span<const uint8_t> raw) {
+  void OnStream(PeerState& s, int32_t viewId, std::span<const uint8_t> raw) {
     ServerRoom* room = s.room;
     if (room == nullptr) return;
-    ServerObject* object = room->Object(m.Int(0));
-    if (object == nullptr) return;  // destroyed while the stream was under way
-    const bool allowed = object->roomObject ? room->master == s.actor : object->owner == s.actor;
-    if (!allowed) return;
+    if (s.streamView != viewId || s.streamCheckedAt != objectChanges) {
+      const ServerObject* object = room->Object(viewId);
+      if (object == nullptr) return;  // destroyed while the stream was under way
+      const bool allowed = object->roomObject ? room->master == s.actor : object->owner == s.actor;
+      if (!allowed) return;
+      s.streamView = viewId;
+      s.streamCheckedAt = objectChanges;
+    }
     // The event is the stream with the sender put in front: no re-encoding.
     if (s.streamHeaderActor != s.actor || s.streamHeader.empty()) {
       WireWriter w;
@@ -1008,7 +1054,7 @@ struct RoomServer::Impl {
     const auto offset = static_cast<uint32_t>(room->streamBytes.size());
     room->streamBytes.insert(room->streamBytes.end(), s.streamHeader.begin(), s.streamHeader.end());
     room->streamBytes.insert(room->streamBytes.end(), raw.begin() + 1, raw.end());
-    const LoggedStream logged{object->viewId, s.actor, offset, static_cast<uint32_t>(length)};
+    const LoggedStream logged{viewId, s.actor, offset, static_cast<uint32_t>(length)};
     // Only the latest state matters: an unsent one of the view is replaced in its place.
     for (LoggedStream& e : room->streamLog) {
       if (e.viewId == logged.viewId) {
@@ -1112,7 +1158,11 @@ int RoomServer::Service(uint32_t timeoutMs) {
   }
   // Only now does ENet see the queues of the peers whose tick has come.
   d.RunSendTicks();
-  for (ENetHost* host : d.hosts) enet_host_flush(host);
+  // ENet's own service sent its acknowledgements; a flush is for what was handed over.
+  if (d.handedOver) {
+    for (ENetHost* host : d.hosts) enet_host_flush(host);
+    d.handedOver = false;
+  }
   d.CountDatagrams();
   return handled;
 }
