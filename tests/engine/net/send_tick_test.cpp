@@ -192,6 +192,30 @@ TEST_F(RawRoom, StreamsOfADestroyedViewDoNotFollowItsDestroy) {
   EXPECT_EQ(Count(last, NetOp::StreamEvent), 0);
 }
 
+TEST_F(RawRoom, AStreamReachesWhoIsInTheRoomAtItsTickAndAnEmptiedRoomIsDropped) {
+  FindTickOfLast();
+  for (auto& p : peers) p->received.clear();
+  Stream(0, 1, 7.0f);
+  peers[2]->Send(NetMessage::Make(NetOp::LeaveRoom, {}));
+  Step(0.004);
+  Step(kTick);
+  EXPECT_EQ(Count(*peers[3], NetOp::StreamEvent), 1);
+  EXPECT_TRUE(peers[2]->Got(NetOp::LeftRoom));
+  EXPECT_EQ(Count(*peers[2], NetOp::StreamEvent), 0) << "it left before the room's tick";
+  // Everyone goes while a stream waits for the room's tick.
+  for (auto& p : peers) p->received.clear();
+  Stream(0, 1, 8.0f);
+  for (size_t i : {0u, 1u, 3u}) peers[i]->Send(NetMessage::Make(NetOp::LeaveRoom, {}));
+  Step(0.004);
+  Step(kTick);
+  Step(kTick);
+  EXPECT_EQ(rig.server().roomCount(), 0);
+  for (size_t i : {0u, 1u, 3u}) {
+    EXPECT_TRUE(peers[i]->Got(NetOp::LeftRoom));
+    EXPECT_EQ(Count(*peers[i], NetOp::StreamEvent), 0);
+  }
+}
+
 // No tick: what a service produced leaves at its end.
 TEST(RoomSendTick, ZeroSendsAtTheEndOfEveryService) {
   RoomServerConfig config;
