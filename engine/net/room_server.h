@@ -29,8 +29,8 @@ struct RoomServerConfig {
   int socketBufferBytes = 1024 * 1024;
   /// What the server has for a peer is held and handed over once a send tick, one
   /// packet a delivery kind, so that a peer gets one datagram a tick however many
-  /// players spoke; peers' ticks are spread over the tick. 0 sends at the end of every
-  /// service.
+  /// players spoke. The members of a room share its tick; rooms' and lone peers' ticks
+  /// are spread over the tick. 0 sends at the end of every service.
   int sendTickMs = 33;
   /// Announced to clients so that they can switch region.
   RegionList regions;
@@ -52,12 +52,12 @@ struct RoomServerConfig {
 /// What the server has handled since it started.
 struct RoomServerStats {
   uint64_t messagesIn = 0;
-  /// State streams taken in, and the copies queued to the other players in their rooms.
+  /// State streams taken in, and the copies sent to the other players in their rooms.
   uint64_t streamsIn = 0;
   uint64_t streamCopiesOut = 0;
   /// Messages dropped by the limits per peer.
   uint64_t throttled = 0;
-  /// Messages queued to peers (each copy counts, a replaced one once), and state-stream
+  /// Messages to peers (each copy counts, a replaced stream once), and state-stream
   /// copies that a newer one of the same view replaced before they left.
   uint64_t messagesOut = 0;
   uint64_t streamsReplaced = 0;
