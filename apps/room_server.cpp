@@ -17,10 +17,11 @@ void OnSignal(int) { stopRequested = 1; }
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: room_server [--address A] [--port P] [--max-players N] [--regions FILE]\n"
+               "usage: room_server [--address A] [--port P] [--max-players N] [--send-tick-ms T] [--regions FILE]\n"
                "  --address A     address to listen on (default 127.0.0.1; 0.0.0.0 for other machines)\n"
                "  --port P        UDP port (default 5055)\n"
                "  --max-players N players at once (default 4095; up to 58968, several ENet hosts above 4095)\n"
+               "  --send-tick-ms T what a player is sent leaves together every T ms (default 33; 0: at once)\n"
                "  --regions FILE  lines \"code host:port\" announced to clients\n");
 }
 
@@ -54,6 +55,14 @@ int main(int argc, char** argv) {
         return 2;
       }
       config.maxPeers = static_cast<size_t>(players);
+    } else if (arg == "--send-tick-ms" && hasValue) {
+      char* end = nullptr;
+      const long tick = std::strtol(argv[++i], &end, 10);
+      if (end == nullptr || *end != '\0' || tick < 0 || tick > 1000) {
+        std::fprintf(stderr, "room_server: bad send tick %s\n", argv[i]);
+        return 2;
+      }
+      config.sendTickMs = static_cast<int>(tick);
     } else if (arg == "--regions" && hasValue) {
       std::string error;
       auto regions = engine::RegionList::Load(argv[++i], &error);

@@ -3,8 +3,11 @@
 // message, so the server can never relay something its peers would refuse.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <span>
+#include <vector>
 
+#include "engine/net/net_bundle.h"
 #include "engine/net/net_message.h"
 #include "engine/net/wire_reader.h"
 #include "engine/net/wire_writer.h"
@@ -29,6 +32,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(again.has_value() && *again == *message);
   } else {
     Require(!error.empty());
+  }
+
+  // The same bytes as a bundle: every part lies inside the packet, and framing the parts
+  // again gives the same packet.
+  std::vector<std::span<const uint8_t>> parts;
+  if (engine::NetBundle::Split(bytes, parts, &error)) {
+    std::vector<uint8_t> framed;
+    for (std::span<const uint8_t> part : parts) {
+      Require(part.data() >= data && part.data() + part.size() <= data + size);
+      engine::NetBundle::AppendFramed(framed, part);
+    }
+    std::vector<uint8_t> packet;
+    engine::NetBundle::Seal(framed, parts.size(), packet);
+    if (parts.size() > 1) Require(std::equal(packet.begin(), packet.end(), bytes.begin(), bytes.end()));
+  } else {
+    Require(parts.empty() && !error.empty());
   }
 
   // The same bytes as a run of bare values.

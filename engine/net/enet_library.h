@@ -1,7 +1,15 @@
 #pragma once
 // Keeps the ENet library initialised while any host of this process exists.
 
+#include <cstdint>
+
 namespace engine {
+
+/// How often both ends of a room connection keep it alive with an ENet ping when no
+/// acknowledgement came (ENet's default is 500 ms). The keep-alives were a seventh of
+/// a loaded server's datagrams; a peer that went silent is still noticed by ENet's
+/// timeout, a few seconds on.
+inline constexpr uint32_t kEnetKeepAliveMs = 2000;
 
 class EnetLibrary {
  public:

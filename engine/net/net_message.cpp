@@ -78,6 +78,7 @@ const Schema* SchemaOf(NetOp op) {
     case NetOp::Instantiated: return &instantiated;
     case NetOp::Destroyed: return &viewId;
     case NetOp::StreamEvent: return &streamEvent;
+    case NetOp::Bundle: return nullptr;
   }
   return nullptr;
 }
@@ -188,6 +189,7 @@ std::optional<NetMessage> NetMessage::Decode(std::span<const uint8_t> bytes, std
     int32_t count = 0;
     // A null value takes one byte, the least any value can.
     if (r.ReadCount(count, 1, kNetMaxTailValues)) {
+      message.fields.reserve(message.fields.size() + static_cast<size_t>(count));
       for (int32_t i = 0; i < count; ++i) {
         WireValue value;
         if (!r.ReadValue(value)) break;

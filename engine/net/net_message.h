@@ -49,6 +49,7 @@ enum class NetOp : uint8_t {
   Instantiated = 78,   // owner, template, position, rotation x y z w, view id, room object, group
   Destroyed = 79,      // view id
   StreamEvent = 80,    // sender, view id; values
+  Bundle = 81,         // several of the above in one packet (NetBundle), never decoded as one
 };
 
 /// Which room flag a SetRoomFlag message writes.

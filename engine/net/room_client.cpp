@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/net/net_bundle.h"
 #include "engine/net/net_message.h"
 #include "engine/net/net_stream.h"
 #include "engine/net/net_text.h"
@@ -287,6 +288,18 @@ void RoomClient::Service() {
                                              WireValue::OfString(local_->nickName())}));
         break;
       case RoomTransport::Event::Kind::Received:
+        if (NetBundle::IsBundle(event.bytes)) {
+          std::vector<std::span<const uint8_t>> parts;
+          std::string error;
+          if (!NetBundle::Split(event.bytes, parts, &error)) {
+            Log::Warning("Room client dropped a malformed bundle: " + error);
+            break;
+          }
+          for (std::span<const uint8_t> part : parts) {
+            inbox_.push_back({std::vector<uint8_t>(part.begin(), part.end()), false, DisconnectCause::None});
+          }
+          break;
+        }
         inbox_.push_back({std::move(event.bytes), false, DisconnectCause::None});
         break;
       case RoomTransport::Event::Kind::Disconnected: {
@@ -571,11 +584,13 @@ std::string RoomClient::BestRegion() const { return regionPinger_ ? regionPinger
 
 void RoomClient::OnDispatch() {
   if (regionPinger_ && !regionPinger_->done()) regionPinger_->Service();
+  Service();
+  // After the poll, whose service would otherwise send the ping alone: what the client
+  // says in a frame leaves together at the frame's end.
   if (transport_ && ready_) {
     const double now = engine_.RealtimeSinceStartup();
     if (clock_.TakePingDue(now)) Send(NetMessage::Make(NetOp::Ping, {WireValue::OfInt(ServerClock::LocalMs(now))}));
   }
-  Service();
   if (queueRunning_) SendStreams();
 }
 

@@ -8,15 +8,20 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <memory>
+#include <optional>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/net/enet_library.h"
+#include "engine/net/net_bundle.h"
 #include "engine/net/net_message.h"
 #include "engine/net/net_text.h"
 #include "engine/net/rpc_target.h"
 #include "engine/net/wire_limits.h"
+#include "engine/net/wire_reader.h"
 #include "engine/net/wire_writer.h"
 
 namespace engine {
@@ -37,6 +42,14 @@ constexpr int kMaxRounds = 64;
 // several hosts.
 constexpr size_t kPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
 constexpr size_t kMaxHosts = 16;
+// Peers' send ticks fall in this many slots of the tick, so that flushes are spread.
+constexpr size_t kSendSlots = 32;
+// A reliable bundle is sealed at this size and the next started (both leave in the
+// same tick, in order).
+constexpr size_t kReliableBundleBytes = 16 * 1024;
+// A stream bundle stays under ENet's fragment size: a fragmented unreliable packet
+// would be sent reliably.
+constexpr size_t kStreamBundleBytes = 1100;
 
 struct TokenBucket {
   double tokens = -1.0;  // below zero: not started
@@ -65,6 +78,15 @@ struct WindowCounter {
 
 struct ServerRoom;
 
+/// A state-stream event of this tick in its room's log; its bytes are in the room's
+/// arena. A view id of 0 marks one whose view is gone.
+struct LoggedStream {
+  int32_t viewId = 0;
+  int32_t sender = 0;
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+
 struct PeerState {
   uint32_t id = 0;
   ENetPeer* peer = nullptr;
@@ -81,6 +103,18 @@ struct PeerState {
   WindowCounter createdRooms;
   double lastDropLog = -1e9;
   uint64_t dropped = 0;
+  // What waits for the peer's send tick.
+  std::vector<uint8_t> reliableFramed;
+  size_t reliableCount = 0;
+  std::vector<std::vector<uint8_t>> reliableSealed;  // full bundles of this tick, in order
+  bool scheduled = false;
+  // The front of the peer's stream events (op and actor), built once an actor number.
+  std::vector<uint8_t> streamHeader;
+  int32_t streamHeaderActor = 0;
+  // The view this peer last streamed, found its own when the server's objects were at
+  // `streamCheckedAt` changes: a stream of it since spares the search of the room.
+  int32_t streamView = 0;
+  uint64_t streamCheckedAt = 0;
 };
 
 struct ServerObject {
@@ -97,6 +131,7 @@ struct BufferedCall {
 };
 
 struct ServerRoom {
+  uint32_t id = 0;
   std::string name;
   bool visible = true;
   bool open = true;
@@ -109,6 +144,12 @@ struct ServerRoom {
   int32_t lastRoomViewId = 0;
   std::vector<ServerObject> objects;  // creation order
   std::vector<BufferedCall> buffered; // send order
+  // The members share the room's send tick: streams go once into the room's log, the
+  // newest of a view in place of an older one, and each member's packet is built from
+  // it at the tick, so that a stream is not copied into every member's queue.
+  std::vector<LoggedStream> streamLog;  // first arrival order
+  std::vector<uint8_t> streamBytes;
+  bool scheduled = false;
 
   bool full() const { return maxPlayers != 0 && members.size() >= maxPlayers; }
   PeerState* Member(int32_t actor) const {
@@ -142,6 +183,25 @@ bool IsPropertyValue(const WireValue& v) {
 
 using net_text::Quote;
 
+/// The view of a well-formed stream message, read without building its fields (the
+/// most common message by far); nothing for any other, which the full decoder takes.
+std::optional<int32_t> StreamView(std::span<const uint8_t> bytes) {
+  WireReader r(bytes);
+  uint8_t op = 0;
+  int32_t view = 0;
+  int32_t count = 0;
+  if (!r.ReadOp(op) || op != static_cast<uint8_t>(NetOp::Stream) || !r.ReadInt(view) ||
+      !r.ReadCount(count, 1, kNetMaxTailValues)) {
+    return std::nullopt;
+  }
+  WireValue value;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!r.ReadValue(value)) return std::nullopt;
+  }
+  if (!r.AtEnd()) return std::nullopt;
+  return view;
+}
+
 }  // namespace
 
 struct RoomServer::Impl {
@@ -159,6 +219,23 @@ struct RoomServer::Impl {
   /// not one a message).
   double batchTime = 0.0;
   RoomServerStats stats;
+  /// Ids of the peers with something queued, by the slot of the tick they flush in.
+  std::vector<uint32_t> sendSlots[kSendSlots];
+  /// Ids of the rooms with something queued, by the slot of the tick they flush in.
+  std::vector<uint32_t> roomSlots[kSendSlots];
+  std::unordered_map<uint32_t, ServerRoom*> roomsById;
+  uint32_t nextRoomId = 1;
+  std::vector<uint32_t> dueScratch;
+  std::vector<uint8_t> packetScratch;
+  int64_t lastSlot = 0;
+  /// Peers and rooms waiting for their ticks.
+  size_t scheduledPeers = 0;
+  /// Bumped whenever an object, a master or a membership changes anywhere.
+  uint64_t objectChanges = 1;
+  /// Something was handed to ENet since the last flush.
+  bool handedOver = false;
+  std::vector<uint32_t> lastSent;
+  std::vector<uint32_t> lastReceived;
 
   explicit Impl(RoomServerConfig c) : config(std::move(c)) { start = Now(); }
 
@@ -189,11 +266,152 @@ struct RoomServer::Impl {
 
   // --- sending ---
 
-  void SendBytes(PeerState& s, const std::vector<uint8_t>& bytes, bool reliable = true) {
-    if (s.kicked || s.peer == nullptr) return;
+  /// Queues a reliable message for the peer's next tick, after everything queued before.
+  /// False when the peer is going.
+  bool SendBytes(PeerState& s, std::span<const uint8_t> bytes) {
+    if (s.kicked || s.peer == nullptr) return false;
+    if (s.reliableCount > 0 && s.reliableFramed.size() + bytes.size() + 3 > kReliableBundleBytes) SealReliable(s);
+    NetBundle::AppendFramed(s.reliableFramed, bytes);
+    ++s.reliableCount;
+    ++stats.messagesOut;
+    Schedule(s);
+    return true;
+  }
+
+  void SealReliable(PeerState& s) {
+    if (s.reliableCount == 0) return;
+    std::vector<uint8_t> packet;
+    NetBundle::Seal(s.reliableFramed, s.reliableCount, packet);
+    s.reliableSealed.push_back(std::move(packet));
+    s.reliableFramed.clear();
+    s.reliableCount = 0;
+  }
+
+  /// A member of a room goes with its room's tick, anyone else with its own.
+  void Schedule(PeerState& s) {
+    if (s.room != nullptr) {
+      ScheduleRoom(*s.room);
+      return;
+    }
+    if (s.scheduled) return;
+    s.scheduled = true;
+    ++scheduledPeers;
+    sendSlots[s.id % kSendSlots].push_back(s.id);
+  }
+
+  void ScheduleRoom(ServerRoom& room) {
+    if (room.scheduled) return;
+    room.scheduled = true;
+    ++scheduledPeers;
+    roomSlots[room.id % kSendSlots].push_back(room.id);
+  }
+
+  void HandOver(PeerState& s, std::span<const uint8_t> bytes, bool reliable) {
+    handedOver = true;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr) return;
     if (enet_peer_send(s.peer, reliable ? kReliableChannel : kStreamChannel, packet) != 0) enet_packet_destroy(packet);
+  }
+
+  /// Hands the reliable bundles queued for the peer to ENet, in order.
+  void FlushPeer(PeerState& s) {
+    if (s.peer == nullptr) return;
+    SealReliable(s);
+    for (const std::vector<uint8_t>& packet : s.reliableSealed) HandOver(s, packet, true);
+    s.reliableSealed.clear();
+  }
+
+  /// Each member's reliable messages, then the room's streams but its own; the log
+  /// starts again empty.
+  void FlushRoom(ServerRoom& room) {
+    for (PeerState* m : room.members) {
+      if (m->kicked || m->peer == nullptr) continue;
+      FlushPeer(*m);
+      SendLoggedStreams(room, *m);
+    }
+    room.streamLog.clear();
+    room.streamBytes.clear();
+  }
+
+  /// Bundles the room's logged streams for one member, each bundle under the fragment
+  /// size; a bundle of one is the event alone.
+  void SendLoggedStreams(const ServerRoom& room, PeerState& m) {
+    packetScratch.clear();
+    packetScratch.push_back(static_cast<uint8_t>(NetOp::Bundle));
+    size_t count = 0;
+    std::span<const uint8_t> only;
+    const auto seal = [&] {
+      HandOver(m, count == 1 ? only : std::span<const uint8_t>(packetScratch), false);
+      packetScratch.resize(1);
+      count = 0;
+    };
+    for (const LoggedStream& e : room.streamLog) {
+      if (e.viewId == 0 || e.sender == m.actor) continue;
+      const std::span<const uint8_t> bytes(room.streamBytes.data() + e.offset, e.length);
+      if (count > 0 && packetScratch.size() + bytes.size() + 3 > kStreamBundleBytes) seal();
+      NetBundle::AppendFramed(packetScratch, bytes);
+      only = bytes;
+      ++count;
+      ++stats.messagesOut;
+      ++stats.streamCopiesOut;
+    }
+    if (count > 0) seal();
+  }
+
+  /// Flushes the peers whose slots of the tick have come since the last call (every
+  /// queued peer when there is no tick).
+  void RunSendTicks() {
+    if (scheduledPeers == 0 && config.sendTickMs > 0) {
+      lastSlot = CurrentSlot();
+      return;
+    }
+    size_t slots = kSendSlots;
+    size_t first = 0;
+    if (config.sendTickMs > 0) {
+      const int64_t current = CurrentSlot();
+      const int64_t passed = std::clamp<int64_t>(current - lastSlot, 0, static_cast<int64_t>(kSendSlots));
+      first = static_cast<size_t>((lastSlot + 1) % static_cast<int64_t>(kSendSlots));
+      slots = static_cast<size_t>(passed);
+      lastSlot = current;
+    }
+    for (size_t i = 0; i < slots; ++i) {
+      std::vector<uint32_t>& slot = sendSlots[(first + i) % kSendSlots];
+      dueScratch.swap(slot);
+      for (uint32_t id : dueScratch) {
+        auto it = peers.find(id);
+        if (it == peers.end() || !it->second->scheduled) continue;
+        it->second->scheduled = false;
+        --scheduledPeers;
+        FlushPeer(*it->second);
+      }
+      dueScratch.clear();
+      dueScratch.swap(roomSlots[(first + i) % kSendSlots]);
+      for (uint32_t id : dueScratch) {
+        auto it = roomsById.find(id);
+        if (it == roomsById.end() || !it->second->scheduled) continue;
+        it->second->scheduled = false;
+        --scheduledPeers;
+        FlushRoom(*it->second);
+      }
+      dueScratch.clear();
+    }
+  }
+
+  int64_t CurrentSlot() const {
+    const double slotSeconds = static_cast<double>(config.sendTickMs) / 1000.0 / static_cast<double>(kSendSlots);
+    const double slots = std::clamp((Now() - start) / slotSeconds, 0.0, 9e15);
+    return static_cast<int64_t>(slots);
+  }
+
+  void CountDatagrams() {
+    lastSent.resize(hosts.size(), 0);
+    lastReceived.resize(hosts.size(), 0);
+    for (size_t i = 0; i < hosts.size(); ++i) {
+      stats.datagramsOut += hosts[i]->totalSentPackets - lastSent[i];
+      stats.datagramsIn += hosts[i]->totalReceivedPackets - lastReceived[i];
+      lastSent[i] = hosts[i]->totalSentPackets;
+      lastReceived[i] = hosts[i]->totalReceivedPackets;
+    }
   }
 
   std::optional<std::vector<uint8_t>> Encode(const NetMessage& m) const {
@@ -207,17 +425,13 @@ struct RoomServer::Impl {
     if (auto bytes = Encode(m)) SendBytes(s, *bytes);
   }
 
-  /// One packet shared by every member but `except` (0: none).
-  /// The number of players the message was queued to.
-  int Broadcast(ServerRoom& room, const std::vector<uint8_t>& bytes, int32_t except, bool reliable = true) {
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (packet == nullptr) return 0;
+  /// Queues to every member but `except` (0: none); the number of players it was
+  /// queued to.
+  int Broadcast(ServerRoom& room, const std::vector<uint8_t>& bytes, int32_t except) {
     int queued = 0;
     for (PeerState* m : room.members) {
-      if (m->actor == except || m->kicked) continue;
-      if (enet_peer_send(m->peer, reliable ? kReliableChannel : kStreamChannel, packet) == 0) ++queued;
+      if (m->actor != except && SendBytes(*m, bytes)) ++queued;
     }
-    if (packet->referenceCount == 0) enet_packet_destroy(packet);
     return queued;
   }
 
@@ -237,8 +451,11 @@ struct RoomServer::Impl {
     if (s.kicked) return;
     Write(LogLevel::Warning, "Room server dropped " + Who(s) + ": " + why);
     LeaveLobby(s);
+    // What was queued (the reason's failure message among it) goes before the disconnect.
+    FlushPeer(s);
     s.kicked = true;
     enet_peer_disconnect(s.peer, static_cast<enet_uint32>(reason));
+    handedOver = true;
   }
 
   void LeaveLobby(PeerState& s) {
@@ -265,6 +482,7 @@ struct RoomServer::Impl {
     // State streams are sent at a fixed rate and the next one replaces a lost one: ENet's
     // round-trip throttle only drops them when the queue briefly grows.
     enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+    enet_peer_ping_interval(peer, kEnetKeepAliveMs);
     peers[state->id] = std::move(state);
   }
 
@@ -273,6 +491,7 @@ struct RoomServer::Impl {
     if (s == nullptr) return;
     LeaveLobby(*s);
     peer->data = nullptr;
+    if (s->scheduled) --scheduledPeers;
     peers.erase(s->id);
   }
 
@@ -319,14 +538,15 @@ struct RoomServer::Impl {
         result = enet_host_check_events(&host, &event);
       }
       if (!cutShort && host.totalReceivedPackets - before < static_cast<uint32_t>(kEnetReceiveBatch)) break;
-      // Working through a backlog: what is handled goes out before the next batch.
+      // Working through a backlog: ENet's acknowledgements go out before the next batch.
       enet_host_flush(&host);
     }
-    enet_host_flush(&host);
     return handled;
   }
 
   void OnEvent(ENetEvent& event) {
+    // A connection or a disconnection may leave ENet something to answer at once.
+    if (event.type != ENET_EVENT_TYPE_RECEIVE) handedOver = true;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE:
@@ -354,14 +574,19 @@ struct RoomServer::Impl {
       }
       return;
     }
+    const std::span<const uint8_t> bytes(packet.data, packet.dataLength);
+    if (const std::optional<int32_t> view = StreamView(bytes)) {
+      OnStream(*s, *view, bytes);
+      return;
+    }
     std::string error;
-    auto message = NetMessage::Decode(std::span<const uint8_t>(packet.data, packet.dataLength), &error);
+    auto message = NetMessage::Decode(bytes, &error);
     if (!message) {
       Kick(*s, NetKick::Malformed, "malformed message (" + error + ")");
       return;
     }
     if (message->op == NetOp::Stream) {
-      OnStream(*s, *message, std::span<const uint8_t>(packet.data, packet.dataLength));
+      OnStream(*s, message->Int(0), bytes);
       return;
     }
     Handle(*s, *message);
@@ -379,6 +604,8 @@ struct RoomServer::Impl {
       case NetOp::Ping:
         Send(s, NetMessage::Make(NetOp::Pong, {WireValue::OfInt(m.Int(0)), WireValue::OfInt(static_cast<int32_t>(Stamp())),
                                                WireValue::OfInt(lobbies[s.lobby].players)}));
+        // The client reads the server's time off the round trip: the tick would skew it.
+        FlushPeer(s);
         return;
       case NetOp::SetNickname:
         s.nickname = m.Str(0);
@@ -425,6 +652,7 @@ struct RoomServer::Impl {
     ++lobby.players;
     Send(s, NetMessage::Make(NetOp::Welcome, {WireValue::OfInt(static_cast<int32_t>(Stamp())), WireValue::OfInt(lobby.players),
                                               WireValue::OfTable(config.regions.ToTable())}));
+    FlushPeer(s);
   }
 
   bool CheckProps(PeerState& s, NetOp op, const WireTable& props) {
@@ -465,6 +693,8 @@ struct RoomServer::Impl {
     if (name.empty()) name = NewRoomName(lobby);
     s.createdRooms.times.push_back(now);
     auto room = std::make_unique<ServerRoom>();
+    room->id = nextRoomId++;
+    roomsById[room->id] = room.get();
     room->name = name;
     room->visible = m.Bool(1);
     room->open = m.Bool(2);
@@ -477,6 +707,7 @@ struct RoomServer::Impl {
   }
 
   void AddToRoom(ServerRoom& room, PeerState& s, bool created, const WireTable& props) {
+    ++objectChanges;
     s.room = &room;
     s.actor = room.nextActor++;
     s.props = WireTable();
@@ -563,6 +794,7 @@ struct RoomServer::Impl {
     ServerRoom* room = s.room;
     if (room == nullptr) return;
     const int32_t actor = s.actor;
+    ++objectChanges;
     std::erase(room->members, &s);
     std::vector<int32_t> gone;
     std::erase_if(room->objects, [&](const ServerObject& o) {
@@ -573,10 +805,15 @@ struct RoomServer::Impl {
     std::erase_if(room->buffered, [&](const BufferedCall& c) {
       return c.sender == actor || std::find(gone.begin(), gone.end(), c.viewId) != gone.end();
     });
+    DropQueuedStreams(*room, gone);
     s.room = nullptr;
     s.actor = 0;
     s.props = WireTable();
+    // What the room's tick would have taken now waits for the peer's own.
+    if (s.reliableCount > 0 || !s.reliableSealed.empty()) Schedule(s);
     if (room->members.empty()) {
+      roomsById.erase(room->id);
+      if (room->scheduled) --scheduledPeers;
       Lobby& lobby = lobbies[s.lobby];
       std::erase_if(lobby.rooms, [&](const std::unique_ptr<ServerRoom>& r) { return r.get() == room; });
       return;
@@ -584,6 +821,14 @@ struct RoomServer::Impl {
     // Members are kept in rising actor order, so the first is the lowest.
     if (room->master == actor) room->master = room->members.front()->actor;
     Broadcast(*room, NetMessage::Make(NetOp::PlayerLeft, {WireValue::OfInt(actor), WireValue::OfInt(room->master)}), 0);
+  }
+
+  /// Unsent streams of views that are gone: they would follow the destroy.
+  static void DropQueuedStreams(ServerRoom& room, const std::vector<int32_t>& views) {
+    if (views.empty()) return;
+    for (LoggedStream& e : room.streamLog) {
+      if (std::find(views.begin(), views.end(), e.viewId) != views.end()) e.viewId = 0;
+    }
   }
 
   /// The current values of the keys a refused write named (null where absent).
@@ -762,6 +1007,7 @@ struct RoomServer::Impl {
     Broadcast(*room, *bytes, s.actor);
     if (roomObject) room->lastRoomViewId = std::max(room->lastRoomViewId, viewId);
     room->objects.push_back({viewId, owner, roomObject, std::move(*bytes)});
+    ++objectChanges;
   }
 
   void OnDestroy(PeerState& s, const NetMessage& m) {
@@ -777,26 +1023,48 @@ struct RoomServer::Impl {
       return;
     }
     std::erase_if(room->objects, [&](const ServerObject& o) { return o.viewId == viewId; });
+    ++objectChanges;
     std::erase_if(room->buffered, [&](const BufferedCall& c) { return c.viewId == viewId; });
+    DropQueuedStreams(*room, {viewId});
     Broadcast(*room, NetMessage::Make(NetOp::Destroyed, {WireValue::OfInt(viewId)}), s.actor);
   }
 
-  void OnStream(PeerState& s, const NetMessage& m, std::span<const uint8_t> raw) {
+  void OnStream(PeerState& s, int32_t viewId, std::span<const uint8_t> raw) {
     ServerRoom* room = s.room;
     if (room == nullptr) return;
-    ServerObject* object = room->Object(m.Int(0));
-    if (object == nullptr) return;  // destroyed while the stream was under way
-    const bool allowed = object->roomObject ? room->master == s.actor : object->owner == s.actor;
-    if (!allowed) return;
+    if (s.streamView != viewId || s.streamCheckedAt != objectChanges) {
+      const ServerObject* object = room->Object(viewId);
+      if (object == nullptr) return;  // destroyed while the stream was under way
+      const bool allowed = object->roomObject ? room->master == s.actor : object->owner == s.actor;
+      if (!allowed) return;
+      s.streamView = viewId;
+      s.streamCheckedAt = objectChanges;
+    }
     // The event is the stream with the sender put in front: no re-encoding.
-    WireWriter w;
-    w.WriteOp(static_cast<uint8_t>(NetOp::StreamEvent));
-    w.WriteInt(s.actor);
-    std::vector<uint8_t> bytes = w.bytes();
-    bytes.insert(bytes.end(), raw.begin() + 1, raw.end());
-    if (bytes.size() > kWireMaxMessage) return;
+    if (s.streamHeaderActor != s.actor || s.streamHeader.empty()) {
+      WireWriter w;
+      w.WriteOp(static_cast<uint8_t>(NetOp::StreamEvent));
+      w.WriteInt(s.actor);
+      s.streamHeader = w.bytes();
+      s.streamHeaderActor = s.actor;
+    }
+    const size_t length = s.streamHeader.size() + raw.size() - 1;
+    if (raw.empty() || length > kWireMaxMessage) return;
     ++stats.streamsIn;
-    stats.streamCopiesOut += Broadcast(*room, bytes, s.actor, false);
+    const auto offset = static_cast<uint32_t>(room->streamBytes.size());
+    room->streamBytes.insert(room->streamBytes.end(), s.streamHeader.begin(), s.streamHeader.end());
+    room->streamBytes.insert(room->streamBytes.end(), raw.begin() + 1, raw.end());
+    const LoggedStream logged{viewId, s.actor, offset, static_cast<uint32_t>(length)};
+    // Only the latest state matters: an unsent one of the view is replaced in its place.
+    for (LoggedStream& e : room->streamLog) {
+      if (e.viewId == logged.viewId) {
+        e = logged;
+        stats.streamsReplaced += room->members.size() - 1;
+        return;
+      }
+    }
+    room->streamLog.push_back(logged);
+    ScheduleRoom(*room);
   }
 };
 
@@ -876,15 +1144,26 @@ int RoomServer::roomCount() const {
 int RoomServer::Service(uint32_t timeoutMs) {
   Impl& d = *impl_;
   if (d.hosts.empty()) return 0;
-  if (d.hosts.size() == 1) return d.ServiceHost(*d.hosts.front(), timeoutMs, kMaxEventsPerService);
-  // Several hosts: wait on all their sockets at once, then serve each without waiting.
-  if (timeoutMs > 0) {
-    std::vector<pollfd> sockets;
-    for (const ENetHost* host : d.hosts) sockets.push_back({host->socket, POLLIN, 0});
-    poll(sockets.data(), sockets.size(), static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
-  }
   int handled = 0;
-  for (ENetHost* host : d.hosts) handled += d.ServiceHost(*host, 0, kMaxEventsPerService - handled);
+  if (d.hosts.size() == 1) {
+    handled = d.ServiceHost(*d.hosts.front(), timeoutMs, kMaxEventsPerService);
+  } else {
+    // Several hosts: wait on all their sockets at once, then serve each without waiting.
+    if (timeoutMs > 0) {
+      std::vector<pollfd> sockets;
+      for (const ENetHost* host : d.hosts) sockets.push_back({host->socket, POLLIN, 0});
+      poll(sockets.data(), sockets.size(), static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
+    }
+    for (ENetHost* host : d.hosts) handled += d.ServiceHost(*host, 0, kMaxEventsPerService - handled);
+  }
+  // Only now does ENet see the queues of the peers whose tick has come.
+  d.RunSendTicks();
+  // ENet's own service sent its acknowledgements; a flush is for what was handed over.
+  if (d.handedOver) {
+    for (ENetHost* host : d.hosts) enet_host_flush(host);
+    d.handedOver = false;
+  }
+  d.CountDatagrams();
   return handled;
 }
 
@@ -892,7 +1171,8 @@ void RoomServer::Run(const std::function<bool()>& stopRequested, std::chrono::mi
   if (impl_->hosts.empty()) return;
   auto next = std::chrono::steady_clock::now();
   while (!stopRequested()) {
-    Service(10);
+    // Queued peers wait for their ticks, which the wait must not overrun.
+    Service(impl_->scheduledPeers > 0 ? 0 : 10);
     // Sleeping out the rest of the cycle lets messages to one peer share a datagram
     // and spares ENet a pass over every peer per incoming datagram.
     next = std::max(next + cycle, std::chrono::steady_clock::now());
@@ -906,6 +1186,7 @@ void RoomServer::Shutdown() {
   for (auto& [id, state] : d.peers) {
     if (!state->kicked) {
       d.LeaveLobby(*state);
+      d.FlushPeer(*state);
       state->kicked = true;
       enet_peer_disconnect(state->peer, static_cast<enet_uint32>(NetKick::ServerStopping));
     }

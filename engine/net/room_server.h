@@ -27,6 +27,11 @@ struct RoomServerConfig {
   /// Socket receive and send buffers asked of the kernel (which caps them at its
   /// maximum). Large, so that a burst arriving while the server sends is not dropped.
   int socketBufferBytes = 1024 * 1024;
+  /// What the server has for a peer is held and handed over once a send tick, one
+  /// packet a delivery kind, so that a peer gets one datagram a tick however many
+  /// players spoke. The members of a room share its tick; rooms' and lone peers' ticks
+  /// are spread over the tick. 0 sends at the end of every service.
+  int sendTickMs = 33;
   /// Announced to clients so that they can switch region.
   RegionList regions;
   /// Where time comes from (null: the system clock); tests pass a manual clock.
@@ -47,11 +52,18 @@ struct RoomServerConfig {
 /// What the server has handled since it started.
 struct RoomServerStats {
   uint64_t messagesIn = 0;
-  /// State streams taken in, and the copies queued to the other players in their rooms.
+  /// State streams taken in, and the copies sent to the other players in their rooms.
   uint64_t streamsIn = 0;
   uint64_t streamCopiesOut = 0;
   /// Messages dropped by the limits per peer.
   uint64_t throttled = 0;
+  /// Messages to peers (each copy counts, a replaced stream once), and state-stream
+  /// copies that a newer one of the same view replaced before they left.
+  uint64_t messagesOut = 0;
+  uint64_t streamsReplaced = 0;
+  /// UDP datagrams the server's sockets took in and sent.
+  uint64_t datagramsIn = 0;
+  uint64_t datagramsOut = 0;
 };
 
 class RoomServer {
@@ -74,7 +86,8 @@ class RoomServer {
   int receiveBufferBytes() const;
 
   /// Handles the events that are waiting, waiting up to `timeoutMs` for the first, then
-  /// sends what they produced. Returns the number of events handled.
+  /// sends what is queued for the peers whose send tick has come. Returns the number of
+  /// events handled.
   int Service(uint32_t timeoutMs = 0);
   /// The program's loop: services in cycles of `cycle` until `stopRequested` returns
   /// true, sleeping out what is left of each cycle.

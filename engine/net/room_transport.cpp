@@ -34,6 +34,7 @@ std::unique_ptr<RoomTransport> RoomTransport::Open(const std::string& host, uint
     Log::Error("Room client: cannot connect to " + host + ":" + std::to_string(port));
     return nullptr;
   }
+  enet_peer_ping_interval(transport->peer_, kEnetKeepAliveMs);
   return transport;
 }
 

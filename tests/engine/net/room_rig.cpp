@@ -79,6 +79,8 @@ bool RoomRig::PumpUntil(const std::function<bool()>& done, int rounds) {
   for (int i = 0; i < rounds; ++i) {
     if (done()) return true;
     server_->Service(0);
+    // The server's clock keeps pace with the clients', so that its send ticks come.
+    serverClock_->Advance(0.02);
     for (auto& c : clients_) c->harness->Step(1, 0.02);
   }
   return done();
@@ -114,16 +116,18 @@ RawPeer::~RawPeer() {
   enet_host_destroy(host_);
 }
 
-void RawPeer::SendBytes(const std::vector<uint8_t>& bytes) {
-  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-  if (enet_peer_send(peer_, 0, packet) != 0) enet_packet_destroy(packet);
+void RawPeer::SendBytes(const std::vector<uint8_t>& bytes, bool reliable) {
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (enet_peer_send(peer_, reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
   enet_host_flush(host_);
 }
 
-void RawPeer::Send(const NetMessage& m) {
+void RawPeer::Send(const NetMessage& m, bool reliable) {
   auto bytes = m.Encode();
-  if (bytes) SendBytes(*bytes);
+  if (bytes) SendBytes(*bytes, reliable);
 }
+
+uint32_t RawPeer::datagramsReceived() const { return host_->totalReceivedPackets; }
 
 void RawPeer::Service() {
   ENetEvent event;
@@ -134,8 +138,19 @@ void RawPeer::Service() {
       dropReason_ = event.data;
     }
     if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-      if (auto m = NetMessage::Decode(std::span<const uint8_t>(event.packet->data, event.packet->dataLength))) {
-        received.push_back(*m);
+      const std::span<const uint8_t> bytes(event.packet->data, event.packet->dataLength);
+      std::vector<std::span<const uint8_t>> parts;
+      if (!NetBundle::IsBundle(bytes)) {
+        parts.push_back(bytes);
+      } else if (!NetBundle::Split(bytes, parts)) {
+        ++malformed;
+      }
+      for (std::span<const uint8_t> part : parts) {
+        if (auto m = NetMessage::Decode(part)) {
+          received.push_back(*m);
+        } else {
+          ++malformed;
+        }
       }
       enet_packet_destroy(event.packet);
     }

@@ -11,6 +11,7 @@
 
 #include "engine/core/core.h"
 #include "engine/net/enet_library.h"
+#include "engine/net/net_bundle.h"
 #include "engine/net/network_view.h"
 #include "engine/net/room_client.h"
 #include "engine/net/room_server.h"
@@ -116,11 +117,16 @@ class RawPeer {
   uint32_t dropReason() const { return dropReason_; }
   /// The ENet peer towards the server, for what ENet itself was told.
   const ENetPeer& peer() const { return *peer_; }
-  void SendBytes(const std::vector<uint8_t>& bytes);
-  void Send(const NetMessage& m);
-  /// Services the socket and keeps what arrives.
+  /// Sends and flushes at once: reliable on channel 0, else the stream channel.
+  void SendBytes(const std::vector<uint8_t>& bytes, bool reliable = true);
+  void Send(const NetMessage& m, bool reliable = true);
+  /// Services the socket and keeps what arrives, bundles opened.
   void Service();
+  /// UDP datagrams this peer's socket took in.
+  uint32_t datagramsReceived() const;
   std::vector<NetMessage> received;
+  /// Packets or bundled messages that did not decode.
+  int malformed = 0;
   bool Got(NetOp op) const;
 
  private:
