@@ -30,6 +30,9 @@ namespace {
 using engine::Mathf;
 using engine::Vector3;
 
+/// Forward speed (m/s) within which a car counts as standing for the reversing brake.
+constexpr float kStandstill = 0.5f;
+
 /// -1, 0 or +1: no slip gives no grip force.
 float Sign3(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
 
@@ -266,9 +269,19 @@ void Wheel::ApplyDrive() {
                          timeScale * (actualTorque + s.brakeForce * vehicle.brakeInput + handbrake));
   }
 
-  // Brake torque; braking to reverse presses the brake through the throttle.
+  // Brake torque. When the brake reverses, each pedal brakes against the way the car rolls
+  // (the throttle while rolling back). Standing, only both pedals together brake (a burnout):
+  // otherwise the solver's creep of a car at rest would lock its wheels under the pedal that
+  // should drive it off, and hold them locked for good.
   float b = s.brakeForce * vehicle.brakeInput;
-  if (vehicle.brakeIsReverse && vehicle.localVelocity.z <= 0.0f) b = s.brakeForce * Mathf::Clamp01(vehicle.accelInput);
+  if (vehicle.brakeIsReverse) {
+    const float forward = vehicle.localVelocity.z;
+    if (forward < -kStandstill) {
+      b = s.brakeForce * Mathf::Clamp01(vehicle.accelInput);
+    } else if (forward <= kStandstill) {
+      b = s.brakeForce * Mathf::Clamp01(Mathf::Min(vehicle.accelInput, vehicle.brakeInput));
+    }
+  }
   if (actualTorque == 0.0f) b += axleFriction * 0.1f;
   const bool hasTarget = link != nullptr && link->rpm != 0.0f;
   if (hasTarget) b *= 1.0f - vehicle.burnout;

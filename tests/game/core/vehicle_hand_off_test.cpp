@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/input/scripted_input.h"
+#include "engine/math/mathf.h"
 #include "game/city/crazy_taxi.h"
 #include "game/city/follow_ai.h"
 #include "game/scenes/vehicle_templates.h"
@@ -56,6 +57,21 @@ struct HandOff : CityView {
     return car->GetComponent<VehicleParent>();
   }
   Vector3 Feet() const { return player->transform()->position(); }
+  /// Walks on W, facing `target`, until the feet are there; false if not within 10 s.
+  bool WalkTo(Vector3 target, engine::ScriptedInput& keys) {
+    Look* look = player->look();
+    if (look == nullptr) return false;
+    keys.PressKey(engine::KeyCode::W);
+    bool there = false;
+    for (int i = 0; i < 500 && !there; ++i) {
+      const Vector3 to = target - Feet();
+      look->SetYaw(std::atan2(to.x, to.z) * engine::Mathf::Rad2Deg);
+      Steps(1);
+      there = Vector3(target.x - Feet().x, 0.0f, target.z - Feet().z).magnitude() < 0.3f;
+    }
+    keys.ReleaseKey(engine::KeyCode::W);
+    return there;
+  }
 };
 
 float Flat(Vector3 a, Vector3 b) { return Vector3(a.x - b.x, 0.0f, a.z - b.z).magnitude(); }
@@ -316,17 +332,13 @@ TEST(VehicleHandOff, ThePlayerWalksToTheSedanDrivesDownTheRoadAndStepsOutAtItsLe
   engine::ScriptedInput& keys = engine::ScriptedInput::Install();
   const engine::Transform* car = city.sedan->transform();
   const Vector3 parked = car->position();
-  // Behind the driver's door, walking forward into it.
+  // From the spawn as a player would go: up to the car's nose, then along its left side to
+  // the driver's door, and F at once (the walk's W still in the throttle).
+  ASSERT_LT(Flat(city.Feet(), Vector3::zero()), 0.5f) << "at the spawn";
   const Vector3 door = parked - car->right() * 1.6f;
-  const Vector3 start = door - car->forward() * 1.5f;
-  city.player->transform()->SetPositionAndRotation(Vector3(start.x, 0.2f, start.z), car->rotation());
-  if (Look* look = city.player->look()) look->SetYaw(car->eulerAngles().y);
-  city.Steps(2);
-  keys.PressKey(engine::KeyCode::W);
-  for (int i = 0; i < 100 && !city.ui->driveButton->activeSelf(); ++i) city.Steps(1);
-  keys.ReleaseKey(engine::KeyCode::W);
+  EXPECT_TRUE(city.WalkTo(door + car->forward() * 3.0f, keys));
+  EXPECT_TRUE(city.WalkTo(door, keys));
   ASSERT_TRUE(city.ui->driveButton->activeSelf()) << "at the door";
-  city.Steps(5);
   keys.TapKey(engine::KeyCode::F);
   city.Steps(3);
   ASSERT_TRUE(city.hub->InTheCar);

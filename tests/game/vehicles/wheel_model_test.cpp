@@ -1,6 +1,7 @@
 // The wheel and suspension model: standing on the wheels, the hard stop of a bottomed
 // suspension, ground probes that see no trigger volumes, the staggered probes, and the
-// tyre's air: a shot or a "Pop Tire" collider, the leak, the pop and the rim.
+// tyre's air: a shot or a "Pop Tire" collider, the leak, the pop and the rim; and the
+// pedals driving off from a standstill.
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,33 @@ TEST(Wheels, AWheelOutOfTurnCarriesItsContactAlong) {
   EXPECT_NEAR(moved.magnitude(), wheel->localVel.magnitude() * 0.02f, 0.01f);
   EXPECT_GT(moved.magnitude(), 0.1f);
   EXPECT_GT(Vector3::Dot(moved, car->transform()->forward()), 0.0f);
+}
+
+TEST(Wheels, EitherPedalDrivesOffFromAStandstillEvenWhenTheCarCreeps) {
+  // Standing on a gentle slope the car creeps a hair downhill; full throttle facing uphill,
+  // or the reversing brake facing downhill, still drives it up the slope.
+  struct Case {
+    float slope;  // degrees the ground rises ahead of the car
+    bool throttle;
+  };
+  for (const Case& c : {Case{0.0f, true}, Case{1.0f, true}, Case{6.0f, true}, Case{0.0f, false}, Case{-1.0f, false},
+                        Case{-6.0f, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.slope << (c.throttle ? " throttle" : " brake"));
+    VehicleRig rig;
+    rig.ground->transform()->SetRotation(engine::Quaternion::Euler(-c.slope, 0, 0));
+    VehicleParent* car = rig.Spawn(vehicle_templates::kSedan, {0, 0.75f, 0});
+    ASSERT_TRUE(car->brakeIsReverse);
+    for (int i = 0; i < 100; ++i) {
+      car->SetAccel(c.throttle ? 1.0f : 0.0f);
+      car->SetBrake(c.throttle ? 0.0f : 1.0f);
+      rig.Steps(1);
+    }
+    if (c.throttle) {
+      EXPECT_GT(car->localVelocity.z, 3.0f);
+    } else {
+      EXPECT_LT(car->localVelocity.z, -1.0f);
+    }
+  }
 }
 
 TEST(Tyres, AShotTyreEmptiesInTwoSecondsAndPopsOnlyAfterRolling) {
