@@ -254,7 +254,13 @@ struct PhysicsWorld::Impl {
   void StoreLocalPose(ColliderSlot& s, const Collider& c, const BodySlot& b);
   static float Volume(const ColliderSlot& s);
   // Remakes a body's compound, mass properties and flags from its colliders and settings.
-  void RebuildBody(int slotIndex);
+  // `byBody` (from CollidersByBody) spares a scan of every collider when many bodies
+  // are remade at once.
+  void RebuildBody(int slotIndex, const std::vector<std::vector<int>>* byBody = nullptr);
+  // The collider slots of each body slot, in slot order.
+  std::vector<std::vector<int>> CollidersByBody() const;
+  // The index to hand RebuildBody when more than one body is dirty, else empty.
+  std::vector<std::vector<int>> IndexForDirtyBodies() const;
 
   // --- joints (physics_world_joints.cpp) -------------------------------------
 

@@ -50,7 +50,8 @@ void GameManager::FreezeStuffAround() {
         }
         continue;
       }
-      if (tag == "NPC") {
+      if (tag == "NPC" || tag == "Phzx") {
+        // Ragdoll parts, and the loose props flying about: a blasted crate hangs in the air.
         body = collider->GetComponent<engine::Rigidbody>();
       } else if (tag == "Car") {
         engine::Transform* parent = collider->transform()->parent();

@@ -34,15 +34,17 @@ struct Projectile {
   bool gravity;
 };
 
-// The dance grenade's name begins with "B": that is how its blast is told apart.
-constexpr Projectile kGrenade{"Grenade", "Untagged", engine::PrimitiveType::Sphere, {0.16f, 0.2f, 0.16f},
+// Sizes of the thrown ones are the hand model's: a throw gives the copy the world scale
+// of the model in the hand. The dance grenade's name begins with "B": that is how its
+// blast is told apart.
+constexpr Projectile kGrenade{"Grenade", "Untagged", engine::PrimitiveType::Sphere, {0.062f, 0.078f, 0.062f},
                               {0.3f, 0.36f, 0.18f}, 0.4f, true};
-constexpr Projectile kBoogieBomb{"BoogieBomb", "Untagged", engine::PrimitiveType::Sphere, {0.18f, 0.18f, 0.18f},
+constexpr Projectile kBoogieBomb{"BoogieBomb", "Untagged", engine::PrimitiveType::Sphere, {0.075f, 0.075f, 0.075f},
                                  {0.95f, 0.3f, 0.75f}, 0.4f, true};
 // Money balls can be picked up again by the hand that threw them: the grabber knows them by name.
-constexpr Projectile kMoneyBall{"CMO", "Phzx", engine::PrimitiveType::Sphere, {0.18f, 0.16f, 0.18f},
+constexpr Projectile kMoneyBall{"CMO", "Phzx", engine::PrimitiveType::Sphere, {0.07f, 0.06f, 0.07f},
                                 {0.35f, 0.7f, 0.3f}, 0.2f, true};
-constexpr Projectile kSnowBall{"SnowBall", "Untagged", engine::PrimitiveType::Sphere, {0.18f, 0.18f, 0.18f},
+constexpr Projectile kSnowBall{"SnowBall", "Untagged", engine::PrimitiveType::Sphere, {0.075f, 0.07f, 0.075f},
                                {0.95f, 0.97f, 1.0f}, 0.2f, true};
 constexpr Projectile kPlaneBullet{"PlaneBullet", "Untagged", engine::PrimitiveType::Cube, {0.06f, 0.06f, 0.5f},
                                   {1.0f, 0.85f, 0.3f}, 0.05f, false};
@@ -53,19 +55,21 @@ constexpr Projectile kHeliRocket{"HeliRocket", "Untagged", engine::PrimitiveType
 constexpr Projectile kCash{"Cash", "Money", engine::PrimitiveType::Cube, {0.3f, 0.04f, 0.16f},
                            {0.3f, 0.75f, 0.3f}, 0.1f, true};
 
+// An unscaled root with the collider and body, the drawn shape under it.
 void Register(const Projectile& p) {
   const engine::MaterialPtr paint = scene_kit::Paint(p.name, p.color);
   const engine::MeshPtr mesh = engine::Mesh::CreatePrimitive(p.shape);
   engine::Engine::Current().RegisterTemplate(p.name, [p, paint, mesh] {
     engine::GameObject* object = engine::GameObject::Create(p.name);
     object->tag = p.tag;
-    object->transform()->SetLocalScale(p.size);
-    object->AddComponent<engine::MeshFilter>(mesh);
-    object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(paint);
+    engine::GameObject* look = engine::GameObject::Create("Shape", object->transform());
+    look->transform()->SetLocalScale(p.size);
+    look->AddComponent<engine::MeshFilter>(mesh);
+    look->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(paint);
     if (p.shape == engine::PrimitiveType::Sphere) {
-      object->AddComponent<engine::SphereCollider>();
+      object->AddComponent<engine::SphereCollider>()->SetRadius(p.size.x * 0.5f);
     } else {
-      object->AddComponent<engine::BoxCollider>();
+      object->AddComponent<engine::BoxCollider>()->SetSize(p.size);
     }
     auto* body = object->AddComponent<engine::Rigidbody>();
     body->SetMass(p.mass);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/physics/physics.h"
 #include "engine/testing/harness.h"
@@ -219,6 +221,38 @@ TEST(PhysicsDeterminism, SameInputsSameResult) {
   const std::vector<float> b = run();
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
+TEST(RigidbodyMassProperties, BodiesRemadeTogetherKeepTheirOwnColliders) {
+  // Several bodies made kinematic and back in one frame are remade from one pass over
+  // the colliders: each must still be built from its own.
+  Harness h;
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* root = GameObject::Create("Cart" + std::to_string(i));
+    root->transform()->SetPosition(Vector3(10.0f * static_cast<float>(i), 0, 0));
+    for (float x : {0.0f, 4.0f}) {
+      GameObject* part = GameObject::Create("Part", root->transform());
+      part->transform()->SetLocalPosition(Vector3(x, 0, 0));
+      part->AddComponent<BoxCollider>();
+    }
+    auto* body = root->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    bodies.push_back(body);
+  }
+  h.Step(1, kStep);
+  for (Rigidbody* body : bodies) body->SetIsKinematic(true);
+  h.Step(1, kStep);
+  for (Rigidbody* body : bodies) {
+    body->SetIsKinematic(false);
+    body->SetVelocity(Vector3(0, 0, 2));
+  }
+  h.Step(1, kStep);
+  for (Rigidbody* body : bodies) {
+    EXPECT_LT(Vector3::Distance(body->worldCenterOfMass(), body->transform()->position() + Vector3(2, 0, 0)), 1e-3f)
+        << body->gameObject()->name << ": the centre of both its parts";
+    EXPECT_NEAR(body->velocity().z, 2.0f, 1e-3f);
+  }
 }
 
 }  // namespace
