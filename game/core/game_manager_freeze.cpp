@@ -90,6 +90,8 @@ void GameManager::UnFreezeRBs() {
     fx->IsUsingFreezePow = false;
   }
   if (UIManager* ui = UIManager::Instance()) {
+    // The "POWER ON!" caption goes with the power, as it does when slow motion ends.
+    ui->HighlightPowBtn(ui->freezeBtn.get(), false);
     if (engine::Image* button = ui->freezeBtn.get()) button->color = kIdlePowerButton;
   }
   for (size_t i = 0; i < frozenRBs.size(); ++i) {

@@ -181,11 +181,13 @@ void BuildCityYard() {
          Vector3(0.6f, 0.5f, 0.6f), steel, 8.0f);
   }
 
-  // A stack of crates by a wooden fence and two trees: what a grenade is for.
+  // A stack of crates by a wooden fence and two trees: what a grenade is for. The crates
+  // stand on their own, not under the yard: a blast throws only bodies without a parent.
   for (int i = 0; i < 6; ++i) {
     const float row = static_cast<float>(i % 3), layer = static_cast<float>(i / 3);
-    Prop(root, "StackCrate" + std::to_string(i), engine::PrimitiveType::Cube,
-         Vector3(13.0f + 0.9f * row + 0.45f * layer, 0.4f + 0.82f * layer, 18.5f), Vector3(0.8f, 0.8f, 0.8f), wood, 5.0f);
+    Prop(nullptr, "StackCrate" + std::to_string(i), engine::PrimitiveType::Cube,
+         root->position() + Vector3(13.0f + 0.9f * row + 0.45f * layer, 0.4f + 0.82f * layer, 18.5f),
+         Vector3(0.8f, 0.8f, 0.8f), wood, 5.0f);
   }
   WoodenFence(root, Vector3(10, 0, 20.5f), 5);
   Tree(root, "Tree0", Vector3(21, 0, 17));

@@ -26,6 +26,7 @@
 #include "game/save/player_prefs_keys.h"
 #include "game/scenes/build_scenes.h"
 #include "game/scenes/city_scene.h"
+#include "game/ui/ui_manager.h"
 #include "game/vehicles/mobile_input_get.h"
 
 namespace game {
@@ -327,6 +328,8 @@ TEST_F(Blasts, AFreezeOnFootAndTheUnfreezeGiveEveryoneBackWhatTheyHad) {
   EXPECT_TRUE(twoBoxes->isKinematic());
   EXPECT_TRUE(oneBox->isKinematic());
   EXPECT_TRUE(walker->IsFrozen);
+  UIManager* ui = UIManager::Instance();
+  EXPECT_TRUE(ui->slowMoTxt->activeSelf());
   const engine::Vector3 hanging = crate->transform()->position();
   h.StepSeconds(0.5, kStep);
   EXPECT_EQ(crate->transform()->position(), hanging) << "a flying crate hangs in the air";
@@ -345,6 +348,8 @@ TEST_F(Blasts, AFreezeOnFootAndTheUnfreezeGiveEveryoneBackWhatTheyHad) {
   h.ClearLog();
   hub->UnFreezeRBs();
   EXPECT_TRUE(h.Logged("Null"));
+  EXPECT_FALSE(ui->slowMoTxt->activeSelf()) << "the power is off";
+  EXPECT_FLOAT_EQ(ui->freezeBtn->color.a, 0.3f);
   EXPECT_FALSE(twoBoxes->isKinematic());
   EXPECT_EQ(twoBoxes->velocity(), engine::Vector3(0, 0, 12));
   EXPECT_EQ(oneBox->velocity(), engine::Vector3(3, 0, 0));
