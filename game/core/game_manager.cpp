@@ -482,10 +482,10 @@ const engine::MethodTable& GameManager::Methods() const {
                       {"SwitchToJack", &GameManager::SwitchToJack},
                       {"SwitchToMike", &GameManager::SwitchToMike},
                       {"JumpFromVehicle", &GameManager::JumpFromVehicle},
+                      {"ExplodeOldestGrenade", &GameManager::ExplodeOldestGrenade},
                       {"EnableLastFence", &GameManager::EnableLastFence},
                       {"DestroyLastRigidBody", &GameManager::DestroyLastRigidBody},
-                      {"AllowRunMusic", &GameManager::AllowRunMusic},
-                      {"ExplodeOldestGrenade", &GameManager::ExplodeOldestGrenade}});
+                      {"AllowRunMusic", &GameManager::AllowRunMusic}});
   return table;
 }
 

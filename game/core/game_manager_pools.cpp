@@ -89,10 +89,11 @@ constexpr float kCashLifetime = 40.0f;
 /// Sends a thrown object off as the hand let it go.
 void Launch(engine::GameObject& thrown, const engine::Transform& hand, const engine::Vector3& force) {
   thrown.transform()->SetLocalScale(hand.lossyScale());
-  if (auto* body = thrown.GetComponent<engine::Rigidbody>()) {
-    body->SetVelocity(force + kThrowLift);
-    body->AddTorque(force * kThrowSpin);
-  }
+  // A pooled ball picked up and left lying far away lost its body to the prop clean-up.
+  auto* body = thrown.GetComponent<engine::Rigidbody>();
+  if (body == nullptr) body = thrown.AddComponent<engine::Rigidbody>();
+  body->SetVelocity(force + kThrowLift);
+  body->AddTorque(force * kThrowSpin);
 }
 
 }  // namespace

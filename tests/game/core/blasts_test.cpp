@@ -167,6 +167,16 @@ TEST_F(Blasts, AThrowByPowerIsAGrenadeAPaidMoneyBallOrAFreeSnowball) {
     EXPECT_EQ(thrown->GetComponent<engine::Rigidbody>()->velocity(), force + engine::Vector3(0, 3, 0));
   }
   EXPECT_EQ(hub->moneyBalls.back()->tag, "Phzx");
+
+  // A pooled ball whose body the prop clean-up took flies again when its turn comes.
+  hub->totalMoneyBalls = 1;
+  bank->MyMoney = 5;
+  engine::GameObject* ball = hub->moneyBalls.front().get();
+  engine::Destroy(ball->GetComponent<engine::Rigidbody>());
+  h.Step(1, kStep);
+  hub->SpawnGrenade(hand->transform(), force, 3.0f, 12);
+  ASSERT_NE(ball->GetComponent<engine::Rigidbody>(), nullptr);
+  EXPECT_EQ(ball->GetComponent<engine::Rigidbody>()->velocity(), force + engine::Vector3(0, 3, 0));
 }
 
 TEST_F(Blasts, EachExplosionTakesTheOldestLiveGrenade) {
