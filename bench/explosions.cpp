@@ -82,7 +82,7 @@ struct City {
     engine::Physics::SyncTransforms();
   }
 
-  /// Thousands more within 300 m of the start: static boxes, loose crates, people and
+  /// Thousands more within 300 m of the start: static boxes, ragdoll parts, people and
   /// cars with their drivers, in a grid.
   void Crowded() {
     for (int i = 0; i < 3000; ++i) {
@@ -105,7 +105,7 @@ struct City {
           break;
         }
         case 2:
-          thing->tag = "Phzx";
+          thing->tag = "NPC";  // ragdoll parts
           thing->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
           break;
         default:

@@ -50,8 +50,8 @@ void GameManager::FreezeStuffAround() {
         }
         continue;
       }
-      if (tag == "NPC" || tag == "Phzx") {
-        // Ragdoll parts, and the loose props flying about: a blasted crate hangs in the air.
+      if (tag == "NPC") {
+        // A ragdoll part: a person knocked flying hangs in the air.
         body = collider->GetComponent<engine::Rigidbody>();
       } else if (tag == "Car") {
         engine::Transform* parent = collider->transform()->parent();

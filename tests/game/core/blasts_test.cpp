@@ -327,8 +327,9 @@ TEST_F(Blasts, AFreezeOnFootAndTheUnfreezeGiveEveryoneBackWhatTheyHad) {
   engine::Rigidbody* crane = Body("KinematicCrane", near + engine::Vector3(0, 0, 10), "NPC");
   crane->SetIsKinematic(true);
   engine::Rigidbody* gone = Body("Doomed", near + engine::Vector3(0, 0, -10), "NPC");
-  engine::Rigidbody* crate = Body("Crate", near + engine::Vector3(0, 5, 0), "Phzx");
-  crate->SetVelocity(engine::Vector3(0, 6, 0));
+  engine::Rigidbody* limb = Body("RagdollArm", near + engine::Vector3(0, 5, 0), "NPC");
+  limb->SetVelocity(engine::Vector3(0, 6, 0));
+  engine::Rigidbody* crate = Body("Crate", near + engine::Vector3(20, 5, 0), "Phzx");
   ManAI* walker = Person("Walker", near + engine::Vector3(5, 0, 5));
   ManAI* leaver = Person("Leaver", near + engine::Vector3(-5, 0, 5));
   engine::Rigidbody* doomedCar = Car("DoomedCar", near + engine::Vector3(-10, 0, 0), 1, engine::Vector3(1, 0, 0));
@@ -340,9 +341,10 @@ TEST_F(Blasts, AFreezeOnFootAndTheUnfreezeGiveEveryoneBackWhatTheyHad) {
   EXPECT_TRUE(walker->IsFrozen);
   UIManager* ui = UIManager::Instance();
   EXPECT_TRUE(ui->slowMoTxt->activeSelf());
-  const engine::Vector3 hanging = crate->transform()->position();
+  EXPECT_FALSE(crate->isKinematic()) << "loose props are not the freeze's";
+  const engine::Vector3 hanging = limb->transform()->position();
   h.StepSeconds(0.5, kStep);
-  EXPECT_EQ(crate->transform()->position(), hanging) << "a flying crate hangs in the air";
+  EXPECT_EQ(limb->transform()->position(), hanging) << "a flying ragdoll part hangs in the air";
   EXPECT_FALSE(twoBoxes->GetComponent<FollowAI>()->enabled());
   EXPECT_FALSE(oneBox->GetComponent<FollowAI>()->enabled());
   const auto count = [&](engine::Rigidbody* body) {
@@ -363,7 +365,7 @@ TEST_F(Blasts, AFreezeOnFootAndTheUnfreezeGiveEveryoneBackWhatTheyHad) {
   EXPECT_FALSE(twoBoxes->isKinematic());
   EXPECT_EQ(twoBoxes->velocity(), engine::Vector3(0, 0, 12));
   EXPECT_EQ(oneBox->velocity(), engine::Vector3(3, 0, 0));
-  EXPECT_EQ(crate->velocity(), engine::Vector3(0, 6, 0));
+  EXPECT_EQ(limb->velocity(), engine::Vector3(0, 6, 0));
   EXPECT_TRUE(crane->isKinematic()) << "a body kinematic before stays so";
   EXPECT_FALSE(walker->IsFrozen);
   EXPECT_TRUE(twoBoxes->GetComponent<FollowAI>()->enabled());
