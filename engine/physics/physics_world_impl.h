@@ -85,6 +85,7 @@ struct BodySlot {
   uint64_t serial = 0;
   bool used = false;
   bool dirty = true;
+  bool kinematicChanged = false;  // only the kinematic flag changed: switched in place
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<int> children;  // collider slots in compound order
@@ -257,6 +258,11 @@ struct PhysicsWorld::Impl {
   // `byBody` (from CollidersByBody) spares a scan of every collider when many bodies
   // are remade at once.
   void RebuildBody(int slotIndex, const std::vector<std::vector<int>>* byBody = nullptr);
+  // Turns a body in the world kinematic or back without taking it out: same shape, same
+  // pairs, only its mass, flags and activation change. True when it switched in place.
+  bool SwitchKinematic(int slotIndex);
+  // Triggers riding on bodies take their body's kinematic state (after in-place switches).
+  void PassBodyFlagsToTriggers();
   // The collider slots of each body slot, in slot order.
   std::vector<std::vector<int>> CollidersByBody() const;
   // The index to hand RebuildBody when more than one body is dirty, else empty.

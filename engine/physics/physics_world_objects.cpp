@@ -253,6 +253,7 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex, const std::vector<std::vecto
   BodySlot& b = *bodies[static_cast<size_t>(slotIndex)];
   Rigidbody* rb = b.ref.get();
   b.dirty = false;
+  b.kinematicChanged = false;
   if (rb == nullptr) return;
   const bool wasInWorld = b.inWorld;
   btVector3 keepV(0, 0, 0), keepW(0, 0, 0);
@@ -397,6 +398,46 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex, const std::vector<std::vecto
     for (auto& j : joints) {
       if (j && j->used && (j->bodyA == slotIndex || j->bodyB == slotIndex)) DropConstraint(*j);
     }
+  }
+}
+
+bool PhysicsWorld::Impl::SwitchKinematic(int slotIndex) {
+  BodySlot& b = *bodies[static_cast<size_t>(slotIndex)];
+  Rigidbody* rb = b.ref.get();
+  b.kinematicChanged = false;
+  if (rb == nullptr) return false;
+  if (!b.inWorld || b.refused || !b.body) {
+    RebuildBody(slotIndex);
+    return false;
+  }
+  btRigidBody& body = *b.body;
+  int flags = body.getCollisionFlags();
+  // Switched and back before the world saw it: nothing to do.
+  if (((flags & btCollisionObject::CF_KINEMATIC_OBJECT) != 0) == rb->isKinematic_) return false;
+  if (rb->isKinematic_) {
+    body.setMassProps(0.0f, btVector3(0, 0, 0));
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    flags &= ~btCollisionObject::CF_STATIC_OBJECT;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    body.setMassProps(rb->mass_, ToBt(b.inertia));
+    flags &= ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  }
+  // setMassProps marks a massless body static; the flags above say what it is.
+  body.setCollisionFlags(flags);
+  body.updateInertiaTensor();
+  body.forceActivationState(rb->isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  body.activate(true);
+  b.info.dynamic = !rb->isKinematic_;
+  return true;
+}
+
+void PhysicsWorld::Impl::PassBodyFlagsToTriggers() {
+  for (const auto& s : colliders) {
+    if (s == nullptr || !s->used || !s->inWorld || s->body < 0 || static_cast<size_t>(s->body) >= bodies.size()) continue;
+    const BodySlot* b = bodies[static_cast<size_t>(s->body)].get();
+    if (b != nullptr && b->used && b->inWorld) s->info.dynamic = b->info.dynamic;
   }
 }
 

@@ -133,6 +133,13 @@ void PhysicsWorld::MarkBodyDirty(Rigidbody& body) {
   }
 }
 
+void PhysicsWorld::MarkBodyKinematicChanged(Rigidbody& body) {
+  if (BodySlot* b = impl_->SlotOf(body)) {
+    b->kinematicChanged = true;
+    impl_->structureChanged = true;
+  }
+}
+
 Vector3 PhysicsWorld::BodyVelocity(const Rigidbody& body) const {
   BodySlot* b = impl_->SlotOf(body);
   return b != nullptr && b->inWorld ? FromBt(b->body->getLinearVelocity()) : body.velocity_;

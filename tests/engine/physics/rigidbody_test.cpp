@@ -255,5 +255,48 @@ TEST(RigidbodyMassProperties, BodiesRemadeTogetherKeepTheirOwnColliders) {
   }
 }
 
+// The freeze power switches bodies kinematic and back in the world as they are.
+TEST(RigidbodyKinematic, ASwitchedBodyHoldsStillThenFallsWithItsSpeedAndStillTouches) {
+  Harness h;
+  GameObject* floor = StaticBox("Floor", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
+  std::vector<std::string> log;
+  Rigidbody* rb = DynamicBox("Crate", Vector3(0, 3, 0));
+  rb->gameObject()->AddComponent<ContactLog>(&log);
+  h.Step(5, kStep);
+  const Vector3 speed = rb->velocity();
+  ASSERT_LT(speed.y, 0.0f);
+
+  rb->SetIsKinematic(true);
+  h.Step(1, kStep);
+  const Vector3 held = rb->transform()->position();
+  h.Step(50, kStep);
+  EXPECT_EQ(rb->transform()->position(), held) << "kinematic holds still";
+  EXPECT_EQ(rb->velocity(), Vector3::zero());
+
+  rb->SetIsKinematic(false);
+  rb->SetVelocity(speed);
+  EXPECT_EQ(rb->velocity(), speed);
+  h.Step(1, kStep);
+  EXPECT_NEAR(rb->velocity().y, speed.y - 9.81f * static_cast<float>(kStep), 1e-3f) << "falls on from its speed";
+  EXPECT_LT(rb->transform()->position().y, held.y);
+  h.Step(100, kStep);
+  EXPECT_NEAR(rb->transform()->position().y, 0.5f, 0.05f) << "lands on the floor";
+  EXPECT_EQ(CountOf(log, "Crate CollisionEnter Floor"), 1);
+  log.clear();
+  h.Step(2, kStep);
+  EXPECT_GE(CountOf(log, "Crate CollisionStay Floor"), 1) << "contacts still reported";
+
+  // Resting on the floor, frozen and thawed in place: it still rests there, touching.
+  rb->SetIsKinematic(true);
+  h.Step(3, kStep);
+  rb->SetIsKinematic(false);
+  h.Step(20, kStep);
+  EXPECT_NEAR(rb->transform()->position().y, 0.5f, 0.05f);
+  log.clear();
+  h.Step(2, kStep);
+  EXPECT_GE(CountOf(log, "Crate CollisionStay Floor"), 1);
+  (void)floor;
+}
+
 }  // namespace
 }  // namespace engine::testing
