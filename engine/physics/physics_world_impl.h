@@ -85,7 +85,6 @@ struct BodySlot {
   uint64_t serial = 0;
   bool used = false;
   bool dirty = true;
-  bool kinematicChanged = false;  // only the kinematic flag changed: switched in place
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<int> children;  // collider slots in compound order
@@ -258,9 +257,9 @@ struct PhysicsWorld::Impl {
   // `byBody` (from CollidersByBody) spares a scan of every collider when many bodies
   // are remade at once.
   void RebuildBody(int slotIndex, const std::vector<std::vector<int>>* byBody = nullptr);
-  // Turns a body in the world kinematic or back without taking it out: same shape, same
-  // pairs, only its mass, flags and activation change. True when it switched in place.
-  bool SwitchKinematic(int slotIndex);
+  // Turns a body in the world kinematic or back at once, without taking it out: same
+  // shape, same pairs, only its mass, flags and activation change. True when it switched.
+  bool SwitchKinematic(BodySlot& b);
   // Triggers riding on bodies take their body's kinematic state (after in-place switches).
   void PassBodyFlagsToTriggers();
   // The collider slots of each body slot, in slot order.
@@ -313,6 +312,8 @@ struct PhysicsWorld::Impl {
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher;
+  // Bodies switched kinematic in place since the last sync: their triggers take the flag then.
+  bool triggerFlagsStale = false;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world;

@@ -253,7 +253,6 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex, const std::vector<std::vecto
   BodySlot& b = *bodies[static_cast<size_t>(slotIndex)];
   Rigidbody* rb = b.ref.get();
   b.dirty = false;
-  b.kinematicChanged = false;
   if (rb == nullptr) return;
   const bool wasInWorld = b.inWorld;
   btVector3 keepV(0, 0, 0), keepW(0, 0, 0);
@@ -401,18 +400,11 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex, const std::vector<std::vecto
   }
 }
 
-bool PhysicsWorld::Impl::SwitchKinematic(int slotIndex) {
-  BodySlot& b = *bodies[static_cast<size_t>(slotIndex)];
+bool PhysicsWorld::Impl::SwitchKinematic(BodySlot& b) {
   Rigidbody* rb = b.ref.get();
-  b.kinematicChanged = false;
-  if (rb == nullptr) return false;
-  if (!b.inWorld || b.refused || !b.body) {
-    RebuildBody(slotIndex);
-    return false;
-  }
+  if (rb == nullptr || !b.body) return false;
   btRigidBody& body = *b.body;
   int flags = body.getCollisionFlags();
-  // Switched and back before the world saw it: nothing to do.
   if (((flags & btCollisionObject::CF_KINEMATIC_OBJECT) != 0) == rb->isKinematic_) return false;
   if (rb->isKinematic_) {
     body.setMassProps(0.0f, btVector3(0, 0, 0));

@@ -57,7 +57,6 @@ void PhysicsWorld::Impl::MoveBodiesToTransforms() {
   // Many bodies changed at once (the freeze power) are remade from one pass over the colliders.
   const std::vector<std::vector<int>> byBody = IndexForDirtyBodies();
   const std::vector<std::vector<int>>* index = byBody.empty() ? nullptr : &byBody;
-  bool switched = false;
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodySlot* b = bodies[i].get();
     if (b == nullptr || !b->used) continue;
@@ -67,7 +66,6 @@ void PhysicsWorld::Impl::MoveBodiesToTransforms() {
       RebuildBody(static_cast<int>(i), index);
       continue;
     }
-    if (b->kinematicChanged && SwitchKinematic(static_cast<int>(i))) switched = true;
     Transform* t = rb->transform();
     if (!t->hasChanged) continue;
     if (b->refused || b->info.layer != rb->gameObject()->layer()) {
@@ -85,7 +83,8 @@ void PhysicsWorld::Impl::MoveBodiesToTransforms() {
     b->body->activate(true);
     world.updateSingleAabb(b->body.get());
   }
-  if (switched) PassBodyFlagsToTriggers();
+  if (triggerFlagsStale) PassBodyFlagsToTriggers();
+  triggerFlagsStale = false;
 }
 
 void PhysicsWorld::Impl::MoveCollidersToTransforms() {

@@ -134,10 +134,13 @@ void PhysicsWorld::MarkBodyDirty(Rigidbody& body) {
 }
 
 void PhysicsWorld::MarkBodyKinematicChanged(Rigidbody& body) {
-  if (BodySlot* b = impl_->SlotOf(body)) {
-    b->kinematicChanged = true;
-    impl_->structureChanged = true;
+  BodySlot* b = impl_->SlotOf(body);
+  if (b == nullptr) return;
+  if (b->dirty || !b->inWorld || b->refused) {
+    MarkBodyDirty(body);  // remade from scratch at the next sync, flag and all
+    return;
   }
+  if (impl_->SwitchKinematic(*b)) impl_->triggerFlagsStale = true;
 }
 
 Vector3 PhysicsWorld::BodyVelocity(const Rigidbody& body) const {

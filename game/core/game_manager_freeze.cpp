@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -38,7 +39,11 @@ void GameManager::FreezeStuffAround() {
     for (const engine::Ref<engine::Rigidbody>& body : frozenRBs) held.insert(body.get());
     for (const engine::Ref<ManAI>& person : frozenPeeps) stopped.insert(person.get());
 
-    for (engine::Collider* collider : engine::Physics::OverlapSphere(character->transform()->position(), kFreezeReach)) {
+    const std::vector<engine::Collider*> around =
+        engine::Physics::OverlapSphere(character->transform()->position(), kFreezeReach);
+    held.reserve(frozenRBs.size() + around.size());
+    stopped.reserve(frozenPeeps.size() + around.size());
+    for (engine::Collider* collider : around) {
       if (collider == nullptr) continue;
       const std::string& tag = collider->gameObject()->tag;
       engine::Rigidbody* body = nullptr;
