@@ -78,6 +78,7 @@ class PhysicsWorld : public EngineModule {
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);
   void MarkBodyDirty(Rigidbody& body);
+  void MarkBodyKinematicChanged(Rigidbody& body);
   Vector3 BodyVelocity(const Rigidbody& body) const;
   Vector3 BodyAngularVelocity(const Rigidbody& body) const;
   void SetBodyVelocity(Rigidbody& body, const Vector3& velocity);

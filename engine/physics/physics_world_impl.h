@@ -254,7 +254,18 @@ struct PhysicsWorld::Impl {
   void StoreLocalPose(ColliderSlot& s, const Collider& c, const BodySlot& b);
   static float Volume(const ColliderSlot& s);
   // Remakes a body's compound, mass properties and flags from its colliders and settings.
-  void RebuildBody(int slotIndex);
+  // `byBody` (from CollidersByBody) spares a scan of every collider when many bodies
+  // are remade at once.
+  void RebuildBody(int slotIndex, const std::vector<std::vector<int>>* byBody = nullptr);
+  // Turns a body in the world kinematic or back at once, without taking it out: same
+  // shape, same pairs, only its mass, flags and activation change. True when it switched.
+  bool SwitchKinematic(BodySlot& b);
+  // Triggers riding on bodies take their body's kinematic state (after in-place switches).
+  void PassBodyFlagsToTriggers();
+  // The collider slots of each body slot, in slot order.
+  std::vector<std::vector<int>> CollidersByBody() const;
+  // The index to hand RebuildBody when more than one body is dirty, else empty.
+  std::vector<std::vector<int>> IndexForDirtyBodies() const;
 
   // --- joints (physics_world_joints.cpp) -------------------------------------
 
@@ -301,6 +312,8 @@ struct PhysicsWorld::Impl {
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher;
+  // Bodies switched kinematic in place since the last sync: their triggers take the flag then.
+  bool triggerFlagsStale = false;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world;

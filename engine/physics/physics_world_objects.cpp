@@ -231,7 +231,25 @@ float PhysicsWorld::Impl::Volume(const ColliderSlot& s) {
   }
 }
 
-void PhysicsWorld::Impl::RebuildBody(int slotIndex) {
+std::vector<std::vector<int>> PhysicsWorld::Impl::CollidersByBody() const {
+  std::vector<std::vector<int>> byBody(bodies.size());
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    const ColliderSlot* s = colliders[i].get();
+    if (s == nullptr || !s->used || s->body < 0 || static_cast<size_t>(s->body) >= byBody.size()) continue;
+    byBody[static_cast<size_t>(s->body)].push_back(static_cast<int>(i));
+  }
+  return byBody;
+}
+
+std::vector<std::vector<int>> PhysicsWorld::Impl::IndexForDirtyBodies() const {
+  int dirty = 0;
+  for (const auto& b : bodies) {
+    if (b != nullptr && b->used && b->dirty && ++dirty > 1) return CollidersByBody();
+  }
+  return {};
+}
+
+void PhysicsWorld::Impl::RebuildBody(int slotIndex, const std::vector<std::vector<int>>* byBody) {
   BodySlot& b = *bodies[static_cast<size_t>(slotIndex)];
   Rigidbody* rb = b.ref.get();
   b.dirty = false;
@@ -249,13 +267,18 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex) {
   }
   // Children: solid colliders attached to this body, in the order they joined.
   b.children.clear();
-  for (size_t i = 0; i < colliders.size(); ++i) {
+  auto consider = [&](size_t i) {
     ColliderSlot* s = colliders[i].get();
-    if (s == nullptr || !s->used || s->body != slotIndex || !s->btShape) continue;
+    if (s == nullptr || !s->used || s->body != slotIndex || !s->btShape) return;
     Collider* c = s->ref.get();
-    if (c == nullptr || c->isTrigger()) continue;
+    if (c == nullptr || c->isTrigger()) return;
     StoreLocalPose(*s, *c, b);
     b.children.push_back(static_cast<int>(i));
+  };
+  if (byBody != nullptr && static_cast<size_t>(slotIndex) < byBody->size()) {
+    for (int i : (*byBody)[static_cast<size_t>(slotIndex)]) consider(static_cast<size_t>(i));
+  } else {
+    for (size_t i = 0; i < colliders.size(); ++i) consider(i);
   }
   std::sort(b.children.begin(), b.children.end(), [&](int x, int y) {
     return colliders[static_cast<size_t>(x)]->serial < colliders[static_cast<size_t>(y)]->serial;
@@ -357,18 +380,56 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex) {
   b.depth = 0;
   for (const Transform* t = rb->transform()->parent(); t != nullptr; t = t->parent()) ++b.depth;
   // Triggers riding on this body take its flags.
-  for (size_t i = 0; i < colliders.size(); ++i) {
+  auto takeFlags = [&](size_t i) {
     ColliderSlot* s = colliders[i].get();
     if (s != nullptr && s->used && s->body == slotIndex && s->inWorld) {
       s->info.dynamic = b.info.dynamic;
       s->info.detect = b.info.detect;
     }
+  };
+  if (byBody != nullptr && static_cast<size_t>(slotIndex) < byBody->size()) {
+    for (int i : (*byBody)[static_cast<size_t>(slotIndex)]) takeFlags(static_cast<size_t>(i));
+  } else {
+    for (size_t i = 0; i < colliders.size(); ++i) takeFlags(i);
   }
   // Joints hold raw Bullet bodies; they are remade around the new shape.
   if (wasInWorld) {
     for (auto& j : joints) {
       if (j && j->used && (j->bodyA == slotIndex || j->bodyB == slotIndex)) DropConstraint(*j);
     }
+  }
+}
+
+bool PhysicsWorld::Impl::SwitchKinematic(BodySlot& b) {
+  Rigidbody* rb = b.ref.get();
+  if (rb == nullptr || !b.body) return false;
+  btRigidBody& body = *b.body;
+  int flags = body.getCollisionFlags();
+  if (((flags & btCollisionObject::CF_KINEMATIC_OBJECT) != 0) == rb->isKinematic_) return false;
+  if (rb->isKinematic_) {
+    body.setMassProps(0.0f, btVector3(0, 0, 0));
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    flags &= ~btCollisionObject::CF_STATIC_OBJECT;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    body.setMassProps(rb->mass_, ToBt(b.inertia));
+    flags &= ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  }
+  // setMassProps marks a massless body static; the flags above say what it is.
+  body.setCollisionFlags(flags);
+  body.updateInertiaTensor();
+  body.forceActivationState(rb->isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  body.activate(true);
+  b.info.dynamic = !rb->isKinematic_;
+  return true;
+}
+
+void PhysicsWorld::Impl::PassBodyFlagsToTriggers() {
+  for (const auto& s : colliders) {
+    if (s == nullptr || !s->used || !s->inWorld || s->body < 0 || static_cast<size_t>(s->body) >= bodies.size()) continue;
+    const BodySlot* b = bodies[static_cast<size_t>(s->body)].get();
+    if (b != nullptr && b->used && b->inWorld) s->info.dynamic = b->info.dynamic;
   }
 }
 

@@ -54,13 +54,16 @@ void PhysicsWorld::Impl::ReplaceChangedColliders() {
 }
 
 void PhysicsWorld::Impl::MoveBodiesToTransforms() {
+  // Many bodies changed at once (the freeze power) are remade from one pass over the colliders.
+  const std::vector<std::vector<int>> byBody = IndexForDirtyBodies();
+  const std::vector<std::vector<int>>* index = byBody.empty() ? nullptr : &byBody;
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodySlot* b = bodies[i].get();
     if (b == nullptr || !b->used) continue;
     Rigidbody* rb = b->ref.get();
     if (rb == nullptr) continue;
     if (b->dirty) {
-      RebuildBody(static_cast<int>(i));
+      RebuildBody(static_cast<int>(i), index);
       continue;
     }
     Transform* t = rb->transform();
@@ -80,6 +83,8 @@ void PhysicsWorld::Impl::MoveBodiesToTransforms() {
     b->body->activate(true);
     world.updateSingleAabb(b->body.get());
   }
+  if (triggerFlagsStale) PassBodyFlagsToTriggers();
+  triggerFlagsStale = false;
 }
 
 void PhysicsWorld::Impl::MoveCollidersToTransforms() {
@@ -118,9 +123,11 @@ void PhysicsWorld::Impl::MoveCollidersToTransforms() {
 }
 
 void PhysicsWorld::Impl::RebuildDirtyBodies() {
+  const std::vector<std::vector<int>> byBody = IndexForDirtyBodies();
+  const std::vector<std::vector<int>>* index = byBody.empty() ? nullptr : &byBody;
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodySlot* b = bodies[i].get();
-    if (b != nullptr && b->used && b->dirty) RebuildBody(static_cast<int>(i));
+    if (b != nullptr && b->used && b->dirty) RebuildBody(static_cast<int>(i), index);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,52 @@ constexpr float kMaxQueryDistance = 1e4f;
 
 bool WantTriggers(QueryTriggerInteraction q, bool global) {
   return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && global);
+}
+
+// Every proxy whose bounds meet a box.
+struct BroadphaseCandidates : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    proxies.push_back(proxy);
+    return true;
+  }
+  std::vector<const btBroadphaseProxy*> proxies;
+};
+
+bool BoundsInsideSphere(const btVector3& lo, const btVector3& hi, const Vector3& center, float radius) {
+  const Vector3 a = Abs(FromBt(lo) - center), b = Abs(FromBt(hi) - center);
+  return Vector3::Max(a, b).sqrMagnitude() <= radius * radius;
+}
+
+bool PrimitiveSlot(const Impl& m, int slot) {
+  if (slot < 0 || slot >= static_cast<int>(m.colliders.size())) return false;
+  const ColliderSlot* s = m.colliders[static_cast<size_t>(slot)].get();
+  if (s == nullptr) return false;
+  const ColliderShape::Kind k = s->shape.kind;
+  return k == ColliderShape::Kind::Box || k == ColliderShape::Kind::Sphere || k == ColliderShape::Kind::Capsule;
+}
+
+/// Takes every collider of an object that lies wholly inside the query sphere, as the exact
+/// test would; false (nothing taken) for shapes left to the exact test (meshes).
+bool AcceptWhole(const Impl& m, const btCollisionObject* object, OverlapQuery& cb) {
+  const ObjInfo* info = Impl::InfoOf(object);
+  if (info == nullptr) return false;
+  if (info->colliderSlot >= 0) {
+    if (!PrimitiveSlot(m, info->colliderSlot)) return false;
+    cb.found.push_back(info->colliderSlot);  // the broadphase filter passed it
+    return true;
+  }
+  if (info->bodySlot < 0 || info->bodySlot >= static_cast<int>(m.bodies.size())) return false;
+  const BodySlot* b = m.bodies[static_cast<size_t>(info->bodySlot)].get();
+  if (b == nullptr || !b->compound || b->compound->getNumChildShapes() != static_cast<int>(b->children.size())) {
+    return false;
+  }
+  for (int child : b->children) {
+    if (!PrimitiveSlot(m, child)) return false;
+  }
+  for (int child : b->children) {
+    if (ColliderPasses(m, child, cb.mask, cb.triggers)) cb.found.push_back(child);
+  }
+  return true;
 }
 
 }  // namespace
@@ -100,14 +147,30 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(Pose(center, Quaternion::identity()));
   OverlapQuery cb(m, &probe, layerMask, WantTriggers(triggers, queriesHitTriggers), -1);
-  m.world.contactTest(&probe, cb);
-  std::vector<int> slots = cb.found;
-  std::sort(slots.begin(), slots.end(), [&](int a, int b) {
-    return m.colliders[static_cast<size_t>(a)]->serial < m.colliders[static_cast<size_t>(b)]->serial;
-  });
+  // The broadphase's candidates: one whose bounds lie wholly inside the sphere overlaps it
+  // for certain; only those across its surface need the exact pair test.
+  btVector3 lo, hi;
+  sphere.getAabb(probe.getWorldTransform(), lo, hi);
+  BroadphaseCandidates candidates;
+  candidates.proxies.reserve(m.colliders.size());
+  cb.found.reserve(m.colliders.size());
+  m.broadphase.aabbTest(lo, hi, candidates);
+  const float r = std::max(radius, 1e-4f);
+  for (const btBroadphaseProxy* proxy : candidates.proxies) {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) continue;
+    if (BoundsInsideSphere(proxy->m_aabbMin, proxy->m_aabbMax, center, r) && AcceptWhole(m, object, cb)) continue;
+    m.world.contactPairTest(&probe, object, cb);
+  }
+  // By serial, each once; the serial read once per slot keeps the sort in cache.
+  std::vector<std::pair<uint64_t, int>> slots;
+  slots.reserve(cb.found.size());
+  for (int s : cb.found) slots.emplace_back(m.colliders[static_cast<size_t>(s)]->serial, s);
+  std::sort(slots.begin(), slots.end());
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
   std::vector<Collider*> result;
-  for (int s : slots) {
+  result.reserve(slots.size());
+  for (const auto& [serial, s] : slots) {
     if (Collider* c = m.colliders[static_cast<size_t>(s)]->ref.get()) result.push_back(c);
   }
   return result;

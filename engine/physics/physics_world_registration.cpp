@@ -133,6 +133,16 @@ void PhysicsWorld::MarkBodyDirty(Rigidbody& body) {
   }
 }
 
+void PhysicsWorld::MarkBodyKinematicChanged(Rigidbody& body) {
+  BodySlot* b = impl_->SlotOf(body);
+  if (b == nullptr) return;
+  if (b->dirty || !b->inWorld || b->refused) {
+    MarkBodyDirty(body);  // remade from scratch at the next sync, flag and all
+    return;
+  }
+  if (impl_->SwitchKinematic(*b)) impl_->triggerFlagsStale = true;
+}
+
 Vector3 PhysicsWorld::BodyVelocity(const Rigidbody& body) const {
   BodySlot* b = impl_->SlotOf(body);
   return b != nullptr && b->inWorld ? FromBt(b->body->getLinearVelocity()) : body.velocity_;

@@ -56,7 +56,7 @@ void Rigidbody::SetUseGravity(bool use) { useGravity_ = use; }
 void Rigidbody::SetIsKinematic(bool kinematic) {
   if (isKinematic_ == kinematic) return;
   isKinematic_ = kinematic;
-  if (PhysicsWorld* world = World()) world->MarkBodyDirty(*this);
+  if (PhysicsWorld* world = World()) world->MarkBodyKinematicChanged(*this);
 }
 
 void Rigidbody::SetDetectCollisions(bool detect) {

@@ -416,28 +416,6 @@ float GameManager::DistanceFromPlayer(const engine::Vector3& pos) const {
   return engine::Vector3::Distance(character->transform()->position(), pos);
 }
 
-void GameManager::FreezeStuffAround() {
-  // Gap: stopping the bodies, people and traffic within 300 m waits for the physics
-  // module; the power itself starts here.
-  if (FxManager* fx = FxManager::Instance()) {
-    fx->powerActive = true;
-    fx->IsUsingFreezePow = true;
-    fx->powRefillTime = fx->freezePowDrainTime;
-  }
-  if (UIManager* ui = UIManager::Instance()) ui->HighlightPowBtn(ui->freezeBtn.get(), true);
-}
-
-void GameManager::UnFreezeRBs() {
-  if (FxManager* fx = FxManager::Instance()) {
-    fx->powerActive = false;
-    fx->IsUsingFreezePow = false;
-  }
-  if (UIManager* ui = UIManager::Instance()) {
-    if (engine::Image* button = ui->freezeBtn.get()) button->color = engine::Color(1.0f, 1.0f, 1.0f, 0.3f);
-  }
-  // Gap: the frozen bodies, people and drivers come back with the physics module.
-}
-
 namespace {
 // The military base's check point and its radius.
 const engine::Vector3 kBaseCheckPoint{77.9f, -6.0f, -2512.5f};
@@ -505,6 +483,7 @@ const engine::MethodTable& GameManager::Methods() const {
                       {"ExitCar", &GameManager::ExitCar},
                       {"ExitHeli", &GameManager::ExitHeli},
                       {"ExitPlane", &GameManager::ExitPlane},
+                      {"ExplodeOldestGrenade", &GameManager::ExplodeOldestGrenade},
                       {"EnableLastFence", &GameManager::EnableLastFence},
                       {"DestroyLastRigidBody", &GameManager::DestroyLastRigidBody},
                       {"AllowRunMusic", &GameManager::AllowRunMusic}});

@@ -29,6 +29,8 @@
 namespace game {
 
 class CrazyTaxi;
+class FollowAI;
+class ManAI;
 class MySceneManager;
 
 class GameManager : public engine::Component {
@@ -134,9 +136,13 @@ class GameManager : public engine::Component {
   int scareMask = ~0;
   /// The flee music may start.
   bool CanPlayRunMusic = true;
-  /// What the freeze power holds.
+  /// What the freeze power holds: each body once, with the velocity and the kinematic
+  /// flag it had; the people and the computer drivers it stopped.
   std::vector<engine::Ref<engine::Rigidbody>> frozenRBs;
   std::vector<engine::Vector3> RBForces;
+  std::vector<bool> RBWasKinematic;
+  std::vector<engine::Ref<ManAI>> frozenPeeps;
+  std::vector<engine::Ref<FollowAI>> frozenAiCars;
   bool zombieMode = false;
   std::vector<engine::Ref<engine::Transform>> zombiePoints;
   int32_t aliveZombies = 0;
@@ -207,15 +213,31 @@ class GameManager : public engine::Component {
   /// The next bullet decal of the ring pool of `totalBulletMarks`, detached from any
   /// parent; null when the scene has no decal template.
   engine::GameObject* GetBulletDecal();
+  /// The next money ball (of `totalMoneyBalls`) or snowball (of `totalSnowBalls`), active.
+  engine::GameObject* GetMoney();
+  engine::GameObject* GetSnowBall();
+  /// The next plane bullet (of 10), plane rocket or helicopter rocket (of 8), inactive.
+  engine::GameObject* GetPlaneBullet();
+  engine::GameObject* GetPlaneRocket();
+  engine::GameObject* GetHeliRocket();
   /// A shot at `pos` frightens the people within 10 m; `runMusic` may start the flee music.
   void ScarePeople(const engine::Vector3& pos, bool runMusic);
   /// Scheduled by name: the flee music may play again.
   void AllowRunMusic();
-  /// Throws what the held throwable `fakeNade` stands for with `force`.
+  /// Throws what the held throwable `fakeNade` stands for with `force`: by power `tPow`
+  /// a grenade (10 or less; a dance grenade under 2 s of delay) exploding `explodeDelay`
+  /// seconds later (next frame for 0 or less), a money ball for 1 money (11 to 15;
+  /// nothing with no money), or a snowball.
   void SpawnGrenade(engine::Transform* fakeNade, const engine::Vector3& force, float explodeDelay, int32_t tPow);
-  /// An explosion at `pos`.
+  /// Scheduled by name, once per grenade thrown: the oldest live grenade explodes.
+  void ExplodeOldestGrenade();
+  /// An explosion at `pos`: people, helicopters, cars, the character, fences, loose
+  /// bodies and trees within `radius` take it; a dance grenade makes people dance.
   void MakeExplosion(const engine::Vector3& pos, float radius, float forceMultiplier, bool boogieNade);
-  /// A cash pick-up dropped at `pos` (a dead person's).
+  /// The push a blast at `pos` gives a person at `at`: from `grenadeForce` near the middle
+  /// down to 100 at `grenadeRadius`, whatever the blast's own radius.
+  engine::Vector3 BlastPush(const engine::Vector3& pos, const engine::Vector3& at, float forceMultiplier) const;
+  /// A cash pick-up dropped at `pos` (a dead person's), gone after 40 s.
   void SpawnCash(const engine::Vector3& pos);
   /// A crime worth `strikeCount` strikes towards the wanted level.
   void WantedLevelUp(int32_t strikeCount);

@@ -12,7 +12,8 @@ constexpr float kBrokenSeconds = 60.0f;
 }  // namespace
 
 void GameManager::BreakFence(engine::Transform* fence) {
-  if (fence == nullptr) return;
+  // One already lying broken waits for its own return.
+  if (fence == nullptr || !fence->gameObject()->activeSelf()) return;
   if (FxManager* fx = FxManager::Instance()) fx->PlayFencePs(fence->position(), fence->eulerAngles());
   fences.emplace_back(fence->gameObject());
   fence->gameObject()->SetActive(false);
@@ -20,7 +21,7 @@ void GameManager::BreakFence(engine::Transform* fence) {
 }
 
 void GameManager::BreakTree(engine::Transform* tree) {
-  if (tree == nullptr) return;
+  if (tree == nullptr || !tree->gameObject()->activeSelf()) return;
   if (FxManager* fx = FxManager::Instance()) fx->PlayGloabalPs(fx->treePs.get(), tree->position());
   fences.emplace_back(tree->gameObject());
   tree->gameObject()->SetActive(false);
@@ -28,10 +29,12 @@ void GameManager::BreakTree(engine::Transform* tree) {
 }
 
 void GameManager::EnableLastFence() {
+  // Fences gone with their chunk are passed over: the oldest one still there comes back.
+  engine::PruneDead(fences);
   if (fences.empty()) return;
-  engine::Ref<engine::GameObject> first = fences.front();
+  engine::GameObject* first = fences.front().get();
   fences.erase(fences.begin());
-  if (engine::GameObject* object = first.get()) object->SetActive(true);
+  first->SetActive(true);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // The character: the walking body, the look camera with its gun controller and probe
-// (its weapons are built by city_weapons.cpp), the ragdoll and the selfie model; and the
+// (its weapons are built by city_weapons.cpp), the ragdoll with its hand copies and
+// money popups, and the selfie model; and the
 // hub's pieces around it: the two characters' standing points, the fly-over camera rig,
 // the guide arrow and the destination marker.
 
@@ -11,6 +12,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/character_joint.h"
@@ -18,13 +20,19 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/core/game_manager.h"
 #include "game/player/look.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_ragdoll.h"
+#include "game/player/ragdoll_bones.h"
+#include "game/player/ragdoll_collider.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/city_weapons.h"
 #include "game/scenes/scene_kit.h"
+#include "game/scenes/ui_kit.h"
 #include "game/services/selfie.h"
 #include "game/weapons/grabber.h"
 #include "game/weapons/shooter.h"
@@ -43,17 +51,41 @@ struct StandingPoint {
 };
 constexpr StandingPoint kStandingPoints[] = {{{0.0f, 0.05f, 0.0f}, 0.0f}, {{400.0f, 0.05f, 20.0f}, -90.0f}};
 
-// The ragdoll: the root body (hips), then the body the stand-up watches (chest, jointed
-// to the hips), whose fourth child is the electric-shock effect, then its camera. The
-// root is placed 1 m below the character's feet, so the bodies stand 1 m higher in it.
+// The floating money popup of a hard landing: a panel whose first child's first child
+// is the amount.
+constexpr const char* kPopupTemplate = "RagdollMoneyPopup";
+
+void RegisterMoneyPopup() {
+  engine::Engine::Current().RegisterTemplate(kPopupTemplate, [] {
+    engine::GameObject* popup = engine::GameObject::Create("MoneyPopup");
+    engine::RectTransform* rect = engine::RectTransform::Of(popup);
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({0, 0});
+    rect->SetSizeDelta({200, 70});
+    popup->AddComponent<engine::Image>()->color = engine::Color(0.05f, 0.2f, 0.05f, 0.75f);
+    popup->GetComponent<engine::Image>()->raycastTarget = false;
+    engine::GameObject* frame = ui_kit::FullGroup(*popup, "Frame");
+    ui_kit::Label(*frame, "Amount", "", {0, 0}, {200, 70}, 48)->color = engine::Color(0.45f, 1.0f, 0.35f);
+    return popup;
+  });
+}
+
+// The ragdoll: the root body (hips, legs hanging from it), then the body the stand-up
+// watches (chest, jointed to the hips), whose fourth child is the electric-shock effect
+// and whose fifth holds the hand copies, then its camera. The root is placed 1 m below
+// the character's feet, so the bodies stand 1 m higher in it. Every part pays for hard
+// landings onto its own popup canvas and bulges when hit.
 void BuildRagdoll(PlayerController& player) {
   engine::GameObject* ragdoll = engine::GameObject::Create("PlayerRagdoll");
   const engine::MaterialPtr skin = Paint("Ragdoll", {0.85f, 0.55f, 0.4f});
   const engine::MaterialPtr cloth = Paint("RagdollCloth", {0.2f, 0.3f, 0.6f});
+  const engine::MaterialPtr trousers = Paint("RagdollTrousers", {0.25f, 0.22f, 0.2f});
   engine::GameObject* hips = Shape("Hips", ragdoll->transform(), engine::Vector3(0, 1.9f, 0), engine::Vector3(0.45f, 0.5f, 0.3f), cloth);
   hips->AddComponent<engine::BoxCollider>();
   auto* root = hips->AddComponent<engine::Rigidbody>();
   root->SetMass(20.0f);
+  Shape("LegL", hips->transform(), engine::Vector3(-0.25f, -1.3f, 0), engine::Vector3(0.4f, 1.8f, 0.8f), trousers);
+  Shape("LegR", hips->transform(), engine::Vector3(0.25f, -1.3f, 0), engine::Vector3(0.4f, 1.8f, 0.8f), trousers);
   engine::GameObject* chest = Shape("Chest", ragdoll->transform(), engine::Vector3(0, 2.45f, 0), engine::Vector3(0.5f, 0.6f, 0.3f), cloth);
   chest->AddComponent<engine::BoxCollider>();
   chest->AddComponent<engine::Rigidbody>()->SetMass(20.0f);
@@ -63,15 +95,80 @@ void BuildRagdoll(PlayerController& player) {
   Shape("ArmR", chest->transform(), engine::Vector3(0.7f, 0, 0), engine::Vector3(0.35f, 0.9f, 0.5f), skin);
   Shape("ShockFx", chest->transform(), engine::Vector3::zero(), engine::Vector3(1.3f, 1.3f, 1.3f),
         Paint("Shock", {0.5f, 0.8f, 1.0f}))->SetActive(false);
+  // Unscaled under the chest, so the props in it keep their own proportions.
+  engine::GameObject* hand = engine::GameObject::Create("RightHand", chest->transform());
+  hand->transform()->SetLocalPosition(engine::Vector3(0.7f, -0.5f, 0.6f));
+  hand->transform()->SetLocalScale(engine::Vector3(1 / 0.5f, 1 / 0.6f, 1 / 0.3f));
   engine::GameObject* camera = engine::GameObject::Create("RagdollCam", ragdoll->transform());
+  // The view while the walking camera is away: screen positions are taken from it.
+  camera->tag = "MainCamera";
   camera->transform()->SetLocalPosition(engine::Vector3(0, 3.5f, -3.5f));
   camera->transform()->SetLocalRotation(engine::Quaternion::Euler(25, 0, 0));
   camera->AddComponent<engine::Camera>();  // shows whenever the ragdoll does
-  ragdoll->AddComponent<PlayerRagdoll>();  // after the bodies: it collects them when created
+
+  // Popups go on a canvas of the ragdoll's own, never on the display's.
+  RegisterMoneyPopup();
+  engine::GameObject* popups = ui_kit::ScreenCanvas("RagdollPopupCanvas", 5);
+  for (engine::GameObject* part : {hips, chest}) {
+    auto* thud = part->AddComponent<engine::AudioSource>();
+    thud->playOnAwake = false;
+    auto* payer = part->AddComponent<RagdollCollider>();
+    payer->aud = thud;
+    payer->ragdollText = kPopupTemplate;
+    payer->ragdollCanvas = popups->transform();
+    part->AddComponent<RagdollBones>();
+  }
+
+  auto* body = ragdoll->AddComponent<PlayerRagdoll>();  // after the bodies: it collects them when created
+  body->cam = camera->transform();
+  body->shockForce = 10.0f;
+  engine::GameObject* handyCam = Shape("HandyCam", hand->transform(), engine::Vector3(0, 0.05f, 0.1f),
+                                       engine::Vector3(0.08f, 0.16f, 0.02f), Paint("HandyCam", {0.1f, 0.1f, 0.12f}));
+  Shape("Lens", handyCam->transform(), engine::Vector3(0.2f, 0.3f, 0.6f), engine::Vector3(0.3f, 0.15f, 0.5f),
+        Paint("Lens", {0.3f, 0.5f, 0.8f}));
+  handyCam->SetActive(false);
+  body->HandyCam = handyCam;
   ragdoll->SetActive(false);
   player.PlayerRagdoll = ragdoll->transform();
   player.PlayerRoot = root;
   player.ragdollCam = camera->transform();
+}
+
+// The ragdoll's hand copy of each gun, by gun id: a plain shape of the gun's kind; the
+// bare hands hold nothing.
+void BuildHandCopies(const PlayerController& player, const Shooter& shooter) {
+  engine::Transform* ragdoll = player.PlayerRagdoll.get();
+  auto* body = ragdoll != nullptr ? ragdoll->gameObject()->GetComponent<PlayerRagdoll>() : nullptr;
+  engine::Transform* hand = ragdoll != nullptr ? ragdoll->Find("Chest/RightHand") : nullptr;
+  if (body == nullptr || hand == nullptr) return;
+  const engine::MaterialPtr metal = Paint("HandGun", {0.12f, 0.12f, 0.14f});
+  const engine::MaterialPtr olive = Paint("HandThrowable", {0.3f, 0.36f, 0.18f});
+  body->weapons.clear();
+  for (const engine::Ref<Weapon>& gun : shooter.Guns) {
+    const Weapon* weapon = gun.get();
+    const std::string name = weapon != nullptr ? weapon->gameObject()->name : std::string("Gun");
+    engine::GameObject* copy = nullptr;
+    switch (weapon != nullptr ? weapon->type : WeaponType::Hand) {
+      case WeaponType::Hand:
+        copy = engine::GameObject::Create(name, hand);
+        break;
+      case WeaponType::Pistol:
+        copy = Shape(name, hand, engine::Vector3(0, 0, 0.1f), engine::Vector3(0.06f, 0.14f, 0.24f), metal);
+        break;
+      case WeaponType::Grenade:
+        copy = Shape(name, hand, engine::Vector3(0, 0, 0.05f), engine::Vector3(0.14f, 0.16f, 0.14f), olive);
+        break;
+      case WeaponType::launcher:
+        copy = Shape(name, hand, engine::Vector3(0, 0.1f, 0.2f), engine::Vector3(0.16f, 0.16f, 1.1f), olive);
+        break;
+      case WeaponType::Rifle:
+      case WeaponType::ShotGun:
+        copy = Shape(name, hand, engine::Vector3(0, 0, 0.3f), engine::Vector3(0.07f, 0.16f, 0.8f), metal);
+        break;
+    }
+    copy->SetActive(false);
+    body->weapons.emplace_back(copy);
+  }
 }
 
 // The model the selfie camera films, a body of boxes with one headwear per character
@@ -208,6 +305,7 @@ void BuildCityPlayer() {
   player->grabBody = BuildGrabAnchor(*eye->transform());
   // After the selfie model, whose body material the bare hands share.
   BuildCityWeapons(*shooter, *eye->transform(), player->playerMat);
+  BuildHandCopies(*player, *shooter);
 
   if (GameManager* hub = BuildingHub()) {
     hub->player = player;

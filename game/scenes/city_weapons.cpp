@@ -484,6 +484,7 @@ void BuildCityWeapons(Shooter& shooter, engine::Transform& eye, const engine::Ma
   shooter.layers = engine::Physics::DefaultRaycastLayers;
   shooter.rocketLayers = engine::Physics::DefaultRaycastLayers;
   RegisterBulletMark();
+  RegisterCityProjectiles();
 }
 
 }  // namespace game

@@ -14,4 +14,7 @@ class Shooter;
 /// button and ray layers, and the hub's bullet-mark template. `skin` paints the hands.
 void BuildCityWeapons(Shooter& shooter, engine::Transform& eye, const engine::MaterialPtr& skin);
 
+/// The hub's throwable and projectile templates with its blast numbers and pool sizes.
+void RegisterCityProjectiles();
+
 }  // namespace game

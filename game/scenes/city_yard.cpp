@@ -1,6 +1,6 @@
 // A yard south-west of the start to try the character out: a 12 m tower with stairs to
-// fall from, crates and barrels to carry and throw, a save point, a destination and an
-// electric fence; and, a short walk ahead and left of the start, a shooting range: a
+// fall from, crates and barrels to carry and throw, a stack of crates by a wooden fence
+// and two trees to blow up, a save point, a destination and an electric fence; and, a short walk ahead and left of the start, a shooting range: a
 // brick wall facing the start to take bullet marks, crates to shoot about and a parked
 // car for the launcher to lock on to.
 
@@ -133,6 +133,25 @@ void TargetCar(engine::Transform* range) {
   }
 }
 
+// A wooden fence of panels a blast or a car knocks down; each panel comes back a minute later.
+void WoodenFence(engine::Transform* yard, Vector3 from, int panels) {
+  const engine::MaterialPtr planks = Paint("FencePlanks", {0.55f, 0.38f, 0.2f});
+  for (int i = 0; i < panels; ++i) {
+    engine::GameObject* panel = Box("FencePanel" + std::to_string(i), yard,
+                                    from + Vector3(2.0f * static_cast<float>(i) + 1.0f, 0.6f, 0), Vector3(1.9f, 1.2f, 0.1f), planks);
+    panel->tag = "Fence";
+  }
+}
+
+// A tree: the trunk's collider is what a blast finds, its parent the tree that falls.
+void Tree(engine::Transform* yard, const std::string& name, Vector3 at) {
+  engine::GameObject* tree = engine::GameObject::Create(name, yard);
+  tree->tag = "Tree";
+  tree->transform()->SetLocalPosition(at);
+  Box("Trunk", tree->transform(), Vector3(0, 1.5f, 0), Vector3(0.4f, 3.0f, 0.4f), Paint("Bark", {0.4f, 0.27f, 0.15f}));
+  Shape("Crown", tree->transform(), Vector3(0, 3.8f, 0), Vector3(2.4f, 2.2f, 2.4f), Paint("Leaves", {0.2f, 0.55f, 0.2f}));
+}
+
 }  // namespace
 
 void BuildCityYard() {
@@ -161,6 +180,18 @@ void BuildCityYard() {
     Prop(root, "Barrel" + std::to_string(i), engine::PrimitiveType::Cylinder, Vector3(12.0f + 1.5f * i, 0.5f, 15),
          Vector3(0.6f, 0.5f, 0.6f), steel, 8.0f);
   }
+
+  // A stack of crates by a wooden fence and two trees: what a grenade is for. The crates
+  // stand on their own, not under the yard: a blast throws only bodies without a parent.
+  for (int i = 0; i < 6; ++i) {
+    const float row = static_cast<float>(i % 3), layer = static_cast<float>(i / 3);
+    Prop(nullptr, "StackCrate" + std::to_string(i), engine::PrimitiveType::Cube,
+         root->position() + Vector3(13.0f + 0.9f * row + 0.45f * layer, 0.4f + 0.82f * layer, 18.5f),
+         Vector3(0.8f, 0.8f, 0.8f), wood, 5.0f);
+  }
+  WoodenFence(root, Vector3(10, 0, 20.5f), 5);
+  Tree(root, "Tree0", Vector3(21, 0, 17));
+  Tree(root, "Tree1", Vector3(21, 0, 22));
 
   Pad(root, "SavePoint", "SaveVolume", "Save", Vector3(15, 0, -8), {0.2f, 0.8f, 0.3f});
   Pad(root, "Destination", "FinishVolume", "Finish", Vector3(-10, 0, 20), {0.1f, 0.9f, 1.0f});

@@ -1,6 +1,7 @@
 #include "game/weapons/shooter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/addons/first_person_controller.h"
@@ -36,6 +37,18 @@
 namespace game {
 
 namespace {
+
+/// Whether a transform and all above it scale alike on every axis, so a child turned any
+/// way keeps its shape under it (a stretched ground would stretch a mark into a strip).
+bool ScalesEvenly(const engine::Transform* t) {
+  for (; t != nullptr; t = t->parent()) {
+    const engine::Vector3 s = t->localScale();
+    const float lo = std::min({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    const float hi = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    if (!(lo > 0.0f) || hi > lo * 1.01f) return false;
+  }
+  return true;
+}
 
 constexpr float kLockRange = 600.0f;
 constexpr int32_t kLockSamples = 4;
@@ -295,7 +308,9 @@ void Shooter::BulletMark(const Weapon& weapon, const engine::RaycastHit& hit) co
   t->SetPositionAndRotation(hit.point, engine::Quaternion::FromToRotation(engine::Vector3::forward(), hit.normal));
   const float size = 1.0f + static_cast<float>(weapon.gunDamage) / 50.0f;
   t->SetLocalScale(engine::Vector3(size, size, size));
-  t->SetParent(hit.transform.get(), true);
+  // It rides on what it marks unless that would distort it; then it stays where it was shot.
+  engine::Transform* target = hit.transform.get();
+  if (target != nullptr && ScalesEvenly(target)) t->SetParent(target, true);
 }
 
 void Shooter::HitParticle(const Weapon& weapon, const engine::RaycastHit& hit) const {

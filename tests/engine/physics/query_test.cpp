@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -12,6 +14,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/testing/harness.h"
 #include "physics_fixture.h"
 
@@ -280,6 +283,46 @@ TEST(QueryInput, BadArgumentsHitNothing) {
   RaycastHit hit;
   EXPECT_FALSE(Physics::SphereCast(Vector3::zero(), nan, Vector3::forward(), hit));
   EXPECT_TRUE(Physics::OverlapSphere(Vector3::zero(), -1.0f).empty());
+}
+
+// Big spheres take whole colliders without the exact test; the answer must be the same
+// set, in creation order, as each collider's own closest point says.
+TEST(OverlapSphereScene, SameCollidersInCreationOrderAsTheExactDistance) {
+  Harness h;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> at(-30.0f, 30.0f), size(0.2f, 4.0f), turn(0.0f, 360.0f);
+  std::vector<Collider*> all;
+  for (int i = 0; i < 300; ++i) {
+    GameObject* go = GameObject::Create("Thing" + std::to_string(i));
+    go->transform()->SetPosition(Vector3(at(rng), at(rng) * 0.3f, at(rng)));
+    go->transform()->SetRotation(Quaternion::Euler(turn(rng), turn(rng), turn(rng)));
+    go->transform()->SetLocalScale(Vector3(size(rng), size(rng), size(rng)) * 0.5f);
+    switch (i % 3) {
+      case 0: go->AddComponent<BoxCollider>()->SetSize(Vector3(size(rng), size(rng), size(rng))); break;
+      case 1: go->AddComponent<SphereCollider>()->SetRadius(size(rng) * 0.5f); break;
+      default: go->AddComponent<CapsuleCollider>()->SetHeight(size(rng) * 2.0f); break;
+    }
+    all.push_back(go->GetComponent<Collider>());
+    if (i % 4 == 0) go->AddComponent<Rigidbody>()->SetIsKinematic(true);  // a body's compound
+  }
+  Physics::SyncTransforms();
+  int ambiguous = 0;
+  for (int q = 0; q < 40; ++q) {
+    const Vector3 center(at(rng), 0.0f, at(rng));
+    const float radius = q % 2 == 0 ? size(rng) * 3.0f : size(rng) * 12.0f;
+    std::vector<Collider*> expected;
+    std::vector<Collider*> unsure;  // within a hair of the surface: either answer stands
+    for (Collider* c : all) {
+      const float d = Vector3::Distance(c->ClosestPoint(center), center);
+      if (std::fabs(d - radius) < 0.05f) unsure.push_back(c);
+      else if (d < radius) expected.push_back(c);
+    }
+    ambiguous += static_cast<int>(unsure.size());
+    std::vector<Collider*> got = Physics::OverlapSphere(center, radius);
+    std::erase_if(got, [&](Collider* c) { return std::find(unsure.begin(), unsure.end(), c) != unsure.end(); });
+    EXPECT_EQ(got, expected) << "query " << q << " at " << center.x << "," << center.z << " r " << radius;
+  }
+  EXPECT_LT(ambiguous, 100);  // the band stays thin
 }
 
 }  // namespace

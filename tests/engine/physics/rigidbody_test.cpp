@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/physics/physics.h"
 #include "engine/testing/harness.h"
@@ -219,6 +221,81 @@ TEST(PhysicsDeterminism, SameInputsSameResult) {
   const std::vector<float> b = run();
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
+TEST(RigidbodyMassProperties, BodiesRemadeTogetherKeepTheirOwnColliders) {
+  // Several bodies made kinematic and back in one frame are remade from one pass over
+  // the colliders: each must still be built from its own.
+  Harness h;
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* root = GameObject::Create("Cart" + std::to_string(i));
+    root->transform()->SetPosition(Vector3(10.0f * static_cast<float>(i), 0, 0));
+    for (float x : {0.0f, 4.0f}) {
+      GameObject* part = GameObject::Create("Part", root->transform());
+      part->transform()->SetLocalPosition(Vector3(x, 0, 0));
+      part->AddComponent<BoxCollider>();
+    }
+    auto* body = root->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    bodies.push_back(body);
+  }
+  h.Step(1, kStep);
+  for (Rigidbody* body : bodies) body->SetIsKinematic(true);
+  h.Step(1, kStep);
+  for (Rigidbody* body : bodies) {
+    body->SetIsKinematic(false);
+    body->SetVelocity(Vector3(0, 0, 2));
+  }
+  h.Step(1, kStep);
+  for (Rigidbody* body : bodies) {
+    EXPECT_LT(Vector3::Distance(body->worldCenterOfMass(), body->transform()->position() + Vector3(2, 0, 0)), 1e-3f)
+        << body->gameObject()->name << ": the centre of both its parts";
+    EXPECT_NEAR(body->velocity().z, 2.0f, 1e-3f);
+  }
+}
+
+// The freeze power switches bodies kinematic and back in the world as they are.
+TEST(RigidbodyKinematic, ASwitchedBodyHoldsStillThenFallsWithItsSpeedAndStillTouches) {
+  Harness h;
+  GameObject* floor = StaticBox("Floor", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
+  std::vector<std::string> log;
+  Rigidbody* rb = DynamicBox("Crate", Vector3(0, 3, 0));
+  rb->gameObject()->AddComponent<ContactLog>(&log);
+  h.Step(5, kStep);
+  const Vector3 speed = rb->velocity();
+  ASSERT_LT(speed.y, 0.0f);
+
+  rb->SetIsKinematic(true);
+  h.Step(1, kStep);
+  const Vector3 held = rb->transform()->position();
+  h.Step(50, kStep);
+  EXPECT_EQ(rb->transform()->position(), held) << "kinematic holds still";
+  EXPECT_EQ(rb->velocity(), Vector3::zero());
+
+  rb->SetIsKinematic(false);
+  rb->SetVelocity(speed);
+  EXPECT_EQ(rb->velocity(), speed);
+  h.Step(1, kStep);
+  EXPECT_NEAR(rb->velocity().y, speed.y - 9.81f * static_cast<float>(kStep), 1e-3f) << "falls on from its speed";
+  EXPECT_LT(rb->transform()->position().y, held.y);
+  h.Step(100, kStep);
+  EXPECT_NEAR(rb->transform()->position().y, 0.5f, 0.05f) << "lands on the floor";
+  EXPECT_EQ(CountOf(log, "Crate CollisionEnter Floor"), 1);
+  log.clear();
+  h.Step(2, kStep);
+  EXPECT_GE(CountOf(log, "Crate CollisionStay Floor"), 1) << "contacts still reported";
+
+  // Resting on the floor, frozen and thawed in place: it still rests there, touching.
+  rb->SetIsKinematic(true);
+  h.Step(3, kStep);
+  rb->SetIsKinematic(false);
+  h.Step(20, kStep);
+  EXPECT_NEAR(rb->transform()->position().y, 0.5f, 0.05f);
+  log.clear();
+  h.Step(2, kStep);
+  EXPECT_GE(CountOf(log, "Crate CollisionStay Floor"), 1);
+  (void)floor;
 }
 
 }  // namespace

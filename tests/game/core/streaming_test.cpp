@@ -35,7 +35,12 @@ struct City : ::testing::Test, Booted {
     ASSERT_NE(streamer, nullptr);
     ASSERT_TRUE(hub->player);
   }
-  void Place(engine::Vector3 at) { hub->player->transform()->SetPosition(at); }
+  /// Puts the character at `at`; one lying in its ragdoll (a fall where it was put) stands
+  /// up first, since the ragdoll carries the hidden character with it.
+  void Place(engine::Vector3 at) {
+    if (hub->player->PlayerRagdoll->gameObject()->activeSelf()) hub->StandUp();
+    hub->player->transform()->SetPosition(at);
+  }
   static engine::Vector3 Centre(int slot) { return kCityChunks[static_cast<size_t>(slot)].centre; }
   static const char* Name(int slot) { return kCityChunks[static_cast<size_t>(slot)].name; }
   bool Listed(int slot) const {

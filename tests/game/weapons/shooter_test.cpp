@@ -303,6 +303,38 @@ TEST_F(ShooterOnCity, EachKindOfHitHasItsEffectBlinkAndParticle) {
   }
 }
 
+// A mark keeps the size the shot gave it on whatever it lands: on an evenly scaled box it
+// rides along, on a stretched one (the ground) it stays where it was shot.
+TEST_F(ShooterOnCity, ABulletMarkKeepsItsWorldSizeOnAScaledBox) {
+  engine::testing::Harness& harness = h;
+  harness.engine().RegisterTemplate("TestMark", [] { return engine::GameObject::Create("Mark"); });
+  hub->bulletMark = "TestMark";
+  Weapon& pistol = Hold(kPistol);
+  pistol.gunDamage = 25;
+  const float size = 1.0f + 25.0f / 50.0f;
+  struct Case {
+    const char* what;
+    engine::Vector3 scale;
+    bool rides;
+  };
+  for (const Case& c : {Case{"stretched, its thin side toward the shot", {4.0f, 0.2f, 4.0f}, false},
+                        Case{"evenly scaled", {3.0f, 3.0f, 3.0f}, true}}) {
+    engine::GameObject* box = Ahead("Slab", "Untagged", 4.0f);
+    box->transform()->SetRotation(engine::Quaternion::Euler(-90.0f, 0.0f, 0.0f));  // its up faces the shot
+    box->transform()->SetLocalScale(c.scale);
+    engine::Physics::SyncTransforms();
+    const size_t marks = hub->bulletDecals.size();
+    shooter->Shoot();
+    ASSERT_GT(hub->bulletDecals.size(), marks) << c.what;
+    const engine::Transform* mark = hub->bulletDecals.back()->transform();
+    for (const engine::Vector3& axis : {engine::Vector3::right(), engine::Vector3::up(), engine::Vector3::forward()}) {
+      EXPECT_NEAR(mark->TransformVector(axis).magnitude(), size, 1e-3f) << c.what;
+    }
+    EXPECT_EQ(mark->parent() == box->transform(), c.rides) << c.what;
+    box->SetActive(false);
+  }
+}
+
 TEST_F(ShooterOnCity, ShotsPushBodiesAndProps) {
   Weapon& pistol = Hold(kPistol);
   pistol.damageForce = 100;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/game_manager.h"
+
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -122,6 +124,7 @@ TEST_F(WeaponOnCity, SnowballsNeverRunOut) {
 TEST_F(WeaponOnCity, AMoneyThrowWithNoMoneyOnlyClaps) {
   Weapon& money = Make("Money", WeaponType::Grenade);
   money.throwPow = 12;
+  money.fakeGrenade = engine::GameObject::Create("HandBall", money.transform())->transform();
   engine::ParticleSystem* clap = FxManager::Instance()->clapPs.get();
   ASSERT_NE(clap, nullptr);
   clap->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
@@ -130,14 +133,15 @@ TEST_F(WeaponOnCity, AMoneyThrowWithNoMoneyOnlyClaps) {
   EXPECT_EQ(Sounding(audio->slap), 1);
   EXPECT_EQ(Sounding(audio->woosh), 0);
   EXPECT_TRUE(clap->isPlaying());
-  EXPECT_FALSE(h.Logged("GameManager: throwing (power 12) is not in this build yet"));
+  const std::vector<engine::Ref<engine::GameObject>>& thrown = GameManager::Instance()->moneyBalls;
+  EXPECT_TRUE(thrown.empty()) << "nothing reached the hub";
 
   SetMoney(5);
   money.SpawnGrenade();
   EXPECT_EQ(Sounding(audio->slap), 1);
   EXPECT_EQ(Sounding(audio->woosh), 1);
-  EXPECT_TRUE(h.Logged("GameManager: throwing (power 12) is not in this build yet"));
-  EXPECT_EQ(Counter(), "5");
+  EXPECT_EQ(thrown.size(), 1u) << "the hub threw a money ball";
+  EXPECT_EQ(Counter(), "4") << "the ball cost 1";
 }
 
 TEST_F(WeaponOnCity, TheSlapSoundsOnlyWhenTheSwingHitSomething) {
