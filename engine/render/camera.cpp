@@ -128,47 +128,60 @@ Ray Camera::ScreenPointToRay(const Vector3& position) const {
   return ViewportPointToRay(ScreenToViewportPoint(position));
 }
 
-bool Camera::Sees(const Bounds& bounds, int layer) const {
+bool Camera::Sees(const Bounds& bounds, int layer) const { return Sees(WorldVolume(), bounds, layer); }
+
+Camera::ViewVolume Camera::WorldVolume() const {
+  const Transform* t = transform();
+  ViewVolume volume;
+  volume.eye = t->position();
+  const Quaternion rot = t->rotation();
+  // Planes in view space, normals inward, then turned into the world.
+  const float sy = orthographic ? 0.0f : HalfHeightAt(1.0f);
+  const float sx = sy * aspect();
+  std::array<Vector3, 6> normals{};
+  normals[0] = {0, 0, 1};
+  normals[1] = {0, 0, -1};
+  volume.offsets[0] = -nearClipPlane;
+  volume.offsets[1] = farClipPlane;
+  if (orthographic) {
+    const float h = orthographicSize;
+    const float w = h * aspect();
+    normals[2] = {1, 0, 0};
+    normals[3] = {-1, 0, 0};
+    normals[4] = {0, 1, 0};
+    normals[5] = {0, -1, 0};
+    volume.offsets[2] = w;
+    volume.offsets[3] = w;
+    volume.offsets[4] = h;
+    volume.offsets[5] = h;
+  } else {
+    normals[2] = Vector3(1, 0, sx).normalized();
+    normals[3] = Vector3(-1, 0, sx).normalized();
+    normals[4] = Vector3(0, 1, sy).normalized();
+    normals[5] = Vector3(0, -1, sy).normalized();
+  }
+  for (size_t i = 0; i < normals.size(); ++i) {
+    volume.normals[i] = rot * normals[i];
+    volume.eyeDots[i] = Vector3::Dot(volume.normals[i], volume.eye);
+  }
+  return volume;
+}
+
+bool Camera::Sees(const ViewVolume& volume, const Bounds& bounds, int layer) const {
   if (layer < 0 || layer > 31) return false;
   if ((static_cast<unsigned>(cullingMask) & (1u << static_cast<unsigned>(layer))) == 0) return false;
-  const Transform* t = transform();
-  const Vector3 eye = t->position();
-  const Quaternion rot = t->rotation();
   float farPlane = farClipPlane;
   const float layerDistance = layerCullDistances[static_cast<size_t>(layer)];
   if (layerDistance > 0.0f && layerDistance < farPlane) {
     if (layerCullSpherical) {
-      if (bounds.SqrDistance(eye) > layerDistance * layerDistance) return false;
+      if (bounds.SqrDistance(volume.eye) > layerDistance * layerDistance) return false;
     } else {
       farPlane = layerDistance;
     }
   }
-  // Planes in view space, normals inward, then turned into the world.
-  const float sy = orthographic ? 0.0f : HalfHeightAt(1.0f);
-  const float sx = sy * aspect();
-  struct ViewPlane {
-    Vector3 n;
-    float d;
-  };
-  std::array<ViewPlane, 6> planes{};
-  planes[0] = {{0, 0, 1}, -nearClipPlane};
-  planes[1] = {{0, 0, -1}, farPlane};
-  if (orthographic) {
-    const float h = orthographicSize;
-    const float w = h * aspect();
-    planes[2] = {{1, 0, 0}, w};
-    planes[3] = {{-1, 0, 0}, w};
-    planes[4] = {{0, 1, 0}, h};
-    planes[5] = {{0, -1, 0}, h};
-  } else {
-    planes[2] = {Vector3(1, 0, sx).normalized(), 0};
-    planes[3] = {Vector3(-1, 0, sx).normalized(), 0};
-    planes[4] = {Vector3(0, 1, sy).normalized(), 0};
-    planes[5] = {Vector3(0, -1, sy).normalized(), 0};
-  }
-  for (const ViewPlane& p : planes) {
-    const Vector3 n = rot * p.n;
-    const float d = p.d - Vector3::Dot(n, eye);
+  for (size_t i = 0; i < volume.normals.size(); ++i) {
+    const Vector3& n = volume.normals[i];
+    const float d = (i == 1 ? farPlane : volume.offsets[i]) - volume.eyeDots[i];
     const float reach = std::fabs(n.x) * bounds.extents.x + std::fabs(n.y) * bounds.extents.y +
                         std::fabs(n.z) * bounds.extents.z;
     if (Vector3::Dot(n, bounds.center) + d + reach < 0.0f) return false;

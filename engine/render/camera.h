@@ -60,8 +60,20 @@ class Camera : public Component {
   Ray ViewportPointToRay(const Vector3& position) const;
   Ray ScreenPointToRay(const Vector3& position) const;
 
+  /// The frustum's planes turned into the world, worked out once for many bounds.
+  struct ViewVolume {
+    Vector3 eye;
+    std::array<Vector3, 6> normals{};  ///< near, far, then the four sides; inward
+    std::array<float, 6> offsets{};    ///< plane offset in view space (the far one at the far clip plane)
+    std::array<float, 6> eyeDots{};    ///< each normal's dot with the eye
+  };
+
   /// True when world bounds on `layer` pass the mask, the frustum and the layer's distance.
   bool Sees(const Bounds& bounds, int layer) const;
+  /// The view volume as the camera stands now.
+  ViewVolume WorldVolume() const;
+  /// `Sees` against a volume from `WorldVolume`, taken since the camera last moved.
+  bool Sees(const ViewVolume& volume, const Bounds& bounds, int layer) const;
 
   void Awake() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -45,9 +46,10 @@ void RenderSystem::OnVisibility() {
 }
 
 void RenderSystem::UpdateVisibility() {
-  std::vector<Camera*> seeing;
+  // Each camera's volume once a frame: one moved by a callback counts from the next frame.
+  std::vector<std::pair<Camera*, Camera::ViewVolume>> seeing;
   for (Camera* c : cameras()) {
-    if (c->isActiveAndEnabled()) seeing.push_back(c);
+    if (c->isActiveAndEnabled()) seeing.emplace_back(c, c->WorldVolume());
   }
   // Callbacks may add or destroy renderers: work on handles taken before any runs.
   PruneDead(renderers_);
@@ -59,8 +61,8 @@ void RenderSystem::UpdateVisibility() {
     if (r->isActiveAndEnabled() && !seeing.empty()) {
       const Bounds b = r->bounds();
       const int layer = r->gameObject()->layer();
-      for (Camera* c : seeing) {
-        if (c->Sees(b, layer)) {
+      for (const auto& [c, volume] : seeing) {
+        if (c->Sees(volume, b, layer)) {
           seen = true;
           break;
         }

@@ -20,6 +20,7 @@
 #include "game/save/player_prefs_keys.h"
 #include "game/scenes/city_scene.h"
 #include "game/ui/ui_manager.h"
+#include "tests/game/city/people_off.h"
 
 namespace game::testing {
 
@@ -51,6 +52,7 @@ struct CityFx {
     look = cam->GetComponent<Look>();
     if (look == nullptr) look = cam->gameObject()->AddComponent<Look>();
     h.Step(1, 0.01);  // first frame: the effects take the look, the look its sensitivity
+    SwitchPeopleOff();  // the effects need no crowd
     // A selection the hub has no character for still reaches the effects as it is.
     settings->selectedCharacter = character;
   }

@@ -16,6 +16,7 @@
 #include "game/fx/time_control.h"
 #include "game/scenes/build_scenes.h"
 #include "game/scenes/city_scene.h"
+#include "tests/game/city/people_off.h"
 
 namespace game {
 namespace {
@@ -199,6 +200,7 @@ TEST(CityFireworks, BurstsOfFifteenSecondsEveryThreeToFiveMinutesOfGameTime) {
   ParticleEndSound* sounds = ParticleEndSound::SharedInstance();
   ASSERT_EQ(sounds, object->GetComponent<ParticleEndSound>());
   h.Step(1, 0.01);
+  testing::SwitchPeopleOff();  // the schedule needs no crowd
   TimeControl::Instance()->Multiply(2.0f);  // the schedule follows game time, not real time
 
   auto runUntil = [&](const char* line, double limit) {
