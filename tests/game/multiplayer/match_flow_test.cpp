@@ -152,7 +152,7 @@ TEST(MatchFlow, TeamTieGetsExtraTimeTwiceThenALeadEndsIt) {
   ASSERT_TRUE(rig.PumpUntil([&] { return Match(rig, 0).gameEnded && Match(rig, 1).gameEnded; }, 40 * kRoundsPerSecond));
   // Once ended a new tie grants nothing.
   for (size_t i = 0; i < 2; ++i) Match(rig, i).score_team_1 = 0;
-  rig.Pump(3 * kRoundsPerSecond);
+  rig.Pump(10 * kRoundsPerSecond);  // slow motion, then normal time again
   EXPECT_EQ(Match(rig, 1).playerManager->matchStartTime, engine::ServerTime::Add(start, 60000));
 }
 
@@ -161,7 +161,8 @@ TEST(MatchFlow, AClientWhoseTieTestDisagreedIsNotEndedAlone) {
   ASSERT_TRUE(IntoMatch(rig, 2, 2, 2));
   ASSERT_TRUE(rig.PumpUntil([&] { return Playing(rig, 0) && Playing(rig, 1); }, 10 * kRoundsPerSecond));
   Match(rig, 1).score_team_2 = 1;  // a stale lead on the second client; the master sees 0 : 0
-  TimeOutIn(rig, {0, 1}, 3.0f);
+  TimeOutIn(rig, {1}, 0.5f);       // and its clock runs out first, its fallback end pending
+  TimeOutIn(rig, {0}, 3.0f);
   rig.Pump(12 * kRoundsPerSecond);  // past its fallback end
   EXPECT_FALSE(Match(rig, 0).gameEnded);
   EXPECT_FALSE(Match(rig, 1).gameEnded);
