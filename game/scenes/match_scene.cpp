@@ -1,5 +1,6 @@
-// The match for now: a ground, a camera, the match singletons, a developer panel, and
-// this client's player manager created over the network as the scene is built.
+// The match for now: a ground, a camera, the match singletons with the status line,
+// message and notification labels, a developer panel, and this client's player manager
+// created over the network as the scene is built.
 
 #include "game/scenes/match_scene.h"
 
@@ -14,6 +15,8 @@
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_ui_manager.h"
 #include "game/multiplayer/photon_manager.h"
+#include "game/multiplayer/photon_player_manager.h"
+#include "game/multiplayer/sand_box_manager.h"
 #include "game/scenes/mp_menu_scene.h"
 #include "game/scenes/scene_kit.h"
 #include "game/scenes/ui_kit.h"
@@ -30,6 +33,7 @@ void RegisterMatchTemplates(engine::Engine& engine) {
       engine::GameObject* root = engine::GameObject::Create(name);
       root->AddComponent<engine::NetworkView>();
       if (transform) root->AddComponent<engine::NetworkTransform>();
+      if (name == MatchProtocol::kPlayerManager) root->AddComponent<PhotonPlayerManager>();
       return root;
     });
   }
@@ -50,9 +54,16 @@ void BuildMatchScene(engine::Scene&) {
 
   engine::GameObject* managers = engine::GameObject::Create("MatchManagers");
   managers->AddComponent<MPGameManager>();
-  managers->AddComponent<MPUIManager>();
+  MPUIManager* ui = managers->AddComponent<MPUIManager>();
+  managers->AddComponent<SandBoxManager>();
 
   engine::GameObject* canvas = ui_kit::ScreenCanvas("MatchCanvas");
+  ui->timeTxt = engine::Ref<engine::Text>(
+      ui_kit::Label(*canvas, "TimeText", "", {0.0f, -40.0f}, {420.0f, 90.0f}, 34, engine::TextAnchor::MiddleCenter, {0.5f, 1.0f}));
+  ui->messageTxt = engine::Ref<engine::Text>(
+      ui_kit::Label(*canvas, "MessageText", "", {0.0f, 80.0f}, {700.0f, 90.0f}, 56));
+  ui->notificationTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "NotificationText", "", {20.0f, 140.0f},
+                                                                {520.0f, 40.0f}, 22, engine::TextAnchor::MiddleLeft, {0.0f, 0.0f}));
   BuildDevToolsPanel(*canvas);
 
   if (PhotonManager* network = PhotonManager::Instance()) network->SpawnPlayerManager();
