@@ -121,10 +121,11 @@ TEST(People, ZombiesPayWithoutCashAndCheatPeopleDropNone) {
     const int32_t paid = bank->MyMoney - money;
     EXPECT_GE(paid, 3);
     EXPECT_LE(paid, 9);
+    const int notes = city.CashNotes();
     cheat->TakeDamage(500, Vector3::zero(), false);
-    EXPECT_EQ(city.Lines(kCash), 0);
+    EXPECT_EQ(city.CashNotes(), notes);
     plain->TakeDamage(500, Vector3::zero(), false);
-    cashFromPeople += city.Lines(kCash);
+    cashFromPeople += city.CashNotes() - notes;
   }
   EXPECT_GT(cashFromPeople, 3) << "seven in ten plain people drop cash";
 }

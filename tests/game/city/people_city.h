@@ -21,7 +21,6 @@ namespace game::testing {
 
 inline constexpr double kPeopleFrame = 0.02;
 inline constexpr const char* kStrike = "GameManager: a crime of 1 strikes";
-inline constexpr const char* kCash = "GameManager: dropping cash";
 
 struct PeopleCity {
   engine::testing::Harness h;
@@ -52,6 +51,8 @@ struct PeopleCity {
     return object != nullptr ? object->GetComponent<ManAI>() : nullptr;
   }
   /// Log lines that start with `prefix`.
+  /// Cash pick-ups lying in the city (dropped notes are tagged "Money").
+  static int CashNotes() { return static_cast<int>(engine::GameObject::FindGameObjectsWithTag("Money").size()); }
   int Lines(const std::string& prefix) const {
     int n = 0;
     for (const engine::LogLine& line : h.logLines()) n += line.text.rfind(prefix, 0) == 0 ? 1 : 0;

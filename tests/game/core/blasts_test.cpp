@@ -245,11 +245,11 @@ TEST_F(Blasts, APersonIsPushedFromFiveHundredDownToOneHundredAtTheGrenadeRadius)
     EXPECT_NEAR(push.x, 0.0f, 1e-4f);
   }
   // Whatever the blast's radius, and through the blast itself.
-  Person("Walker", kField + engine::Vector3(2, 0, 0));
+  ManAI* walker = Person("Walker", kField + engine::Vector3(2, 0, 0));
   engine::Physics::SyncTransforms();
-  h.ClearLog();
   hub->MakeExplosion(kField, 3.0f, 1.0f, false);
-  EXPECT_TRUE(h.Logged("ManAI: Walker takes 100 pushed by 400.000000; people are not in this build yet"));
+  EXPECT_EQ(walker->health, 0);
+  EXPECT_FALSE(walker->IsAlive);
 }
 
 TEST_F(Blasts, TheCharacterNearAGrenadeIsHurtAndThrown) {
@@ -276,11 +276,11 @@ TEST_F(Blasts, ADanceGrenadeWithNobodyAroundPlaysTheCricketsAndHurtsNothing) {
   EXPECT_FALSE(audio->danceMusic->isPlaying());
   EXPECT_EQ(crate->velocity(), engine::Vector3::zero());
 
-  Person("Dancer", kField + engine::Vector3(0, 0, 3));
+  ManAI* dancer = Person("Dancer", kField + engine::Vector3(0, 0, 3));
   engine::Physics::SyncTransforms();
   hub->MakeExplosion(kField, 10.0f, 1.0f, true);
-  EXPECT_TRUE(h.Logged("ManAI: Dancer would dance; people are not in this build yet"));
-  EXPECT_FALSE(h.Logged("ManAI: Dancer takes"));
+  EXPECT_TRUE(dancer->IsInvoking("DanceToNormal"));
+  EXPECT_EQ(dancer->health, 100);
   EXPECT_TRUE(audio->danceMusic->isPlaying());
 }
 

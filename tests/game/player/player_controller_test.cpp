@@ -34,6 +34,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/vehicles/heli_controller.h"
 #include "game/vehicles/mobile_input_get.h"
+#include "tests/game/city/people_off.h"
 
 namespace game {
 namespace {
@@ -60,6 +61,8 @@ struct City {
     h.Step(1, kStep);
     // After the first frame: the city's clock sets its own step then.
     engine::Time::SetFixedDeltaTime(static_cast<float>(kStep));
+    // The character's tests want no pedestrian walking into it.
+    game::testing::SwitchPeopleOff();
     hub = GameManager::Instance();
     player = hub->player.get();
     ui = UIManager::Instance();
@@ -144,7 +147,7 @@ TEST(CharacterFalls, LandingsHurtAfterASecondInTheAir) {
     bool alive;
   };
   for (const Case c : {Case{1.0, 100, false, true}, Case{1.5, 88, true, true}, Case{12.5, 0, true, false}}) {
-    SCOPED_TRACE(testing::Message() << c.seconds << " s in the air");
+    SCOPED_TRACE(::testing::Message() << c.seconds << " s in the air");
     City city;
     city.Boot();
     city.Fall(static_cast<int>(c.seconds * kStepsPerSecond));
@@ -275,7 +278,7 @@ TEST(CharacterHealth, HealsTwoEveryThreeSecondsFromTenSecondsUpTo99) {
     int32_t after13;
   };
   for (const Case c : {Case{97, 99, 99}, Case{98, 98, 98}, Case{95, 97, 99}}) {
-    SCOPED_TRACE(testing::Message() << "from " << c.from);
+    SCOPED_TRACE(::testing::Message() << "from " << c.from);
     City city;
     city.Boot();
     city.player->health = c.from;
@@ -563,7 +566,7 @@ TEST(CharacterAim, AimingKeepsTheStoredGyroSetting) {
     float rest;
   };
   for (const Case c : {Case{1.5f, 1.2f, 1.5f}, Case{0.0f, 0.64f, 0.8f}}) {
-    SCOPED_TRACE(testing::Message() << "stored gyro " << c.stored);
+    SCOPED_TRACE(::testing::Message() << "stored gyro " << c.stored);
     City city;
     city.Boot([&c] {
       if (c.stored <= 0.0f) return;
