@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -43,9 +44,15 @@ bool Transform::Accepts(float value, const char* what) const {
   return false;
 }
 
+uint64_t Transform::NextChangeStamp() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Transform::MarkDirty() {
   dirty_ = true;
   hasChanged = true;
+  changeStamp_ = NextChangeStamp();
   for (Transform* child : children_) child->MarkDirty();
 }
 

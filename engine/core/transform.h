@@ -94,12 +94,17 @@ class Transform final : public Object {
 
   /// Set when this transform or one above it changes; whoever watches (physics) clears it.
   bool hasChanged = false;
+  /// A stamp taken anew whenever this transform's world pose may have changed (it or one
+  /// above it moved, or it was re-parented). Stamps are unique across all transforms, so a
+  /// cache keyed on (transform, stamp) never mistakes a new transform for an old one.
+  uint64_t changeStamp() const { return changeStamp_; }
 
  private:
   friend class GameObject;
   friend class Engine;
 
   void MarkDirty();
+  static uint64_t NextChangeStamp();
   void Refresh() const;
   // False, with a log line naming `what`, when the value is not finite.
   bool Accepts(const Vector3& value, const char* what) const;
@@ -114,6 +119,7 @@ class Transform final : public Object {
   Quaternion localRotation_ = Quaternion::identity();
   Vector3 localScale_ = Vector3::one();
 
+  uint64_t changeStamp_ = NextChangeStamp();
   mutable bool dirty_ = false;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_ = Quaternion::identity();

@@ -5,10 +5,26 @@
 
 namespace engine {
 
+const MeshFilter* MeshRenderer::Filter() const {
+  const MeshFilter* filter = filter_.get();
+  if (filter == nullptr) {
+    filter = GetComponent<MeshFilter>();
+    filter_ = const_cast<MeshFilter*>(filter);
+  }
+  return filter;
+}
+
 Bounds MeshRenderer::ComputeBounds() const {
-  const MeshFilter* filter = GetComponent<MeshFilter>();
+  const MeshFilter* filter = Filter();
   if (filter == nullptr || !filter->sharedMesh) return Renderer::ComputeBounds();
   return ToWorld(filter->sharedMesh->bounds());
+}
+
+bool MeshRenderer::LocalBounds(Bounds& local, const Transform*& space) const {
+  const MeshFilter* filter = Filter();
+  local = filter != nullptr && filter->sharedMesh ? filter->sharedMesh->bounds() : Bounds();
+  space = transform();
+  return true;
 }
 
 }  // namespace engine

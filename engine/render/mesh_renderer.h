@@ -1,6 +1,8 @@
 #pragma once
 // Draws the mesh of the object's mesh filter.
 
+#include "engine/core/ref.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -9,6 +11,11 @@ class MeshRenderer : public Renderer {
  protected:
   /// The filter's mesh bounds in the world; a point without a mesh.
   Bounds ComputeBounds() const override;
+  bool LocalBounds(Bounds& local, const Transform*& space) const override;
+
+ private:
+  const MeshFilter* Filter() const;
+  mutable Ref<MeshFilter> filter_;  // found once; looked up again when it goes
 };
 
 }  // namespace engine

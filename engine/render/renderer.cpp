@@ -50,6 +50,30 @@ void Renderer::SetMaterial(MaterialPtr m) {
   owned_[0] = true;
 }
 
+namespace {
+
+// Exact on purpose: any change of the local bounds must reach the world bounds.
+bool Same(const Bounds& a, const Bounds& b) {
+  return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
+         a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.extents.z == b.extents.z;
+}
+
+}  // namespace
+
+Bounds Renderer::bounds() const {
+  Bounds local;
+  const Transform* space = nullptr;
+  if (!LocalBounds(local, space)) return ComputeBounds();
+  if (space == nullptr) space = transform();
+  BoundsCache& c = boundsCache_;
+  if (c.space == space && c.stamp == space->changeStamp() && Same(c.local, local)) return c.world;
+  c.space = space;
+  c.stamp = space->changeStamp();
+  c.local = local;
+  c.world = ToWorld(local, space);
+  return c.world;
+}
+
 Bounds Renderer::ComputeBounds() const { return Bounds(transform()->position(), Vector3()); }
 
 Bounds Renderer::ToWorld(const Bounds& local, const Transform* space) const {

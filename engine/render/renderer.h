@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/math/bounds.h"
 #include "engine/render/material.h"
 
@@ -14,8 +15,9 @@ namespace engine {
 
 class Renderer : public Component {
  public:
-  /// World-space bounds as of now.
-  Bounds bounds() const { return ComputeBounds(); }
+  /// World-space bounds as of now; kept between calls until the local bounds or the
+  /// transform they sit in change.
+  Bounds bounds() const;
   /// Seen by an enabled camera in the last visibility pass.
   bool isVisible() const { return visible_; }
 
@@ -39,6 +41,9 @@ class Renderer : public Component {
  protected:
   /// Subclasses work out their world bounds; the default is a point at the object.
   virtual Bounds ComputeBounds() const;
+  /// Renderers whose world bounds are local bounds under one transform give both here,
+  /// so bounds() can keep its result; false: ComputeBounds is asked every time.
+  virtual bool LocalBounds(Bounds& /*local*/, const Transform*& /*space*/) const { return false; }
   /// Called from Awake for subclasses that need set-up.
   virtual void OnRendererAwake() {}
   /// The world bounds of local bounds under `space` (this object's transform when null).
@@ -51,6 +56,14 @@ class Renderer : public Component {
   std::vector<MaterialPtr> materials_;
   std::vector<bool> owned_;  // per slot: already this renderer's copy
   bool visible_ = false;
+  // The last world bounds from LocalBounds and what they were worked out from.
+  struct BoundsCache {
+    const Transform* space = nullptr;
+    uint64_t stamp = 0;
+    Bounds local;
+    Bounds world;
+  };
+  mutable BoundsCache boundsCache_;
 };
 
 }  // namespace engine

@@ -3,9 +3,17 @@
 namespace engine {
 
 Bounds SkinnedMeshRenderer::ComputeBounds() const {
-  Bounds local = localBounds;
+  Bounds local;
+  const Transform* space = nullptr;
+  LocalBounds(local, space);
+  return ToWorld(local, space);
+}
+
+bool SkinnedMeshRenderer::LocalBounds(Bounds& local, const Transform*& space) const {
+  local = localBounds;
   if (local.extents == Vector3() && sharedMesh) local = sharedMesh->bounds();
-  return ToWorld(local, rootBone ? rootBone.get() : transform());
+  space = rootBone ? rootBone.get() : transform();
+  return true;
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@ class SkinnedMeshRenderer : public Renderer {
 
  protected:
   Bounds ComputeBounds() const override;
+  bool LocalBounds(Bounds& local, const Transform*& space) const override;
 };
 
 }  // namespace engine

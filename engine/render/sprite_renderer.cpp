@@ -7,4 +7,10 @@ Bounds SpriteRenderer::ComputeBounds() const {
   return ToWorld(sprite->bounds());
 }
 
+bool SpriteRenderer::LocalBounds(Bounds& local, const Transform*& space) const {
+  local = sprite ? sprite->bounds() : Bounds();
+  space = transform();
+  return true;
+}
+
 }  // namespace engine

@@ -16,6 +16,7 @@ class SpriteRenderer : public Renderer {
 
  protected:
   Bounds ComputeBounds() const override;
+  bool LocalBounds(Bounds& local, const Transform*& space) const override;
 };
 
 }  // namespace engine

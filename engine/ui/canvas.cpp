@@ -12,6 +12,12 @@
 
 namespace engine {
 
+namespace {
+
+bool Exactly(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
 float Canvas::scaleFactor() const {
   if (const CanvasScaler* scaler = GetComponent<CanvasScaler>()) {
     return scaler->ComputeScaleFactor(gameObject()->engine().Module<UiScreen>().size());
@@ -53,10 +59,13 @@ void Canvas::Refresh() {
   rt->SetAnchorMax({0.0f, 0.0f});
   rt->SetPivot({0.5f, 0.5f});
   rt->SetSizeDelta(screen / factor);
+  // Only real changes are written, so a still canvas keeps its transforms' change stamps.
   Transform* t = transform();
-  t->SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
-  t->SetRotation(Quaternion::identity());
-  t->SetLocalScale({factor, factor, factor});
+  const Vector3 centre{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
+  if (!Exactly(t->position(), centre)) t->SetPosition(centre);
+  const Quaternion r = t->rotation();
+  if (r.x != 0.0f || r.y != 0.0f || r.z != 0.0f || r.w != 1.0f) t->SetRotation(Quaternion::identity());
+  if (!Exactly(t->localScale(), {factor, factor, factor})) t->SetLocalScale({factor, factor, factor});
   rt->Sync();
 }
 

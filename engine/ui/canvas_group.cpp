@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/math/mathf.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -45,6 +46,15 @@ float CanvasGroup::Alpha(const GameObject* object) {
     return true;
   });
   return alpha;
+}
+
+// A group coming or going changes which graphics block pointers.
+void CanvasGroup::OnEnable() {
+  if (EventSystem* events = gameObject()->engine().FindModule<EventSystem>()) events->MarkTargetsStale();
+}
+
+void CanvasGroup::OnDisable() {
+  if (EventSystem* events = gameObject()->engine().FindModule<EventSystem>()) events->MarkTargetsStale();
 }
 
 }  // namespace engine

@@ -19,6 +19,9 @@ class CanvasGroup : public Component {
   static bool AllowsInteraction(const GameObject* object);
   static bool BlocksRaycasts(const GameObject* object);
   static float Alpha(const GameObject* object);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

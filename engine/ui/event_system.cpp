@@ -39,10 +39,12 @@ void EventSystem::RegisterCanvas(Canvas* canvas) {
     if (c.get() == canvas) return;
   }
   canvases_.emplace_back(canvas);
+  targetsStale_ = true;
 }
 
 void EventSystem::UnregisterCanvas(Canvas* canvas) {
   std::erase_if(canvases_, [canvas](const Ref<Canvas>& c) { return c.get() == nullptr || c.get() == canvas; });
+  targetsStale_ = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -50,6 +52,9 @@ void EventSystem::UnregisterCanvas(Canvas* canvas) {
 
 void EventSystem::BuildTargets() {
   targets_.clear();
+  visited_.clear();
+  groups_.clear();
+  roots_.clear();
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return c.get() == nullptr; });
   std::vector<Canvas*> roots;
   for (const Ref<Canvas>& ref : canvases_) {
@@ -61,11 +66,49 @@ void EventSystem::BuildTargets() {
   });
   for (Canvas* root : roots) {
     root->Refresh();
-    Walk(root->transform(), CanvasGroup::BlocksRaycasts(root->gameObject()));
+    roots_.push_back({Ref<Canvas>(root), root->sortingOrder});
+    Walk(root->transform(), CanvasGroup::BlocksRaycasts(root->gameObject()), 0);
   }
+  layoutVersion_ = RectTransform::LayoutVersion();
+  targetsStale_ = false;
+  ++targetBuilds_;
 }
 
-void EventSystem::Walk(Transform* node, bool blocks) {
+bool EventSystem::TargetsCurrent() {
+  if (targetsStale_) return false;
+  // The same roots in the same order, each placed over the screen as it is now.
+  std::vector<const Canvas*> roots;
+  for (const Ref<Canvas>& ref : canvases_) {
+    const Canvas* c = ref.get();
+    if (c != nullptr && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+  }
+  if (roots.size() != roots_.size()) return false;
+  for (const Root& r : roots_) {
+    Canvas* canvas = r.canvas.get();
+    if (canvas == nullptr || !canvas->isActiveAndEnabled() || canvas->sortingOrder != r.sortingOrder) return false;
+    if (std::find(roots.begin(), roots.end(), canvas) == roots.end()) return false;
+    canvas->Refresh();
+  }
+  if (layoutVersion_ != RectTransform::LayoutVersion()) return false;
+  for (const Visited& v : visited_) {
+    const Transform* node = v.node.get();
+    if (node == nullptr || node->changeStamp() != v.stamp || node->parent() != v.parent) return false;
+    if (node->children().size() != v.children) return false;
+    if (v.parent != nullptr && (v.index >= v.parent->children().size() || v.parent->children()[v.index] != node)) {
+      return false;
+    }
+  }
+  for (const Group& g : groups_) {
+    const CanvasGroup* group = g.group.get();
+    if (group == nullptr || group->blocksRaycasts != g.blocksRaycasts ||
+        group->ignoreParentGroups != g.ignoreParentGroups) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void EventSystem::Walk(Transform* node, bool blocks, size_t index) {
   GameObject* object = node->gameObject();
   if (!object->activeInHierarchy()) return;
   Canvas* canvas = object->GetComponent<Canvas>();
@@ -76,18 +119,22 @@ void EventSystem::Walk(Transform* node, bool blocks) {
   bool ignoreParents = false;
   bool own = true;
   for (CanvasGroup* group : object->GetComponents<CanvasGroup>()) {
+    groups_.push_back({Ref<CanvasGroup>(group), group->blocksRaycasts, group->ignoreParentGroups});
     if (!group->isActiveAndEnabled()) continue;
     ignoreParents = ignoreParents || group->ignoreParentGroups;
     own = own && group->blocksRaycasts;
   }
   blocks = (ignoreParents || blocks) && own;
+  // Graphics that take no pointers now are kept too: Hit asks each again, so turning
+  // raycastTarget back on needs no new walk.
   if (blocks) {
     for (Graphic* graphic : object->GetComponents<Graphic>()) {
-      if (graphic->isActiveAndEnabled() && graphic->raycastTarget) targets_.push_back({Ref<Graphic>(graphic)});
+      if (graphic->isActiveAndEnabled()) targets_.push_back({Ref<Graphic>(graphic)});
     }
   }
+  visited_.push_back({Ref<Transform>(node), node->changeStamp(), node->parent(), index, node->children().size()});
   const std::vector<Transform*> children = node->children();
-  for (Transform* child : children) Walk(child, blocks);
+  for (size_t i = 0; i < children.size(); ++i) Walk(children[i], blocks, i);
 }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) {
@@ -122,7 +169,9 @@ void EventSystem::OnInput() {
   InputModule& input = engine_->Module<InputModule>();
   input.Latch();
   if (!enabled) return;
-  BuildTargets();
+  // The targets do not depend on the pointers: while the tree under the canvases stays
+  // as it was, the last walk's list stands and each pointer is only tested against it.
+  if (!TargetsCurrent()) BuildTargets();
   for (auto& [id, data] : pointers_) ReleaseHidden(data);
 
   std::vector<int> seen;

@@ -14,6 +14,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/vector2.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_event_data.h"
 
@@ -47,6 +48,12 @@ class EventSystem : public EngineModule {
   /// The pointer's state, or null when it is not tracked.
   const PointerEventData* GetPointer(int pointerId) const;
 
+  /// Graphics, groups or canvases came or went: the next pass looks for targets again.
+  void MarkTargetsStale() { targetsStale_ = true; }
+  /// Target walks so far: input passes and raycasts that found their targets again (the
+  /// rest reused the last ones).
+  int targetBuilds() const { return targetBuilds_; }
+
   GameObject* currentSelectedGameObject() const { return selected_.get(); }
   /// Sends deselect to the old object and select to the new one; refused (with a log
   /// line) from inside a select or deselect handler.
@@ -56,11 +63,31 @@ class EventSystem : public EngineModule {
   struct Target {
     Ref<Graphic> graphic;
   };
+  // What the last target walk depended on, besides what tells MarkTargetsStale.
+  struct Visited {
+    Ref<Transform> node;
+    uint64_t stamp = 0;  // its pose and everything above it
+    Transform* parent = nullptr;
+    size_t index = 0;  // among its parent's children
+    size_t children = 0;
+  };
+  struct Group {
+    Ref<CanvasGroup> group;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+  };
+  struct Root {
+    Ref<Canvas> canvas;
+    int sortingOrder = 0;
+  };
 
   void BuildTargets();
+  /// True when the targets of the last walk still stand: nothing came, went, moved,
+  /// re-parented, re-ordered or changed its layout since.
+  bool TargetsCurrent();
   /// The topmost target of the targets built for this pass.
   GameObject* Hit(Vector2 screenPoint) const;
-  void Walk(Transform* node, bool blocks);
+  void Walk(Transform* node, bool blocks, size_t index);
   void ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released, bool touch);
   void Press(PointerEventData& data, GameObject* over);
   void Release(PointerEventData& data, GameObject* over);
@@ -72,6 +99,13 @@ class EventSystem : public EngineModule {
   Engine* engine_;
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Target> targets_;  // in drawing order: the last is on top
+  std::vector<Visited> visited_;
+  std::vector<Group> groups_;
+  std::vector<Root> roots_;
+  uint64_t layoutVersion_ = 0;
+  bool targetsStale_ = true;
+  int targetBuilds_ = 0;
+
   std::map<int, PointerEventData> pointers_;
   Ref<GameObject> selected_;
   bool selecting_ = false;

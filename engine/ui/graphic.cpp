@@ -6,6 +6,7 @@
 #include "engine/math/mathf.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
@@ -33,5 +34,14 @@ Color Graphic::DrawnColor() const {
 }
 
 void Graphic::Awake() { static_cast<void>(rectTransform()); }
+
+// A graphic coming or going changes what pointers can hit.
+void Graphic::OnEnable() {
+  if (EventSystem* events = gameObject()->engine().FindModule<EventSystem>()) events->MarkTargetsStale();
+}
+
+void Graphic::OnDisable() {
+  if (EventSystem* events = gameObject()->engine().FindModule<EventSystem>()) events->MarkTargetsStale();
+}
 
 }  // namespace engine

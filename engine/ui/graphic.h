@@ -37,6 +37,8 @@ class Graphic : public Component {
   Color DrawnColor() const;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

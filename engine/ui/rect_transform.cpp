@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,21 @@ RectTransform* RectTransform::Of(GameObject* object) {
   return object->AddComponent<RectTransform>();
 }
 
+namespace {
+
+std::atomic<uint64_t> layoutVersion{0};
+
+}  // namespace
+
+uint64_t RectTransform::LayoutVersion() { return layoutVersion.load(std::memory_order_relaxed); }
+
+void RectTransform::SetLayout(Vector2& field, Vector2 value) {
+  Sync();
+  if (field.x != value.x || field.y != value.y) layoutVersion.fetch_add(1, std::memory_order_relaxed);
+  field = value;
+  Sync();
+}
+
 bool RectTransform::Finite(Vector2 v, const char* what) {
   if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
   Log::Warning(std::string("RectTransform: non-finite ") + what + " refused");
@@ -24,23 +40,17 @@ bool RectTransform::Finite(Vector2 v, const char* what) {
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {
   if (!Finite(anchor, "anchorMin")) return;
-  Sync();
-  anchorMin_ = anchor;
-  Sync();
+  SetLayout(anchorMin_, anchor);
 }
 
 void RectTransform::SetAnchorMax(Vector2 anchor) {
   if (!Finite(anchor, "anchorMax")) return;
-  Sync();
-  anchorMax_ = anchor;
-  Sync();
+  SetLayout(anchorMax_, anchor);
 }
 
 void RectTransform::SetPivot(Vector2 pivot) {
   if (!Finite(pivot, "pivot")) return;
-  Sync();
-  pivot_ = pivot;
-  Sync();
+  SetLayout(pivot_, pivot);
 }
 
 Vector2 RectTransform::anchoredPosition() {
@@ -50,16 +60,12 @@ Vector2 RectTransform::anchoredPosition() {
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
   if (!Finite(position, "anchoredPosition")) return;
-  Sync();
-  anchoredPosition_ = position;
-  Sync();
+  SetLayout(anchoredPosition_, position);
 }
 
 void RectTransform::SetSizeDelta(Vector2 size) {
   if (!Finite(size, "sizeDelta")) return;
-  Sync();
-  sizeDelta_ = size;
-  Sync();
+  SetLayout(sizeDelta_, size);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

@@ -4,6 +4,7 @@
 // world space under a screen canvas is screen pixels.
 
 #include <array>
+#include <cstdint>
 
 #include "engine/core/component.h"
 #include "engine/math/rect.h"
@@ -47,11 +48,17 @@ class RectTransform : public Component {
   /// are current.
   void SyncUpward();
 
+  /// Counts layout changes (anchors, pivot, anchored position, size) of every rect
+  /// transform: a cache of the layout is current while this stays the same.
+  static uint64_t LayoutVersion();
+
  private:
   Rect ParentRect() const;
   Vector2 AnchorReference() const;
   /// Any non-finite component is refused with a log line.
   static bool Finite(Vector2 v, const char* what);
+  /// Stores `value` into `field` (synced before and after); counts a real change.
+  void SetLayout(Vector2& field, Vector2 value);
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -1,0 +1,102 @@
+// Pointers are tested against the targets of the last walk over the canvases until
+// something under them changes.
+
+#include <functional>
+
+#include "engine/ui/canvas_group.h"
+#include "ui_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+GameObject* Over() {
+  const PointerEventData* mouse = EventSystem::current().GetPointer(-1);
+  return mouse != nullptr ? mouse->pointerEnter.get() : nullptr;
+}
+
+TEST_F(UiTest, AnUnchangedTreeIsNotWalkedAgain) {
+  GameObject* panel = Panel("Panel", nullptr, {0, 0}, {100, 100});
+  input->MoveMouse(Screen({0, 0}));
+  h.Step(2);
+  ASSERT_EQ(Over(), panel);
+  const int builds = EventSystem::current().targetBuilds();
+  h.Step(10);
+  EXPECT_EQ(Over(), panel);
+  input->MoveMouse(Screen({300, 0}));  // the mouse moving needs no walk either
+  h.Step();
+  EXPECT_EQ(Over(), nullptr);
+  input->MoveMouse(Screen({0, 0}));
+  h.Step();
+  EXPECT_EQ(Over(), panel);
+  EXPECT_EQ(EventSystem::current().targetBuilds(), builds);
+  RectTransform::Of(panel)->SetAnchoredPosition({300, 0});
+  h.Step();
+  EXPECT_GT(EventSystem::current().targetBuilds(), builds);
+  EXPECT_EQ(Over(), nullptr);
+}
+
+// Two overlapping panels under a still mouse ("top" drawn over "bottom"), a second
+// canvas beside, then one change.
+struct Rig {
+  GameObject* parent;
+  GameObject* bottom;
+  GameObject* top;
+  GameObject* spare;  // under the mouse too, on a canvas below
+  Canvas* other;
+  GameObject* loose;  // on no canvas
+};
+
+TEST_F(UiTest, StillMouseFollowsChangesUnderIt) {
+  struct Case {
+    const char* what;
+    std::function<GameObject*(Rig&)> change;  // returns what the mouse is over after
+  };
+  const Case cases[] = {
+      {"top hidden", [](Rig& r) { r.top->SetActive(false); return r.bottom; }},
+      {"top's image off", [](Rig& r) { r.top->GetComponent<Image>()->SetEnabled(false); return r.bottom; }},
+      {"top destroyed", [](Rig& r) { Destroy(r.top); return r.bottom; }},
+      {"top takes no pointers", [](Rig& r) { r.top->GetComponent<Image>()->raycastTarget = false; return r.bottom; }},
+      {"top's group lets through", [](Rig& r) { r.top->AddComponent<CanvasGroup>()->blocksRaycasts = false; return r.bottom; }},
+      {"top sent back", [](Rig& r) { r.top->transform()->SetAsFirstSibling(); return r.bottom; }},
+      {"top moved away", [](Rig& r) { RectTransform::Of(r.top)->SetAnchoredPosition({300, 0}); return r.bottom; }},
+      {"parent moved", [](Rig& r) { r.parent->transform()->SetLocalPosition({400, 0, 0}); return r.spare; }},
+      // Both panels sit on the parent's left edge: a wider parent carries them off the mouse.
+      {"parent widened", [](Rig& r) { RectTransform::Of(r.parent)->SetSizeDelta({1000, 200}); return r.spare; }},
+      {"panel brought in", [](Rig& r) { r.loose->transform()->SetParent(r.top->transform(), false); return r.loose; }},
+      {"new panel on top", [this](Rig& r) { return Panel("New", r.parent->transform(), {-200, 0}, {50, 50}); }},
+      {"other canvas raised", [](Rig& r) { r.other->sortingOrder = 5; return r.spare; }},
+  };
+  for (const Case& c : cases) {
+    for (Transform* child : canvasObject->transform()->children()) child->gameObject()->SetActive(false);
+    Rig r{};
+    r.parent = Panel("Parent", nullptr, {0, 0}, {600, 200});
+    r.parent->GetComponent<Image>()->raycastTarget = false;
+    r.bottom = Panel("Bottom", r.parent->transform(), {0, 0}, {100, 100});
+    r.top = Panel("Top", r.parent->transform(), {0, 0}, {100, 100});
+    for (GameObject* panel : {r.bottom, r.top}) {
+      RectTransform* rt = RectTransform::Of(panel);
+      rt->SetAnchorMin({0, 0.5f});
+      rt->SetAnchorMax({0, 0.5f});
+      rt->SetAnchoredPosition({100, 0});  // 100 in from the parent's left edge
+    }
+    GameObject* otherObject = GameObject::Create("Other");
+    r.other = otherObject->AddComponent<Canvas>();
+    r.other->sortingOrder = -1;
+    r.spare = Panel("Spare", otherObject->transform(), {-200, 0}, {50, 50});
+    r.loose = GameObject::Create("Loose");
+    r.loose->AddComponent<Image>();
+    RectTransform::Of(r.loose)->SetSizeDelta({50, 50});
+    input->MoveMouse(Screen({-200, 0}));
+    h.Step(3);
+    ASSERT_EQ(Over(), r.top) << c.what;
+    GameObject* expected = c.change(r);
+    h.Step(2);
+    EXPECT_EQ(Over(), expected) << c.what;
+    Destroy(otherObject);
+    Destroy(r.loose);
+    h.Step();
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
