@@ -61,6 +61,7 @@ struct StuntRig {
 
 TEST(Stunts, AShortDriftShowsItsMetresPaysOnceAndRefillsTheBoost) {
   StuntRig rig;
+  rig.motor->boost = 0.0f;
   rig.vp->groundedWheels = 4;
   rig.vp->localVelocity = Vector3(8, 0, 6);
   rig.vp->velMag = 10.0f;
@@ -94,6 +95,7 @@ TEST(Stunts, RollsCountByTheirThresholdAndPayOnTouchdown) {
   for (const Case& c : {Case{1.0, "Roll", 1}, Case{2.0, "Roll x2", 2}}) {
     SCOPED_TRACE(c.text);
     StuntRig rig;
+    rig.tuning->jumpScoreRate = 0.0f;  // the air time pays nothing here
     rig.vp->groundedWheels = 0;
     const float w = 2.0f * engine::Mathf::PI * 1.01f;  // a little over a turn a second
     rig.vp->localAngularVel = Vector3(0, 0, w);
