@@ -203,8 +203,8 @@ void VehicleParent::ReplaceTrafficCar() {
     engine::Log::Warning("VehicleParent: no traffic cars to replace " + gameObject()->name);
     return;
   }
-  const FollowAI* driver = GetComponent<FollowAI>();
-  VehicleWaypoint* point = driver != nullptr ? driver->target.get() : nullptr;
+  const FollowAI* myDriver = GetComponent<FollowAI>();
+  VehicleWaypoint* point = myDriver != nullptr ? myDriver->target.get() : nullptr;
   if (point == nullptr) {
     engine::Log::Warning("VehicleParent: " + gameObject()->name + " has no waypoint; no replacement");
     return;

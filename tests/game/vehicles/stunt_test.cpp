@@ -56,6 +56,11 @@ struct StuntRig {
     sd->engine = motor;
     h.Step(1, kStep);
   }
+  /// Air time neither pays nor refills.
+  void NoJumps() {
+    tuning->jumpScoreRate = 0.0f;
+    tuning->jumpBoostAdd = 0.0f;
+  }
   void Run(double seconds) { h.StepSeconds(seconds, kStep); }
 };
 
@@ -95,7 +100,7 @@ TEST(Stunts, RollsCountByTheirThresholdAndPayOnTouchdown) {
   for (const Case& c : {Case{1.0, "Roll", 1}, Case{2.0, "Roll x2", 2}}) {
     SCOPED_TRACE(c.text);
     StuntRig rig;
-    rig.tuning->jumpScoreRate = 0.0f;  // the air time pays nothing here
+    rig.NoJumps();
     rig.vp->groundedWheels = 0;
     const float w = 2.0f * engine::Mathf::PI * 1.01f;  // a little over a turn a second
     rig.vp->localAngularVel = Vector3(0, 0, w);
@@ -115,6 +120,7 @@ TEST(Stunts, RollsCountByTheirThresholdAndPayOnTouchdown) {
 
 TEST(Stunts, AThresholdOfZeroCountsNoFlip) {
   StuntRig rig;
+  rig.NoJumps();
   rig.vp->groundedWheels = 0;
   rig.vp->localAngularVel = Vector3(0, 0, -10.0f);
   rig.Run(1.0);

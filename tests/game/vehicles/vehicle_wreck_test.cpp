@@ -28,10 +28,15 @@ struct WreckRig : VehicleRig {
   /// `withHub` false: no hub and no player, as on a match map.
   explicit WreckRig(bool withHub = true) {
     auto* fx = Manager<FxManager>("FxManager");
-    engine::GameObject* smoke = engine::GameObject::Create("SmokeFire");
+    h.engine().RegisterTemplate("SmokeFire", [] {
+      engine::GameObject* smoke = engine::GameObject::Create("SmokeFire");
+      smoke->AddComponent<engine::ParticleSystem>();
+      engine::GameObject::Create("Flames", smoke->transform())->SetActive(false);
+      return smoke;
+    });
+    engine::GameObject* smoke = engine::Instantiate("SmokeFire");
     smoke->SetActive(false);
-    smokeFire = smoke->AddComponent<engine::ParticleSystem>();
-    engine::GameObject::Create("Flames", smoke->transform())->SetActive(false);
+    smokeFire = smoke->GetComponent<engine::ParticleSystem>();
     fx->smokeFirePs = smokeFire;
     if (!withHub) return;
     hub = Manager<GameManager>("GameManager");
@@ -44,12 +49,12 @@ struct WreckRig : VehicleRig {
   static int Smokes(const VehicleParent& car) {
     int n = 0;
     for (const auto* ps : car.gameObject()->GetComponentsInChildren<engine::ParticleSystem>(true)) {
-      n += ps->gameObject()->name == "SmokeFire(Clone)" ? 1 : 0;
+      n += ps->gameObject()->name.starts_with("SmokeFire") ? 1 : 0;
     }
     return n;
   }
   /// Scene roots called `name`.
-  int Roots(const std::string& name) const {
+  int Roots(const std::string& name) {
     int n = 0;
     for (const engine::GameObject* g : h.engine().activeScene()->GetRootGameObjects()) n += g->name == name ? 1 : 0;
     return n;
@@ -70,6 +75,8 @@ TEST(VehicleWreck, SmokeBelowAHundredFlamesAtZeroAndTheExplosionTwoToSevenSecond
     SCOPED_TRACE(c.damage);
     WreckRig rig(false);
     VehicleParent* car = rig.Spawn(vehicle_templates::kSedan, {0, 0.75f, 0}, 0.0f, 0.1);
+    std::vector<engine::GameObject*> wheelObjects;
+    for (const auto& w : car->wheels) wheelObjects.push_back(w->gameObject());
     car->TakeDamage(c.damage);
     car->TakeDamage(c.damage == 901 ? 1 : 0);  // a second small hit adds no second smoke
     rig.Steps(1);
@@ -82,7 +89,7 @@ TEST(VehicleWreck, SmokeBelowAHundredFlamesAtZeroAndTheExplosionTwoToSevenSecond
     EXPECT_FALSE(car->Exploded());
     rig.Run(5.1);
     ASSERT_TRUE(car->Exploded());
-    for (const auto& w : car->wheels) EXPECT_FALSE(w->gameObject()->activeSelf());
+    for (const engine::GameObject* w : wheelObjects) EXPECT_FALSE(w->activeSelf());
     EXPECT_FALSE(car->enabled());
   }
 }
@@ -188,12 +195,16 @@ TEST(VehicleWreck, ReplacementsByKind) {
     const engine::GameObject* fresh = engine::GameObject::Find(bike);
     if (c.replacements == 0 || fresh == nullptr) continue;
     const Vector3 at = fresh->transform()->position();
-    if (c.taxi) EXPECT_LT((at - Vector3(-50, 1, 50)).magnitude(), 1.0f);
+    if (c.taxi) {
+      EXPECT_LT((at - Vector3(-50, 1, 50)).magnitude(), 1.0f);
+    }
     if (c.delivery) {
       EXPECT_LT((at - Vector3(50, 1, -50)).magnitude(), 1.0f);
       EXPECT_TRUE(fresh->GetComponent<VehicleParent>()->carToDeliver);
     }
-    if (c.traffic) EXPECT_LT((at - last->transform()->position()).magnitude(), 1.0f);
+    if (c.traffic) {
+      EXPECT_LT((at - last->transform()->position()).magnitude(), 1.0f);
+    }
   }
 }
 
