@@ -80,6 +80,7 @@ std::string GarageEntry(const GameManager& hub, int index) {
 
 void VehicleParent::TakeDamage(int32_t damage) {
   if (exploded_ || wheels.size() > static_cast<size_t>(kHeavyWheels) || carHealth <= 0) return;
+  engine::Log::Info("VehicleParent: " + gameObject()->name + " takes " + std::to_string(damage));
   // Saturate: a huge hit on a small health must not wrap around.
   const int64_t left = static_cast<int64_t>(carHealth) - static_cast<int64_t>(damage);
   carHealth = static_cast<int32_t>(Mathf::Clamp(static_cast<float>(left), -1.0e9f, 1.0e9f));

@@ -15,7 +15,7 @@ TEST(Balance, OneWheelIgnoresPitchAndFastTwoWheelersTakeOnlyNoseUp) {
   };
   for (const Case& c : {Case{1, 1.0f, 0.0f, 0.0f}, Case{1, -1.0f, 0.0f, 0.0f}, Case{2, 1.0f, 10.0f, 0.0f},
                         Case{2, -0.7f, 10.0f, -0.7f}, Case{2, 0.6f, 2.0f, 0.6f}}) {
-    SCOPED_TRACE(testing::Message() << c.wheels << " wheels, pitch " << c.pitch << " at " << c.speed);
+    SCOPED_TRACE(::testing::Message() << c.wheels << " wheels, pitch " << c.pitch << " at " << c.speed);
     VehicleRig rig;
     // A root without a body keeps the summary the test writes.
     engine::GameObject* bike = engine::GameObject::Create("Bike");

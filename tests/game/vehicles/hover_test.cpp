@@ -20,7 +20,7 @@ TEST(Hover, APointLiftsOnlyWithGroundWithinItsHeight) {
   };
   for (const Case& c : {Case{50.0f, 2.0f, false, 1.0f, false}, Case{1.0f, 2.0f, true, 0.5f, true},
                         Case{1.0f, 0.0f, false, 1.0f, false}}) {
-    SCOPED_TRACE(testing::Message() << c.height << " m up, hover " << c.hoverDistance);
+    SCOPED_TRACE(::testing::Message() << c.height << " m up, hover " << c.hoverDistance);
     VehicleRig rig;
     engine::GameObject* car = engine::GameObject::Create("Hover");
     car->transform()->SetPosition({0, c.height, 0});
