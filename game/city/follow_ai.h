@@ -9,10 +9,14 @@
 
 namespace game {
 
+class VehicleWaypoint;
+
 class FollowAI : public engine::Component {
  public:
   /// The police officer model's neck; none in a traffic car.
   engine::Ref<engine::Transform> popoNeck;
+  /// The waypoint the car drives to.
+  engine::Ref<VehicleWaypoint> target;
 
   /// A shot at the officer driving a police car.
   void TakeDamagePolice(int32_t damage);

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "game/city/mission.h"
 
 namespace game {
@@ -24,6 +25,8 @@ class MissionControl : public engine::Component {
   std::vector<std::string> missionGoals;
   /// Hostile members of the story gang still alive.
   int32_t aliveGangstas = 0;
+  /// Where a new delivery car is left after the last one exploded.
+  engine::Ref<engine::Transform> kirilCarLocation;
 
   void Awake() override;
   void OnDestroy() override;

@@ -182,6 +182,28 @@ void RegisterTemplates() {
     ps->shapeRadius = 0.2f;
     return object;
   });
+  // A damaged car's smoke; its first child is the flames it bursts into at 0 health.
+  engine.RegisterTemplate("SmokeFirePs", [] {
+    auto loop = [](engine::GameObject* object, engine::Color color, float size, float rate) {
+      auto* ps = object->AddComponent<engine::ParticleSystem>();
+      ps->playOnAwake = true;
+      ps->startLifetime = 2.0f;
+      ps->startSpeed = 2.0f;
+      ps->startSize = size;
+      ps->startColor = color;
+      ps->simulationSpace = engine::ParticleSystemSimulationSpace::World;
+      ps->emissionRate = rate;
+      ps->shapeAngle = 15.0f;
+      ps->shapeRadius = 0.3f;
+      return ps;
+    };
+    engine::GameObject* object = engine::GameObject::Create("SmokeFirePs");
+    loop(object, engine::Color(0.3f, 0.3f, 0.3f, 0.7f), 1.2f, 20.0f);
+    engine::GameObject* flames = engine::GameObject::Create("Flames", object->transform());
+    loop(flames, engine::Color(1.0f, 0.45f, 0.05f), 0.9f, 40.0f)->startLifetime = 0.6f;
+    flames->SetActive(false);
+    return object;
+  });
   // The pooled sound objects: a spatial source that plays its clip when activated.
   for (const char* name : {"FireworkExplosionSound", "FireworkShotSound"}) {
     engine.RegisterTemplate(name, [name] {
@@ -257,7 +279,11 @@ void BuildCityFx() {
   fx->musicPs = Burst(*particles, "MusicPs", engine::Color(0.3f, 0.6f, 1.0f), 2.0f, 1.0f, 6);
   fx->treePs = Burst(*particles, "TreePs", engine::Color(0.2f, 0.6f, 0.2f), 1.5f, 4.0f, 30);
   fx->dustPs = Burst(*particles, "DustPs", engine::Color(0.7f, 0.65f, 0.55f), 1.0f, 2.0f, 20);
-  fx->smokeFirePs = Burst(*particles, "SmokeFirePs", engine::Color(0.3f, 0.3f, 0.3f), 3.0f, 2.0f, 30);
+  // The original stays off: damaged cars take copies.
+  if (engine::GameObject* smokeFire = engine::Instantiate("SmokeFirePs", particles->transform())) {
+    smokeFire->SetActive(false);
+    fx->smokeFirePs = smokeFire->GetComponent<engine::ParticleSystem>();
+  }
   fx->rainbowXplosion = Burst(*particles, "RainbowXplosion", engine::Color::magenta(), 1.5f, 8.0f, 60);
   fx->sparksPs = Burst(*particles, "SparksPs", engine::Color::yellow(), 0.4f, 9.0f, 20);
   fx->starPs = Burst(*particles, "StarPs", engine::Color::yellow(), 1.0f, 2.0f, 8);

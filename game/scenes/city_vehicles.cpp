@@ -26,6 +26,7 @@
 #include "game/vehicles/ground_surface_master.h"
 #include "game/vehicles/ground_wait.h"
 #include "game/vehicles/mobile_input.h"
+#include "game/vehicles/stunt_manager.h"
 #include "game/vehicles/time_master.h"
 
 namespace game {
@@ -144,6 +145,36 @@ void BuildDrivers() {
                                 scene_kit::PlainTexture("DriverShirtGreen", {0.2f, 0.55f, 0.25f})};
 }
 
+/// The stunt tuning: a flip about x, a roll about z and a spin about y.
+void BuildStunts() {
+  auto* stunts = engine::GameObject::Create("StuntManager")->AddComponent<StuntManager>();
+  stunts->driftScoreRate = 0.1f;
+  stunts->driftConnectDelay = 50.0f;
+  stunts->driftBoostAdd = 1.0f;
+  stunts->jumpScoreRate = 20.0f;
+  stunts->jumpBoostAdd = 1.0f;
+  auto stunt = [](const char* name, Vector3 axis, float rate) {
+    Stunt s;
+    s.name = name;
+    s.rotationAxis = axis;
+    s.scoreRate = rate;
+    s.angleThreshold = 300.0f;
+    s.boostAdd = 0.05f;
+    return s;
+  };
+  stunts->stunts = {stunt("Flip", Vector3(1, 0, 0), 0.2f), stunt("Roll", Vector3(0, 0, 1), 0.15f),
+                    stunt("Spin", Vector3(0, 1, 0), 0.1f)};
+}
+
+/// The hub's garage list (the taxi at 28, the delivery car at 56) and the traffic cars
+/// that replace an exploded one.
+void FillGarage(GameManager& hub) {
+  hub.garageCars.assign(57, templates::kSedan);
+  hub.garageCars[28] = templates::kSedan;
+  hub.garageCars[56] = templates::kSedan;
+  hub.aiCars = {templates::kSedan};
+}
+
 void ParkVehicles() {
   for (const Parking& p : kParked) {
     engine::GameObject* vehicle =
@@ -159,7 +190,9 @@ void ParkVehicles() {
 void BuildCityVehicles() {
   templates::Register(engine::Engine::Current());
   BuildSettings();
+  BuildStunts();
   if (GameManager* hub = BuildingHub()) {
+    FillGarage(*hub);
     if (TimeMaster* master = hub->vehicleTimeMaster.get(); master != nullptr && master->masterMixer) {
       master->masterMixer->ExposeParameter("MasterPitch", 1.0f);
     }

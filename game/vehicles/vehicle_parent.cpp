@@ -429,14 +429,6 @@ void VehicleParent::ResumeCulling() {
   InvokeRepeating("Culling", kCullingPeriod, kCullingPeriod);
 }
 
-void VehicleParent::Culling() {}
-
-void VehicleParent::TakeDamage(int32_t damage) {
-  // Health, wrecks and explosions come with vehicle damage.
-  engine::Log::Info("VehicleParent: " + gameObject()->name + " takes " + std::to_string(damage) +
-                    "; vehicle damage is not in this build yet");
-}
-
 void VehicleParent::ScheduleHonk(int minSeconds) {
   CancelInvoke("Honk");
   Invoke("Honk", static_cast<float>(engine::Random::Range(minSeconds, 20)));
@@ -646,7 +638,12 @@ const engine::MethodTable& VehicleParent::Methods() const {
                         {"WheelCheckLoop", &VehicleParent::WheelCheckLoop},
                         {"PauseCulling", &VehicleParent::PauseCulling},
                         {"ResumeCulling", &VehicleParent::ResumeCulling},
-                        {"ShootRocket", &VehicleParent::ShootRocket}});
+                        {"ShootRocket", &VehicleParent::ShootRocket},
+                        {"ExplodeCar", &VehicleParent::ExplodeCar},
+                        {"EnableMe", &VehicleParent::EnableMe},
+                        {"DisableMe", &VehicleParent::DisableMe},
+                        {"IncreaseRD", &VehicleParent::IncreaseRD},
+                        {"DecreaseRD", &VehicleParent::DecreaseRD}});
   return table;
 }
 

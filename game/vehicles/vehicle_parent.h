@@ -198,11 +198,24 @@ class VehicleParent : public engine::Component {
   void PauseCulling();
   /// Repeats "Culling" again; police cars have none.
   void ResumeCulling();
-  /// The distance and view-angle culling step. Switching vehicles off comes with
-  /// vehicle damage and culling; nothing is culled yet.
+  /// The distance and view-angle culling step: far or unseen vehicles are switched off.
   void Culling();
-  /// A shot or blast of `damage` on the body.
+  /// A shot or blast of `damage` on the body: smoke below 100, flames and a wanted
+  /// strike at 0 with the explosion 2-7 s later. Heavy and exploded vehicles ignore it.
   void TakeDamage(int32_t damage);
+  /// Blows the vehicle up (once), replaces taxi, police, traffic and delivery cars and
+  /// leaves a wreck that is destroyed after 50 s.
+  void ExplodeCar();
+  /// Switches the vehicle on again, back where its proxy drove.
+  void EnableMe();
+  /// Switches the vehicle off; a traffic car's proxy drives on.
+  void DisableMe();
+  /// 30 m more culling range for 3 s after switching on, suspension forces at the wheels.
+  void IncreaseRD();
+  /// Ends IncreaseRD.
+  void DecreaseRD();
+  /// The vehicle has exploded.
+  bool Exploded() const { return exploded_; }
   /// Fires the car-mounted rocket and hides the shoot button for `rateOfFire`.
   void ShootRocket();
   /// Scheduled by name: the shoot button returns.
@@ -253,11 +266,21 @@ class VehicleParent : public engine::Component {
   void SetupTrailer();
   void PickBodyVariant();
   void PlayCollisionClip();
+  /// Starts the smoke-and-fire effect on the first damage.
+  void StartSmoke();
+  /// Puts a new car where the exploded one belongs (taxi, police, traffic, delivery).
+  void ReplaceExploded();
+  void ReplaceTrafficCar();
+  /// Every wheel's suspension applies its force at the ground contact or at the wheel.
+  void SetForceAtGroundContact(bool atContact);
 
   /// Index of the group the stagger is at.
   int wheelLoopIndex_ = 0;
   engine::RoutineHandle wheelLoop_;
   bool firstFrameDone_ = false;
+  bool exploded_ = false;
+  /// IncreaseRD's extra range is in effect.
+  bool rangeRaised_ = false;
 };
 
 }  // namespace game

@@ -29,6 +29,8 @@
 #include "game/vehicles/vehicle_parent.h"
 #include "game/vehicles/wheel.h"
 #include "game/weapons/rocket.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "tests/game/weapons/city_view.h"
 
 namespace game::testing {
@@ -41,11 +43,22 @@ constexpr double kTick = 0.02;
 
 /// The city with its first chunks in and the parked cars down on the road.
 struct City : CityView {
-  City() { Wait(2.0); }
+  City() {
+    Wait(2.0);
+    KeepOn();
+  }
+
+  /// The cars here are driven by the tests, not the player: none is culled behind him.
+  static void KeepOn() {
+    for (engine::GameObject* root : engine::Engine::Current().activeScene()->GetRootGameObjects()) {
+      if (VehicleParent* vp = root->GetComponent<VehicleParent>()) vp->PauseCulling();
+    }
+  }
 
   /// A fresh vehicle on the road east of the spawn, facing +x, settled.
   VehicleParent* Spawn(const char* vehicle, Vector3 at = {60, 0.85f, -3}, float yaw = 90.0f) {
     engine::GameObject* object = engine::Instantiate(vehicle, at, engine::Quaternion::Euler(0, yaw, 0));
+    KeepOn();
     Wait(1.5);
     return object != nullptr ? object->GetComponent<VehicleParent>() : nullptr;
   }
@@ -148,6 +161,7 @@ TEST(CityVehicles, ACarHurtsThePlayerByItsSpeed) {
       officer->popoNeck = engine::GameObject::Create("Neck", object->transform())->transform();
       object->GetComponent<VehicleParent>()->popoCar = true;
     }
+    City::KeepOn();
     city.Wait(1.5);
     auto* car = object->GetComponent<VehicleParent>();
     AIManager::Instance()->hmm = c.invulnerable;

@@ -226,7 +226,7 @@ TEST_F(ShooterOnCity, EachKindOfHitHasItsEffectBlinkAndParticle) {
          door->tag = "CDoor";
          return door;
        },
-       "VehicleParent: Sedan takes 20; vehicle damage is not in this build yet", orange, true, false},
+       "VehicleParent: Sedan takes 20", orange, true, false},
       {"helicopter",
        [&](ShooterOnCity& t) {
          auto [heli, body] = nested(t, "Chopper", nullptr, "HeliBody");
