@@ -108,9 +108,8 @@ TEST_F(Police, LevelOneClearsTwentySecondsAfterTheCrimeWithTheDecoyJumping) {
   EXPECT_EQ(police->extraPolice, 8) << "the extras fall, but nobody replaces the officers";
   EXPECT_FALSE(police->IsInvoking("RandomisePopoTarget"));
   int officersLeft = 0;
-  for (engine::GameObject* p : engine::GameObject::FindGameObjectsWithTag("PPL")) {
-    const ManAI* m = p->GetComponent<ManAI>();
-    officersLeft += m != nullptr && m->IsPolice ? 1 : 0;
+  for (engine::GameObject* root : engine::Engine::Current().activeScene()->GetRootGameObjects()) {
+    for (const ManAI* m : root->GetComponentsInChildren<ManAI>(true)) officersLeft += m->IsPolice ? 1 : 0;
   }
   EXPECT_EQ(officersLeft, 0);
 }
