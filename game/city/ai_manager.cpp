@@ -49,6 +49,7 @@ void AIManager::Start() {
   InvokeRepeating("ManagePeopleCount", 2.0f, 2.0f);
   Invoke("PeopleZero", 0.5f);
   escapeTimer = totalEscapeTime;
+  InvokeRepeating("OptimizePolice", 5.0f, 0.3f);
   for (int32_t i = 0; i < gangCount; ++i) SpawnGang();
   const ProgressManager* progress = ProgressManager::Instance();
   if (progress != nullptr && progress->qualityLevel == 1) aiPeopleDist = 50;
@@ -257,15 +258,6 @@ void AIManager::ScalePeople(float scale) {
   }
 }
 
-void AIManager::SubtractPolice() {
-  engine::Log::Info("AIManager: an officer is down; the police count comes with the police response");
-}
-
-void AIManager::SpawnPoPos(int count, int kind) {
-  engine::Log::Info("AIManager: " + std::to_string(count) + " officer(s) of kind " + std::to_string(kind) +
-                    " would come; the police response is not in this build yet");
-}
-
 const engine::MethodTable& AIManager::Methods() const {
   static const engine::MethodTable table = engine::MethodTable::Of<AIManager>(
       "AIManager", {{"OptimizePeople", &AIManager::OptimizePeople},
@@ -277,7 +269,12 @@ const engine::MethodTable& AIManager::Methods() const {
                     {"MakePeople", &AIManager::MakePeople},
                     {"ActivateChibi", &AIManager::ActivateChibi},
                     {"MinimizeDist", &AIManager::MinimizeDist},
-                    {"ResetDist", &AIManager::ResetDist}});
+                    {"ResetDist", &AIManager::ResetDist},
+                    {"OptimizePolice", &AIManager::OptimizePolice},
+                    {"SpawnOneHeli", &AIManager::SpawnOneHeli},
+                    {"SpawnIdleHeli", &AIManager::SpawnIdleHeli},
+                    {"RandomisePopoTarget", &AIManager::RandomisePopoTarget},
+                    {"EnableEscapeCheck", &AIManager::EnableEscapeCheck}});
   return table;
 }
 

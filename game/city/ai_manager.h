@@ -150,10 +150,40 @@ class AIManager : public engine::Component {
   /// The size cheat: pooled and idle people take `scale`, with a matching voice.
   void ScalePeople(float scale);
 
-  /// A police officer died.
+  // The police response (ai_manager_police.cpp).
+  /// A police officer died (or was removed): one fewer, a shooter from the extras, and the
+  /// cars go idle once none is left.
   void SubtractPolice();
-  /// Spawns `count` officers of `kind` at a police spawn point.
-  void SpawnPoPos(int count, int kind);
+  /// `count` officers at spawn points of the player's district; `popoLevel` above 1 arms them.
+  void SpawnPoPos(int count, int popoLevel);
+  /// A random spawn point of the district nearest the player (ties to the later one); null
+  /// when the scene has none.
+  engine::Transform* GetPolicePoint();
+  /// `count` police cars, switched off until the limiter lets them in; the big ones stay on.
+  void SpawnPoliceCars(int count);
+  void SpawnPoliceCars_Big(int count);
+  /// `count` chasing helicopters behind and above the player.
+  void SpawnPoPoHeli(int count);
+  /// Scheduled by name: a destroyed helicopter comes back (not below wanted level 2).
+  void SpawnOneHeli();
+  void SpawnIdleHeli();
+  /// Every 0.3 s: officers and cars beyond the render distance creep towards the police
+  /// target unseen; within it at most `maxPopos` and `maxPopoCars` are switched on.
+  void OptimizePolice();
+  /// Every frame: the escape timer, the arrest check and the direction arrow.
+  void CalculateEscape();
+  /// Whether no pursuer is within `escapeDistance`; moves the chase to the decoy and back.
+  bool IsEscaping();
+  /// Scheduled by name while the player escapes: the decoy jumps up to 1 km per axis.
+  void RandomisePopoTarget();
+  /// The escape takes 5 s per star plus 5 s.
+  void UpdateEscapeTimer(int wantedLvl);
+  void EnableEscapeCheck();
+  /// Ends the wanted state; `vanished` for an escape, false after an arrest.
+  void WantedLevelZero(bool vanished);
+  /// The traffic cheat: every switched-on traffic car explodes once.
+  void ExplodeAIandPOPOCars();
+  void Update() override;
 
   const engine::MethodTable& Methods() const override;
 

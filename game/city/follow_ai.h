@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -15,11 +16,20 @@ class FollowAI : public engine::Component {
  public:
   /// The police officer model's neck; none in a traffic car.
   engine::Ref<engine::Transform> popoNeck;
-  /// The waypoint the car drives to.
-  engine::Ref<VehicleWaypoint> target;
+  /// What a police car heads for.
+  engine::Ref<engine::Transform> target;
+  /// The officer's voice in a police car.
+  engine::Ref<engine::AudioSource> PopoAud;
 
   /// A shot at the officer driving a police car.
   void TakeDamagePolice(int32_t damage);
+  /// Repeated by name: the officer's shouting.
+  void PopoScream();
+  /// Scheduled by name after a chase: a police car beyond 120 m of the player goes away,
+  /// a nearer one is looked at again 3 s later.
+  void CheckPoliceCarDistnce();
+
+  const engine::MethodTable& Methods() const override;
 };
 
 }  // namespace game

@@ -32,6 +32,10 @@ namespace {
 
 constexpr int32_t kStoryGang = 420;
 constexpr int32_t kZombie = 999;
+// A hunter farther than this runs faster; the height its destination is fixed at.
+constexpr float kFarChaseDistance = 50.0f;
+constexpr float kFarChaseSpeed = 12.0f;
+constexpr float kChaseHeight = 2.0f;
 // Gang ids below this are street-gang indices when a member dies.
 constexpr int32_t kStreetGangEnd = 420;
 constexpr float kToughHealth = 200.0f;
@@ -551,7 +555,27 @@ void ManAI::BecomePolice() {
 }
 
 void ManAI::SetPoliceTarget() {
-  engine::Log::Info("ManAI: " + gameObject()->name + " would head for the police target; hostile people are not in this build yet");
+  if (!IsPolice && !IsChasingPlayer) return;
+  const GameManager* hub = GameManager::Instance();
+  const PlayerController* character = hub != nullptr ? hub->player.get() : nullptr;
+  if (character == nullptr) return;
+  const float a = hub->DistanceFromPlayer(transform()->position());
+  // Zombies and the story gang go for the player himself, the rest may be drawn to the decoy.
+  const engine::Transform* target = (gangID == kZombie || gangID == kStoryGang) ? character->transform()
+                                                                                 : hub->policeTarget.get();
+  if (!IsFrozen) SetAgentSpeed(a > kFarChaseDistance ? kFarChaseSpeed : runSpeed);
+  engine::NavMeshAgent* a_ = Agent();
+  if (target != nullptr && a_ != nullptr && a_->isOnNavMesh()) {
+    const engine::Vector3 at = target->position();
+    a_->SetDestination(engine::Vector3(at.x, kChaseHeight, at.z));
+  }
+  // Attacking once close comes with hostile people.
+}
+
+void ManAI::DisableWalking() {
+  if (engine::Animator* animator = anim.get()) animator->SetTrigger("Idle");
+  if (engine::NavMeshAgent* a = Agent()) a->SetEnabled(false);
+  SetEnabled(false);
 }
 
 void ManAI::HitByCar(engine::Collider& part) {

@@ -111,6 +111,8 @@ class ManAI : public engine::Component {
   void BecomePolice();
   /// Every second while hostile: heads for the police target.
   void SetPoliceTarget();
+  /// The arrest: stands idle and stops, its brain switched off.
+  void DisableWalking();
 
   void RandomWalk();
   void SetRandomTarget();

@@ -9,6 +9,10 @@ namespace game {
 
 // The helicopter's health and crash come with the police chase.
 
+void PoliceHelicopter::UpdateTarget() {
+  engine::Log::Info("PoliceHelicopter: " + gameObject()->name + " would turn to the police target; its flight is not in this build yet");
+}
+
 void PoliceHelicopter::TakeDamage(int32_t damage) {
   engine::Log::Info("PoliceHelicopter: " + gameObject()->name + " takes " + std::to_string(damage) +
                     "; the police helicopter is not in this build yet");

@@ -417,27 +417,6 @@ float GameManager::DistanceFromPlayer(const engine::Vector3& pos) const {
 }
 
 namespace {
-// The military base's check point and its radius.
-const engine::Vector3 kBaseCheckPoint{77.9f, -6.0f, -2512.5f};
-constexpr float kBaseRadius = 70.0f;
-}  // namespace
-
-void GameManager::CheckMBaseEntry() {
-  engine::Log::Info("Checking");
-  if (DistanceFromPlayer(kBaseCheckPoint) < kBaseRadius) {
-    engine::Log::Info("Setting Max");
-    StartCoroutine("SetWantedLevel_Max");
-    CancelInvoke("CheckMBaseEntry");
-  }
-}
-
-engine::Routine GameManager::SetWantedLevel_Max() {
-  // The stars and the police they send come with the wanted level.
-  engine::Log::Info("GameManager: the maximum wanted level is not in this build yet");
-  co_return;
-}
-
-namespace {
 /// A thrown prop farther than this from the character stops being simulated.
 constexpr float kPropKeepDistance = 40.0f;
 constexpr float kPropRecheckDelay = 3.0f;
@@ -472,6 +451,8 @@ const engine::MethodTable& GameManager::Methods() const {
       "GameManager", {{"CheckMBaseEntry", &GameManager::CheckMBaseEntry},
                       {"StartSwitchCam", &GameManager::StartSwitchCam},
                       {"SetWantedLevel_Max", &GameManager::SetWantedLevel_Max},
+                      {"GotBusted", &GameManager::GotBusted},
+                      {"StartSleepScene", &GameManager::StartSleepScene},
                       {"TryStandUp", &GameManager::TryStandUp},
                       {"StandUp", &GameManager::StandUp},
                       {"SwitchToJack", &GameManager::SwitchToJack},

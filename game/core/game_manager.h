@@ -251,6 +251,18 @@ class GameManager : public engine::Component {
   void CheckMBaseEntry();
   /// Raises the wanted level to its maximum step by step.
   engine::Routine SetWantedLevel_Max();
+  /// Re-arms the escape timer and pauses the escape check for 10 s.
+  void CancelEscape();
+  /// One star less.
+  void WantedLevelDown();
+  /// The arrest: overlay or prop, the jail, the release in the small town and the fine.
+  engine::Routine GotBusted();
+  /// The character sleeps in the nearer bed's prop while the clock skips 6 hours.
+  engine::Routine StartSleepScene();
+  /// A rewarded revive after game over: up at the ragdoll with full health.
+  void Revive();
+  /// The fine an arrest takes from `money`: 3 %, truncated, never negative.
+  static int32_t BustedFine(int32_t money);
 
   /// The helicopter at hand or flown.
   engine::Ref<HeliController> heliToDrive;

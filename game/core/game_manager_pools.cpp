@@ -187,9 +187,4 @@ void GameManager::SpawnCash(const engine::Vector3& pos) {
   engine::Destroy(note, kCashLifetime);
 }
 
-void GameManager::WantedLevelUp(int32_t strikeCount) {
-  // The wanted level comes with the police response.
-  engine::Log::Info("GameManager: a crime of " + std::to_string(strikeCount) + " strikes; the wanted level is not in this build yet");
-}
-
 }  // namespace game

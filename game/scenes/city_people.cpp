@@ -149,6 +149,8 @@ struct PersonSpec {
   std::string name;
   bool zombie = false;
   bool shooter = false;
+  // An officer: armed kit and melee volume, its shirt in the uniform's colour.
+  engine::MaterialPtr uniform = nullptr;
 };
 
 GameObject* BuildPerson(const PeopleKit& kit, const PersonSpec& spec) {
@@ -161,7 +163,7 @@ GameObject* BuildPerson(const PeopleKit& kit, const PersonSpec& spec) {
   body->transform()->SetLocalScale({0.55f, 0.5f, 0.4f});
   auto* mesh = body->AddComponent<engine::SkinnedMeshRenderer>();
   mesh->sharedMesh = kit.capsule;
-  mesh->SetSharedMaterial(kit.shirt);
+  mesh->SetSharedMaterial(spec.uniform ? spec.uniform : kit.shirt);
 
   GameObject* rig = Part("Rig", root->transform(), Vector3::zero());
   Part("IKRoot", rig->transform(), Vector3::zero());
@@ -206,10 +208,14 @@ GameObject* BuildPerson(const PeopleKit& kit, const PersonSpec& spec) {
   hit->SetActive(false);
   brain->hitTrigger = hit;
 
-  if (spec.zombie) {
-    // Gang members stand at their point in zombie clothes until they are alerted.
-    brain->IsGangsta = true;
-    brain->IsIdle = true;
+  if (spec.zombie || spec.uniform) {
+    if (spec.zombie) {
+      // Gang members stand at their point in zombie clothes until they are alerted.
+      brain->IsGangsta = true;
+      brain->IsIdle = true;
+    } else {
+      brain->IsPolice = true;
+    }
     brain->Costumes.clear();
     suit->SetActive(false);
     brain->IsShooter = spec.shooter;
@@ -332,6 +338,18 @@ void RegisterPeopleTemplates(engine::Engine& engine) {
   });
   engine.RegisterTemplate(kTimothyTemplate, [kit] { return BuildCarPerson(*kit, kTimothyTemplate, {0.3f, 0.35f, 0.6f}); });
   engine.RegisterTemplate(kDavidTemplate, [kit] { return BuildCarPerson(*kit, kDavidTemplate, {0.6f, 0.3f, 0.3f}); });
+}
+
+void RegisterOfficerTemplate(engine::Engine& engine, const char* name, engine::Color uniform) {
+  auto kit = std::make_shared<const PeopleKit>();
+  const std::string paintName = std::string(name) + "Uniform";
+  engine::MaterialPtr paint = Paint(paintName.c_str(), uniform);
+  const std::string templateName = name;
+  engine.RegisterTemplate(templateName, [kit, paint, templateName] {
+    PersonSpec spec{templateName};
+    spec.uniform = paint;
+    return Wake(BuildPerson(*kit, spec));
+  });
 }
 
 void BuildCityPeople() {

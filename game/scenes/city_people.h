@@ -1,6 +1,8 @@
 #pragma once
 // The city's people: templates and the population manager's scene data.
 
+#include "engine/math/color.h"
+
 namespace engine {
 class Engine;
 }
@@ -18,5 +20,8 @@ inline constexpr int kNavTileSize = 64;
 
 /// Registers the pedestrian, gang member, driver and passenger templates.
 void RegisterPeopleTemplates(engine::Engine& engine);
+/// Registers an officer template `name`: a person in a `uniform`-coloured shirt with a
+/// pistol, its muzzle flash and the melee volume.
+void RegisterOfficerTemplate(engine::Engine& engine, const char* name, engine::Color uniform);
 
 }  // namespace game

@@ -20,6 +20,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityYard();
   BuildCityVehicles();
   BuildCityPeople();
+  BuildCityPolice();
 }
 
 GameManager* BuildingHub() {

@@ -33,5 +33,6 @@ void BuildCityStreaming();
 void BuildCityYard();
 void BuildCityVehicles();
 void BuildCityPeople();
+void BuildCityPolice();
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/platform/app_settings.h"
 #include "engine/platform/main_thread_dispatcher.h"
 #include "engine/storage/player_prefs.h"
+#include "game/core/game_manager.h"
 #include "game/save/bank.h"
 #include "game/save/inventory.h"
 #include "game/save/player_prefs_keys.h"
@@ -192,8 +193,15 @@ void AdManager::GrantInCity(int gift) {
         Drop(gift, "no multiplayer menu registered");
       }
       return;
+    case RewardGift::Revive:
+      if (GameManager* hub = GameManager::Instance()) {
+        hub->Revive();
+      } else {
+        Drop(gift, "no city here");
+      }
+      return;
     default:
-      // The car order and the revive are paid by the screen that asks for them.
+      // The car order is paid by the screen that asks for it.
       Drop(gift, "the screen that asked did not say how to grant it");
       return;
   }

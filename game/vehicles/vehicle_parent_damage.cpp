@@ -205,7 +205,8 @@ void VehicleParent::ReplaceTrafficCar() {
     return;
   }
   const FollowAI* myDriver = GetComponent<FollowAI>();
-  VehicleWaypoint* point = myDriver != nullptr ? myDriver->target.get() : nullptr;
+  engine::Transform* aim = myDriver != nullptr ? myDriver->target.get() : nullptr;
+  VehicleWaypoint* point = aim != nullptr ? aim->gameObject()->GetComponent<VehicleWaypoint>() : nullptr;
   if (point == nullptr) {
     engine::Log::Warning("VehicleParent: " + gameObject()->name + " has no waypoint; no replacement");
     return;
@@ -222,7 +223,8 @@ void VehicleParent::ReplaceTrafficCar() {
   }
   FollowAI* ai = copy->GetComponent<FollowAI>();
   if (ai == nullptr) ai = copy->AddComponent<FollowAI>();
-  ai->target = point->nextPoint ? point->nextPoint : engine::Ref<VehicleWaypoint>(point);
+  const VehicleWaypoint* next = point->nextPoint ? point->nextPoint.get() : point;
+  ai->target = next->transform();
 }
 
 // ---------------------------------------------------------------------------

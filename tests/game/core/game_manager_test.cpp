@@ -229,7 +229,7 @@ TEST_F(Hub, ASwitchEndingAtGoalNineStartsTheEscape) {
   EXPECT_EQ(UIManager::Instance()->missionText->text(), story->missionGoals[10]);
   EXPECT_FALSE(story->missions[0]->gameObject()->activeSelf());
   EXPECT_TRUE(h.Logged("YESSS "));
-  EXPECT_TRUE(h.Logged("GameManager: the maximum wanted level is not in this build yet"));
+  EXPECT_TRUE(h.Logged("MAX WANTED LVL"));
 }
 
 TEST_F(Hub, TheGuideArrowFloatsAheadAndRisesAsThePlayerLooksUp) {

@@ -24,6 +24,8 @@
 #include "game/city/jump_scare.h"
 #include "game/city/man_ai.h"
 #include "game/core/game_manager.h"
+#include "game/services/ad_manager.h"
+#include "game/services/reward_gift.h"
 #include "game/core/progress_manager.h"
 #include "game/fx/fx_manager.h"
 #include "game/player/player_ragdoll.h"
@@ -658,6 +660,24 @@ TEST_F(Character, TheWalkAnimationFollowsTheSumOfTheStickAxes) {
   EXPECT_GT(oneFrame, 0.1f) << "damped: not at once";
   Seconds(3.0);
   EXPECT_NEAR(player->animator()->GetFloat("walkSpeed"), 0.0f, 0.01f);
+}
+
+
+TEST_F(Character, ARewardedVideoAfterDeathRevivesTheCharacter) {
+  auto* ads = engine::GameObject::Create("GameSystems")->AddComponent<game::AdManager>();
+  Steps(1);
+  player->Die();
+  ASSERT_FALSE(player->IsAlive);
+  ASSERT_TRUE(Ragdolled());
+  EXPECT_TRUE(ui->GetComponent<engine::Animator>()->GetBool("GameOver"));
+  ads->ShowRewardedVideo(game::RewardGift::Revive);
+  ads->TestReward();
+  Steps(1);
+  EXPECT_TRUE(player->IsAlive);
+  EXPECT_EQ(player->health, 100);
+  EXPECT_FALSE(Ragdolled());
+  EXPECT_TRUE(player->gameObject()->activeSelf());
+  EXPECT_FALSE(ui->GetComponent<engine::Animator>()->GetBool("GameOver"));
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST(VehicleWreck, ABurningCarBlownUpByTheCheatExplodesOnceAndCancelsItsCalls) {
     lane.push_back(wp);
   }
   engine::GameObject* object = engine::Instantiate(vehicle_templates::kSedan, {0, 0.75f, 30}, engine::Quaternion::identity());
-  object->AddComponent<FollowAI>()->target = lane[0];
+  object->AddComponent<FollowAI>()->target = lane[0]->transform();
   rig.Steps(2);
   VehicleParent* car = object->GetComponent<VehicleParent>();
   ASSERT_TRUE(car->IsNPC);
@@ -144,7 +144,7 @@ TEST(VehicleWreck, ABurningCarBlownUpByTheCheatExplodesOnceAndCancelsItsCalls) {
   ASSERT_NE(fresh, nullptr);
   const FollowAI* ai = fresh->GetComponent<FollowAI>();
   ASSERT_NE(ai, nullptr);
-  EXPECT_EQ(ai->target.get(), lane[4]);
+  EXPECT_EQ(ai->target.get(), lane[4]->transform());
 }
 
 TEST(VehicleWreck, ReplacementsByKind) {
@@ -179,7 +179,7 @@ TEST(VehicleWreck, ReplacementsByKind) {
       for (int i = 0; i < c.lane; ++i) {
         auto* wp = engine::GameObject::Create("WP")->AddComponent<VehicleWaypoint>();
         wp->transform()->SetPosition({30.0f, 1.0f, 40.0f + 10.0f * static_cast<float>(i)});
-        if (last != nullptr) last->nextPoint = wp; else ai->target = wp;
+        if (last != nullptr) last->nextPoint = wp; else ai->target = wp->transform();
         last = wp;
       }
     }
