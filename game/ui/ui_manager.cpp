@@ -231,8 +231,12 @@ void UIManager::UpdateStuntCaption(float dt) {
 }
 
 void UIManager::FanCharacterButtons(float dt) {
+  // A button at rest is not written again, so the display's layout stays unchanged.
   auto moveToward = [dt](const engine::Ref<engine::Transform>& button, engine::Vector3 target) {
-    if (engine::Transform* t = button.get()) t->SetLocalPosition(engine::Vector3::Lerp(t->localPosition(), target, dt * 15.0f));
+    engine::Transform* t = button.get();
+    if (t == nullptr) return;
+    const engine::Vector3 next = engine::Vector3::Lerp(t->localPosition(), target, dt * 15.0f);
+    if (next != t->localPosition()) t->SetLocalPosition(next);
   };
   if (showingChars) {
     if (!otherChars.empty()) moveToward(otherChars[0], engine::Vector3(150, 0, 0));
