@@ -20,6 +20,12 @@ class FollowAI : public engine::Component {
   engine::Ref<engine::Transform> target;
   /// The officer's voice in a police car.
   engine::Ref<engine::AudioSource> PopoAud;
+  /// The siren; its presence makes the car a police car.
+  engine::Ref<engine::AudioSource> sirenAud;
+  /// The officer model of a car with an officer.
+  engine::Ref<engine::Transform> popoAnim;
+  /// The big police car.
+  bool IsPoliceCar = false;
 
   /// A shot at the officer driving a police car.
   void TakeDamagePolice(int32_t damage);

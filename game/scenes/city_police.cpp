@@ -65,14 +65,15 @@ engine::AudioSource* Source(GameObject& owner, const std::string& name, bool loo
 
 // A sedan turned police car: driver, siren and radio, roof lights, an officer at the wheel,
 // and its icon on the minimap.
-GameObject* BuildPoliceCar(const char* name, float scale) {
+GameObject* BuildPoliceCar(const char* name, float scale, bool big) {
   GameObject* car = engine::Instantiate(vehicle_templates::kSedan);
   if (car == nullptr) return nullptr;
   car->name = name;
   car->transform()->SetLocalScale(Vector3::one() * scale);
   if (auto* vp = car->GetComponent<VehicleParent>()) vp->popoCar = true;
   auto* driver = car->AddComponent<FollowAI>();
-  Source(*car, "Siren", true);
+  driver->sirenAud = Source(*car, "Siren", true);
+  driver->IsPoliceCar = big;
   driver->PopoAud = Source(*car, "Radio", true);
   auto* lights = car->AddComponent<SirenLights>();
   lights->red = Shape("RoofRed", car->transform(), {-0.35f, 1.6f, 0.0f}, {0.5f, 0.15f, 0.25f},
@@ -82,6 +83,8 @@ GameObject* BuildPoliceCar(const char* name, float scale) {
   GameObject* officer = Shape("Officer", car->transform(), {-0.4f, 1.1f, 0.1f}, {0.4f, 0.6f, 0.3f},
                               Paint("OfficerSeat", {0.1f, 0.15f, 0.45f}));
   driver->popoNeck = officer->transform();
+  // The big car's officer is part of the body; only the small car's can be shot out.
+  if (!big) driver->popoAnim = officer->transform();
   if (UIManager* ui = UIManager::Instance(); ui != nullptr && ui->miniMap) {
     engine::Image* icon = ui_kit::Panel(*ui->miniMap->gameObject(), std::string(name) + "Icon", {0.0f, 0.0f},
                                         {10.0f, 16.0f}, {0.2f, 0.4f, 1.0f, 1.0f});
@@ -119,8 +122,8 @@ void BuildCityPolice() {
   engine::Engine& engine = engine::Engine::Current();
   RegisterOfficerTemplate(engine, kPopo, {0.15f, 0.25f, 0.6f});
   RegisterOfficerTemplate(engine, kPopoHeavy, {0.12f, 0.12f, 0.14f});
-  engine.RegisterTemplate(kPopoCar, [] { return BuildPoliceCar(kPopoCar, 1.0f); });
-  engine.RegisterTemplate(kPoliceCarBig, [] { return BuildPoliceCar(kPoliceCarBig, 1.3f); });
+  engine.RegisterTemplate(kPopoCar, [] { return BuildPoliceCar(kPopoCar, 1.0f, false); });
+  engine.RegisterTemplate(kPoliceCarBig, [] { return BuildPoliceCar(kPoliceCarBig, 1.3f, true); });
   engine.RegisterTemplate(kPoliceHeli, [] { return BuildPoliceHeli(); });
 
   GameObject* holder = GameObject::Find("AIManager");

@@ -270,6 +270,8 @@ class VehicleParent : public engine::Component {
   void StartSmoke();
   /// Puts a new car where the exploded one belongs (taxi, police, traffic, delivery).
   void ReplaceExploded();
+  /// A wrecked police car: its officer and sounds go and the police send another.
+  void ReplacePoliceCar();
   void ReplaceTrafficCar();
   /// Every wheel's suspension applies its force at the ground contact or at the wheel.
   void SetForceAtGroundContact(bool atContact);

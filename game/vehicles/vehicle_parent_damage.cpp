@@ -1,6 +1,7 @@
 // VehicleParent: damage, smoke and fire, the explosion with the replacement car, and the
 // culling that switches vehicles off far from the player or behind him.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/audio_listener.h"
@@ -168,12 +169,7 @@ void VehicleParent::ReplaceExploded() {
   }
   if (IsNPC) {
     if (popoCar) {
-      if (AIManager* population = AIManager::Instance()) {
-        const FollowAI* me = GetComponent<FollowAI>();
-        std::erase_if(population->popoCars, [&](const engine::Ref<FollowAI>& f) { return f.get() == me; });
-      }
-      // The police's own spawner sends the next car.
-      engine::Log::Info("spawning popocar");
+      ReplacePoliceCar();
       return;
     }
     ReplaceTrafficCar();
@@ -196,6 +192,30 @@ void VehicleParent::ReplaceExploded() {
     return;
   }
   car->carToDeliver = true;
+}
+
+void VehicleParent::ReplacePoliceCar() {
+  FollowAI* me = GetComponent<FollowAI>();
+  AIManager* population = AIManager::Instance();
+  if (population != nullptr) {
+    std::erase_if(population->popoCars, [&](const engine::Ref<FollowAI>& f) { return f.get() == me; });
+  }
+  if (me != nullptr && me->popoAnim) {
+    engine::Transform* officer = me->popoAnim.get();
+    officer->gameObject()->SetActive(false);
+    // The model's holder goes with it, unless the model sits straight on the car.
+    if (engine::Transform* holder = officer->parent();
+        holder != nullptr && holder != transform() && holder->childCount() > 0) {
+      holder->GetChild(0)->gameObject()->SetActive(false);
+    }
+    if (engine::AudioSource* siren = me->sirenAud.get()) siren->SetEnabled(false);
+    if (engine::AudioSource* radio = me->PopoAud.get()) radio->SetEnabled(false);
+    if (population != nullptr) population->SpawnPoliceCars(1);
+    engine::Log::Info("spawning popocar");
+  } else if (me != nullptr && me->IsPoliceCar && population != nullptr) {
+    population->activePopoCars = std::max(0, population->activePopoCars - 1);
+    population->SpawnPoliceCars_Big(1);
+  }
 }
 
 void VehicleParent::ReplaceTrafficCar() {

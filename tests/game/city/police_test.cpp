@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
 #include "engine/core/core.h"
 #include "game/city/follow_ai.h"
 #include "game/city/man_ai.h"
+#include "game/vehicles/vehicle_parent.h"
 #include "game/fx/audio_manager.h"
 #include "game/save/bank.h"
 #include "tests/game/city/people_city.h"
@@ -187,6 +189,26 @@ TEST_F(Police, AKilledOfficerBringsTwoWhileExtrasLast) {
     city.Wait(kPeopleFrame);
     EXPECT_EQ(Officers(), expected);
   }
+}
+
+TEST_F(Police, AWreckedPoliceCarLosesItsOfficerAndSirenAndTheNextCarIsSent) {
+  engine::GameObject* car = engine::Instantiate(police->popoCar, {60, 0.75f, 60}, engine::Quaternion::identity());
+  ASSERT_NE(car, nullptr);
+  FollowAI* driver = car->GetComponent<FollowAI>();
+  ASSERT_TRUE(driver != nullptr && driver->popoAnim && driver->sirenAud);
+  police->popoCars.emplace_back(driver);
+  city.Wait(kPeopleFrame);  // its first frame makes it a computer-driven car
+  const size_t before = police->popoCars.size();
+  city.h.ClearLog();
+  car->GetComponent<VehicleParent>()->ExplodeCar();
+  EXPECT_FALSE(driver->popoAnim->gameObject()->activeSelf());
+  EXPECT_FALSE(driver->sirenAud->enabled());
+  EXPECT_FALSE(driver->PopoAud->enabled());
+  EXPECT_TRUE(std::none_of(police->popoCars.begin(), police->popoCars.end(),
+                           [&](const engine::Ref<FollowAI>& f) { return f.get() == driver; }));
+  // The wreck leaves the list and the police's spawner lists the car it sends.
+  EXPECT_EQ(police->popoCars.size(), before);
+  EXPECT_EQ(city.Lines("spawning popocar"), 1);
 }
 
 TEST_F(Police, TheTrafficCheatExplodesEachLiveCarOnce) {
