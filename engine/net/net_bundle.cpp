@@ -61,6 +61,13 @@ bool NetBundle::Split(std::span<const uint8_t> packet, std::vector<std::span<con
         return false;
       }
       const uint8_t b = packet[at++];
+      // A padded length (a last byte of zero) would frame again shorter, so a relay
+      // would not pass on the bytes it was given.
+      if (i > 0 && b == 0) {
+        messages.clear();
+        SetError(error, "bundle length padded");
+        return false;
+      }
       length |= static_cast<size_t>(b & 0x7f) << shift;
       shift += 7;
       more = (b & 0x80) != 0;

@@ -20,7 +20,7 @@ class NetBundle {
   /// True when `packet` starts with the Bundle op.
   static bool IsBundle(std::span<const uint8_t> packet);
   /// The messages of a bundle, in order, as views into `packet`. False (with `error`
-  /// set, `messages` cleared) when a length runs past the end, is zero or is over the
+  /// set, `messages` cleared) when a length runs past the end, is zero or padded, or is over the
   /// message cap.
   static bool Split(std::span<const uint8_t> packet, std::vector<std::span<const uint8_t>>& messages,
                     std::string* error = nullptr);

@@ -39,6 +39,7 @@ TEST(NetBundle, LyingLengthsAreRefusedWhole) {
       {op, 1, 69, 5, 1, 2},                    // runs past the end
       {op, 1, 69, 0x80},                       // length cut short
       {op, 0x80, 0x80, 0x80, 0x01},            // a length of four bytes
+      {op, 0x81, 0x00, 69, 1, 69},             // a padded length
       {op, static_cast<uint8_t>(0x80 | (overCap & 0x7f)), static_cast<uint8_t>(0x80 | ((overCap >> 7) & 0x7f)),
        static_cast<uint8_t>(overCap >> 14)},  // over the message cap
       {69},                                    // not a bundle
