@@ -234,8 +234,7 @@ void AIManager::SpawnIdleHeli() {
   if (heli == nullptr) return;
   heli->heliHeight = 30.0f;
   heli->xOffset = activeHelis.size() == 1 ? 20.0f : -20.0f;
-  heli->IsIdle = true;
-  heli->IsChasingPlayer = false;
+  heli->IsIdle = true;  // it keeps IsChasingPlayer: it flies its passes with the chasing formula
 }
 
 void AIManager::OptimizePolice() {

@@ -32,10 +32,6 @@ namespace {
 
 constexpr int32_t kStoryGang = 420;
 constexpr int32_t kZombie = 999;
-// A hunter farther than this runs faster; the height its destination is fixed at.
-constexpr float kFarChaseDistance = 50.0f;
-constexpr float kFarChaseSpeed = 12.0f;
-constexpr float kChaseHeight = 2.0f;
 // Gang ids below this are street-gang indices when a member dies.
 constexpr int32_t kStreetGangEnd = 420;
 constexpr float kToughHealth = 200.0f;
@@ -98,6 +94,7 @@ void ManAI::Start() {
   if (IsPolice) {
     IsChasingPlayer = true;
     InvokeRepeating("SetPoliceTarget", 0.0f, 1.0f);
+    if (PoliceTrigger* melee = popoTrigger.get()) melee->gameObject()->SetActive(true);
     UIManager* ui = UIManager::Instance();
     engine::GameObject* icon = ui != nullptr ? ui->policeLocater.get() : nullptr;
     engine::RectTransform* map = ui != nullptr ? ui->miniMap.get() : nullptr;
@@ -550,34 +547,6 @@ void ManAI::AlertGang() {
   population->AlertGang(own);
 }
 
-void ManAI::BecomePolice() {
-  engine::Log::Info("ManAI: " + gameObject()->name + " would turn hostile; hostile people are not in this build yet");
-}
-
-void ManAI::SetPoliceTarget() {
-  if (!IsPolice && !IsChasingPlayer) return;
-  const GameManager* hub = GameManager::Instance();
-  const PlayerController* character = hub != nullptr ? hub->player.get() : nullptr;
-  if (character == nullptr) return;
-  const float a = hub->DistanceFromPlayer(transform()->position());
-  // Zombies and the story gang go for the player himself, the rest may be drawn to the decoy.
-  const engine::Transform* target = (gangID == kZombie || gangID == kStoryGang) ? character->transform()
-                                                                                 : hub->policeTarget.get();
-  if (!IsFrozen) SetAgentSpeed(a > kFarChaseDistance ? kFarChaseSpeed : runSpeed);
-  engine::NavMeshAgent* a_ = Agent();
-  if (target != nullptr && a_ != nullptr && a_->isOnNavMesh()) {
-    const engine::Vector3 at = target->position();
-    a_->SetDestination(engine::Vector3(at.x, kChaseHeight, at.z));
-  }
-  // Attacking once close comes with hostile people.
-}
-
-void ManAI::DisableWalking() {
-  if (engine::Animator* animator = anim.get()) animator->SetTrigger("Idle");
-  if (engine::NavMeshAgent* a = Agent()) a->SetEnabled(false);
-  SetEnabled(false);
-}
-
 void ManAI::HitByCar(engine::Collider& part) {
   engine::Rigidbody* body = part.attachedRigidbody();
   const float carSpeed = body != nullptr ? body->velocity().magnitude() : 0.0f;
@@ -692,7 +661,20 @@ const engine::MethodTable& ManAI::Methods() const {
                 {"StartDancing", &ManAI::StartDancing},
                 {"UnFreeze", &ManAI::UnFreeze},
                 {"AlertGang", &ManAI::AlertGang},
-                {"BecomePolice", &ManAI::BecomePolice}});
+                {"BecomePolice", &ManAI::BecomePolice},
+                {"BecomePoliceNow", &ManAI::BecomePoliceNow},
+                {"ChasePlayer", &ManAI::ChasePlayer},
+                {"ShootCar", &ManAI::ShootCar},
+                {"StartHitting", &ManAI::StartHitting},
+                {"StopHitting", &ManAI::StopHitting},
+                {"Shoot", &ManAI::Shoot},
+                {"ThrowGrenade", &ManAI::ThrowGrenade},
+                {"ApplyDamage", &ManAI::ApplyDamage},
+                {"HitPlayer", &ManAI::HitPlayer},
+                {"DeMuzzle", &ManAI::DeMuzzle},
+                {"DeActivatePoliceDirectionIndicator", &ManAI::DeActivatePoliceDirectionIndicator},
+                {"DisableWalking", &ManAI::DisableWalking},
+                {"BecomeIdle", &ManAI::BecomeIdle}});
   return table;
 }
 

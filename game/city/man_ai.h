@@ -114,6 +114,32 @@ class ManAI : public engine::Component {
   /// The arrest: stands idle and stops, its brain switched off.
   void DisableWalking();
 
+  // The hunting side (man_ai_hunt.cpp).
+  /// Every frame while hostile: a standing attacker turns to the player; the minimap icon.
+  void Update() override;
+  /// 2.5 s after turning hostile: the hunt starts.
+  void BecomePoliceNow();
+  /// Runs after the target again (the standing pose ends).
+  void ChasePlayer();
+  /// Stands and attacks, turned to the player.
+  void ShootCar();
+  /// The agent's stopped state, on the navigation mesh only.
+  void StopAgent(bool stop);
+  /// The player is inside the melee volume, or has left it.
+  void StartHitting();
+  void StopHitting();
+  /// Animation events: a shot from the muzzle, a grenade, a blow landing, a punch sound.
+  void Shoot();
+  void ThrowGrenade();
+  void ApplyDamage(int soundId);
+  void HitPlayer();
+  /// Scheduled by name: the muzzle flash goes, the display's arrow leaves this shooter.
+  void DeMuzzle();
+  void DeActivatePoliceDirectionIndicator();
+  void BecomeIdle();
+  /// A police officer of the force, not a hostile gang member or civilian.
+  bool IsRealOfficer() const { return IsPolice && !IsGangsta && gangID == -1; }
+
   void RandomWalk();
   void SetRandomTarget();
   bool HasReached() const;

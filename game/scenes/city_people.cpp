@@ -92,7 +92,7 @@ struct PeopleKit {
                           "ShootR"}) {
       c->AddTrigger(t);
     }
-    c->AddInt("Dance").AddInt("Walk").AddBool("Hit_1").AddBool("Hit_2").AddBool("Shoot").AddFloat("fwd");
+    c->AddInt("Dance").AddInt("Walk").AddBool("Stand").AddBool("Hit_1").AddBool("Hit_2").AddBool("Shoot").AddFloat("fwd");
     engine::AnimatorLayer& layer = c->AddLayer("Base Layer");
     layer.AddState("Idle", std::make_shared<engine::AnimationClip>("Idle", 1.0f, true));
     layer.AddState("Walk", std::make_shared<engine::AnimationClip>("Walk", 1.0f, true));

@@ -8,6 +8,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/math/quaternion.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
 #include "engine/ui/text.h"
 #include "game/city/ai_manager.h"
 #include "game/city/follow_ai.h"
@@ -63,8 +68,22 @@ engine::AudioSource* Source(GameObject& owner, const std::string& name, bool loo
   return source;
 }
 
-// A sedan turned police car: driver, siren and radio, roof lights, an officer at the wheel,
-// and its icon on the minimap.
+// Layers that hide a police car's target: the city's houses, blocks and towers.
+constexpr int kViewBlockMask = (1 << 15) | (1 << 16) | (1 << 17);
+constexpr float kPoliceFollowDistance = 8.0f;
+constexpr const char* kOfficerRagdoll = "OfficerRagdoll";
+
+// A shot-out officer falling out of the car: a loose body that goes after a while.
+GameObject* BuildOfficerRagdoll() {
+  GameObject* body = Box(kOfficerRagdoll, nullptr, Vector3::zero(), {0.45f, 1.7f, 0.35f}, Paint("OfficerDown", {0.15f, 0.25f, 0.6f}));
+  auto* rb = body->AddComponent<engine::Rigidbody>();
+  rb->SetMass(70.0f);
+  engine::Destroy(body, 20.0f);
+  return body;
+}
+
+// A sedan turned police car: driver, siren and radio, roof lights, an officer at the wheel
+// (shootable through the "PDriver" volume, his neck turning to the camera).
 GameObject* BuildPoliceCar(const char* name, float scale, bool big) {
   GameObject* car = engine::Instantiate(vehicle_templates::kSedan);
   if (car == nullptr) return nullptr;
@@ -75,32 +94,104 @@ GameObject* BuildPoliceCar(const char* name, float scale, bool big) {
   driver->sirenAud = Source(*car, "Siren", true);
   driver->IsPoliceCar = big;
   driver->PopoAud = Source(*car, "Radio", true);
+  driver->viewBlockMask = kViewBlockMask;
+  driver->followDistance = kPoliceFollowDistance;
+  driver->pilotRagdoll = kOfficerRagdoll;
+  GameObject* lightBar = GameObject::Create("FlashyLights", car->transform());
   auto* lights = car->AddComponent<SirenLights>();
-  lights->red = Shape("RoofRed", car->transform(), {-0.35f, 1.6f, 0.0f}, {0.5f, 0.15f, 0.25f},
+  lights->red = Shape("RoofRed", lightBar->transform(), {-0.35f, 1.05f, 0.0f}, {0.5f, 0.15f, 0.25f},
                       Paint("SirenRed", {1.0f, 0.1f, 0.1f}));
-  lights->blue = Shape("RoofBlue", car->transform(), {0.35f, 1.6f, 0.0f}, {0.5f, 0.15f, 0.25f},
+  lights->blue = Shape("RoofBlue", lightBar->transform(), {0.35f, 1.05f, 0.0f}, {0.5f, 0.15f, 0.25f},
                        Paint("SirenBlue", {0.1f, 0.3f, 1.0f}));
-  GameObject* officer = Shape("Officer", car->transform(), {-0.4f, 1.1f, 0.1f}, {0.4f, 0.6f, 0.3f},
+  driver->flashyLights = lightBar;
+  GameObject* seat = GameObject::Create("Seat", car->transform());
+  seat->transform()->SetLocalPosition({-0.4f, 0.6f, 0.1f});
+  GameObject* officer = Shape("Officer", seat->transform(), Vector3::zero(), {0.4f, 0.5f, 0.3f},
                               Paint("OfficerSeat", {0.1f, 0.15f, 0.45f}));
-  driver->popoNeck = officer->transform();
+  GameObject* neck = GameObject::Create("Neck", officer->transform());
+  neck->transform()->SetLocalPosition({0.0f, 0.3f, 0.0f});
+  Shape("Cap", neck->transform(), {0.0f, 0.1f, 0.0f}, {0.3f, 0.12f, 0.3f}, Paint("OfficerCap", {0.05f, 0.05f, 0.2f}));
+  driver->popoNeck = neck->transform();
+  GameObject* hitBox = GameObject::Create("PDriver", seat->transform());
+  auto* volume = hitBox->AddComponent<engine::BoxCollider>();
+  volume->SetIsTrigger(true);
+  volume->SetSize({0.5f, 0.8f, 0.5f});
   // The big car's officer is part of the body; only the small car's can be shot out.
   if (!big) driver->popoAnim = officer->transform();
-  if (UIManager* ui = UIManager::Instance(); ui != nullptr && ui->miniMap) {
-    engine::Image* icon = ui_kit::Panel(*ui->miniMap->gameObject(), std::string(name) + "Icon", {0.0f, 0.0f},
-                                        {10.0f, 16.0f}, {0.2f, 0.4f, 1.0f, 1.0f});
-    car->AddComponent<PoliceLocatorUI>()->uiCar = icon->transform();
-  }
   return car;
 }
 
+// The police helicopter: the swaying body with the hull as its first child and the
+// rotors, the shootable "HeliBody" and "Pilot", the "Tv" part explosions reach, the
+// spotlight and the sniper with his laser.
 GameObject* BuildPoliceHeli() {
   GameObject* root = GameObject::Create(kPoliceHeli);
-  Box("Body", root->transform(), Vector3::zero(), {2.5f, 2.0f, 5.0f}, Paint("HeliBody", {0.15f, 0.2f, 0.5f}));
-  Shape("Tail", root->transform(), {0.0f, 0.3f, -4.0f}, {0.4f, 0.4f, 4.0f}, Paint("HeliTail", {0.15f, 0.2f, 0.5f}));
-  Shape("Rotor", root->transform(), {0.0f, 1.3f, 0.0f}, {9.0f, 0.1f, 0.4f}, Paint("HeliRotor", {0.1f, 0.1f, 0.1f}));
-  Shape("TailRotor", root->transform(), {0.3f, 0.6f, -6.0f}, {0.1f, 1.6f, 0.2f}, Paint("HeliRotor", {0.1f, 0.1f, 0.1f}));
-  Shape("Searchlight", root->transform(), {0.0f, -1.1f, 2.0f}, {0.5f, 0.3f, 0.5f}, Paint("HeliLight", {1.0f, 1.0f, 0.7f}));
-  root->AddComponent<PoliceHelicopter>();
+  auto* body = root->AddComponent<engine::Rigidbody>();
+  body->SetIsKinematic(true);
+  body->SetUseGravity(false);
+  const engine::MaterialPtr paint = Paint("HeliBody", {0.15f, 0.2f, 0.5f});
+  const engine::MaterialPtr rotorPaint = Paint("HeliRotor", {0.1f, 0.1f, 0.1f});
+  GameObject* sway = GameObject::Create("Sway", root->transform());
+  GameObject* hull = GameObject::Create("Hull", sway->transform());
+  Shape("Cabin", hull->transform(), Vector3::zero(), {2.5f, 2.0f, 5.0f}, paint);
+  Shape("Tail", hull->transform(), {0.0f, 0.3f, -4.0f}, {0.4f, 0.4f, 4.0f}, paint);
+  Shape("Skids", hull->transform(), {0.0f, -1.2f, 0.0f}, {2.2f, 0.15f, 3.5f}, rotorPaint);
+  GameObject* rotor = Shape("Rotor", sway->transform(), {0.0f, 1.3f, 0.0f}, {9.0f, 0.1f, 0.4f}, rotorPaint);
+  GameObject* tailRotor = Shape("TailRotor", sway->transform(), {0.3f, 0.6f, -6.0f}, {0.1f, 1.6f, 0.2f}, rotorPaint);
+  GameObject* hullBox = GameObject::Create("HeliBody", root->transform());
+  hullBox->AddComponent<engine::BoxCollider>()->SetSize({2.5f, 2.0f, 5.0f});
+  GameObject* tv = GameObject::Create("Tv", root->transform());
+  tv->tag = "Tv";
+  auto* tvBox = tv->AddComponent<engine::BoxCollider>();
+  tvBox->SetIsTrigger(true);
+  tvBox->SetSize({3.0f, 2.5f, 6.0f});
+  GameObject* cockpit = GameObject::Create("Cockpit", root->transform());
+  cockpit->transform()->SetLocalPosition({0.0f, 0.2f, 1.6f});
+  GameObject* pilot = Shape("Pilot", cockpit->transform(), Vector3::zero(), {0.5f, 0.7f, 0.4f},
+                            Paint("HeliPilot", {0.8f, 0.6f, 0.2f}));
+  auto* pilotBox = pilot->AddComponent<engine::BoxCollider>();
+  pilotBox->SetIsTrigger(true);
+  GameObject* lamp = Shape("Searchlight", root->transform(), {0.0f, -1.1f, 2.0f}, {0.5f, 0.3f, 0.5f},
+                           Paint("HeliLight", {1.0f, 1.0f, 0.7f}));
+  lamp->transform()->SetLocalEulerAngles({60.0f, 0.0f, 0.0f});
+  auto* spot = lamp->AddComponent<engine::Light>();
+  spot->type = engine::LightType::Spot;
+  spot->range = 80.0f;
+  GameObject* sniper = Shape("Sniper", root->transform(), {1.4f, -0.5f, 1.0f}, {0.3f, 0.3f, 0.9f},
+                             Paint("HeliSniper", {0.1f, 0.1f, 0.12f}));
+  GameObject* beam = GameObject::Create("Laser", sniper->transform());
+  beam->transform()->SetLocalPosition({0.0f, 0.0f, 0.5f});
+  auto* laser = beam->AddComponent<engine::LineRenderer>();
+  laser->startWidth = laser->endWidth = 0.08f;
+  laser->startColor = laser->endColor = engine::Color(1.0f, 0.05f, 0.05f, 1.0f);
+  laser->SetSharedMaterial(Paint("HeliLaser", {1.0f, 0.05f, 0.05f}));
+  laser->SetPositionCount(2);
+  laser->SetEnabled(false);
+
+  auto* heli = root->AddComponent<PoliceHelicopter>();
+  heli->heliRoot = sway->transform();
+  heli->wings = rotor->transform();
+  heli->tailWing = tailRotor->transform();
+  heli->pilot = pilot;
+  heli->pilotRagdoll = kOfficerRagdoll;
+  heli->spotLight = spot;
+  heli->SniperArm = sniper->transform();
+  heli->laser = laser;
+  heli->close = {25.0f, 8.0f};
+  heli->mid = {80.0f, 18.0f};
+  heli->sinSpeed = 0.02f;
+  heli->xDist = 2.0f;
+  heli->zDist = 6.0f;
+  if (UIManager* ui = UIManager::Instance(); ui != nullptr && ui->miniMap) {
+    engine::Transform* kept = ui->miniMap->transform()->Find("PoliceHeliIcon");
+    GameObject* icon = kept != nullptr ? kept->gameObject() : nullptr;
+    if (icon == nullptr) {
+      icon = ui_kit::Panel(*ui->miniMap->gameObject(), "PoliceHeliIcon", {0.0f, 0.0f}, {22.0f, 6.0f},
+                           {0.2f, 0.4f, 1.0f, 1.0f})->gameObject();
+      icon->SetActive(false);
+    }
+    heli->uiWings = icon;
+  }
   return root;
 }
 
@@ -125,6 +216,7 @@ void BuildCityPolice() {
   engine.RegisterTemplate(kPopoCar, [] { return BuildPoliceCar(kPopoCar, 1.0f, false); });
   engine.RegisterTemplate(kPoliceCarBig, [] { return BuildPoliceCar(kPoliceCarBig, 1.3f, true); });
   engine.RegisterTemplate(kPoliceHeli, [] { return BuildPoliceHeli(); });
+  engine.RegisterTemplate(kOfficerRagdoll, [] { return BuildOfficerRagdoll(); });
 
   GameObject* holder = GameObject::Find("AIManager");
   AIManager* police = holder != nullptr ? holder->GetComponent<AIManager>() : nullptr;
@@ -146,6 +238,10 @@ void BuildCityPolice() {
       for (int k = 0; k < 2; ++k) lists[i]->emplace_back(Point(area + "Spawn" + std::to_string(k), centre, kDistricts[i].spawns[k]));
     }
     police->popoCarIdleTarget = Point("PopoCarIdleTarget", nullptr, kIdleTarget);
+    // One helicopter patrols the city from the start.
+    if (GameObject* patrol = engine::Instantiate(kPoliceHeli, {0.0f, 50.0f, -700.0f}, engine::Quaternion::identity())) {
+      if (auto* heli = patrol->GetComponent<PoliceHelicopter>()) heli->IsIdle = true;
+    }
   }
 
   GameManager* hub = BuildingHub();

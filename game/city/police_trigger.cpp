@@ -1,0 +1,19 @@
+#include "game/city/police_trigger.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "game/city/man_ai.h"
+
+namespace game {
+
+void PoliceTrigger::Awake() { man = GetComponentInParent<ManAI>(true); }
+
+void PoliceTrigger::OnTriggerEnter(engine::Collider& other) {
+  if (ManAI* person = man.get(); person != nullptr && other.CompareTag("Player")) person->StartHitting();
+}
+
+void PoliceTrigger::OnTriggerExit(engine::Collider& other) {
+  if (ManAI* person = man.get(); person != nullptr && other.CompareTag("Player")) person->StopHitting();
+}
+
+}  // namespace game
