@@ -9,6 +9,8 @@ namespace game {
 void PoliceTrigger::Awake() { man = GetComponentInParent<ManAI>(true); }
 
 void PoliceTrigger::OnTriggerEnter(engine::Collider& other) {
+  // A volume that was never switched on has not looked for its person yet.
+  if (!man) man = GetComponentInParent<ManAI>(true);
   if (ManAI* person = man.get(); person != nullptr && other.CompareTag("Player")) person->StartHitting();
 }
 

@@ -76,6 +76,7 @@ constexpr const char* kOfficerRagdoll = "OfficerRagdoll";
 // A shot-out officer falling out of the car: a loose body that goes after a while.
 GameObject* BuildOfficerRagdoll() {
   GameObject* body = Box(kOfficerRagdoll, nullptr, Vector3::zero(), {0.45f, 1.7f, 0.35f}, Paint("OfficerDown", {0.15f, 0.25f, 0.6f}));
+  body->tag = "Ragdoll";
   auto* rb = body->AddComponent<engine::Rigidbody>();
   rb->SetMass(70.0f);
   engine::Destroy(body, 20.0f);
