@@ -115,7 +115,8 @@ void FollowAI::Drive(float dt) {
   targetIsWaypoint = aim->gameObject()->GetComponent<VehicleWaypoint>() != nullptr;
 
   const Vector3 at = me->position();
-  targetVisible = !engine::Physics::Linecast(at, aim->position(), viewBlockMask);
+  // With no layer that could hide it the target is always in view; the query is skipped.
+  targetVisible = viewBlockMask == 0 || !engine::Physics::Linecast(at, aim->position(), viewBlockMask);
   if (targetVisible || targetIsWaypoint) {
     const engine::Rigidbody* body = targetBody.get();
     targetPoint = aim->position() + (body != nullptr ? body->velocity() : Vector3::zero());

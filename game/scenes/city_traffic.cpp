@@ -68,8 +68,8 @@ constexpr float kLaneHeight = 0.1f;
 constexpr float kLaneRadius = 6.0f;
 
 // Lane indices that get a spawner (the car heads for the point after it).
-const std::vector<size_t> kSpawnsEastWest = {0, 1, 2, 5, 6, 9, 10, 13, 14};
-const std::vector<size_t> kSpawnsNorthSouth = {0, 1, 2, 6, 7};
+const std::vector<size_t> kSpawnsEastWest = {0, 2, 5, 9, 10, 13};
+const std::vector<size_t> kSpawnsNorthSouth = {0, 2, 6, 7};
 constexpr float kSpawnRise = 0.8f;
 
 // A traffic sedan: the city's sedan with a coloured roof and the low-detail proxy that

@@ -233,22 +233,26 @@ TEST_F(ShooterOnCity, EachKindOfHitHasItsEffectBlinkAndParticle) {
          heli->AddComponent<PoliceHelicopter>();
          return body;
        },
-       "PoliceHelicopter: Chopper takes 20; the police helicopter is not in this build yet", orange, true, false},
+       "", orange, true, false,
+       [](engine::GameObject& body) { return body.transform()->parent()->gameObject()->GetComponent<PoliceHelicopter>()->health == 280; }},
       {"pilot",
        [&](ShooterOnCity& t) {
          auto [heli, pilot] = nested(t, "Chopper2", "Cabin", "Pilot");
          heli->AddComponent<PoliceHelicopter>();
          return pilot;
        },
-       "PoliceHelicopter: the pilot of Chopper2 takes 20; the police helicopter is not in this build yet", red, true,
-       false},
+       "", red, true, false,
+       [](engine::GameObject& pilot) {
+         return pilot.transform()->parent()->parent()->gameObject()->GetComponent<PoliceHelicopter>()->health == 0;
+       }},
       {"police driver",
        [&](ShooterOnCity& t) {
          auto [car, driver] = nested(t, "Cruiser", "Seat", "PDriver");
          car->AddComponent<FollowAI>();
          return driver;
        },
-       "FollowAI: the officer of Cruiser takes 20; police cars are not in this build yet", red, true, false},
+       "", red, true, false,
+       [](engine::GameObject& seat) { return seat.transform()->parent()->parent()->gameObject()->GetComponent<FollowAI>()->health == 80; }},
       {"window",
        [](ShooterOnCity& t) {
          engine::GameObject* o = t.Ahead("Shatter", "Untagged", 3.0f);
