@@ -1,5 +1,5 @@
-// The city's traffic: looped waypoint lanes on the two roads through the spawn (slower
-// into the crossing and the turns), spawners with weighted sedan variants on them, the
+// The city's traffic: looped waypoint lanes on the two roads near the spawn (slower into
+// the crossing and the turns), spawners with weighted sedan variants on them, the
 // parked cars of a "30" spawner, a navigation-agent car on the suburbs' route with its
 // "CarNav" triggers, and a culled spare car. They stand in the city scene itself; the
 // roads come with the first chunk.
@@ -52,24 +52,25 @@ struct LanePoint {
   float x, z, speed;
 };
 
-// Along the east-west road (right-hand traffic: eastbound at z -3, westbound at z 3),
-// slow into the crossing at x 0 and round the turns at both ends.
+// Along the east-west road east of the spawn's crossing (right-hand traffic: eastbound at
+// z -3, westbound at z 3), slow into the docks' crossing and round the turns at both ends.
 const std::vector<LanePoint> kLaneEastWest = {
-    {-150, -3, 0.6f}, {-80, -3, 0.6f}, {-25, -3, 0.6f}, {-8, -3, 0.3f}, {20, -3, 0.3f},  {80, -3, 0.6f},
-    {140, -3, 0.6f},  {158, 0, 0.25f}, {140, 3, 0.25f}, {80, 3, 0.6f},  {25, 3, 0.6f},   {8, 3, 0.3f},
-    {-20, 3, 0.3f},   {-80, 3, 0.6f},  {-140, 3, 0.6f}, {-158, 0, 0.25f},
+    {40, -3, 0.6f},  {110, -3, 0.6f}, {180, -3, 0.6f}, {250, -3, 0.6f}, {330, -3, 0.3f}, {362, -3, 0.25f},
+    {372, 0, 0.25f}, {362, 3, 0.25f}, {330, 3, 0.3f},  {250, 3, 0.6f},  {180, 3, 0.6f},  {110, 3, 0.6f},
+    {48, 3, 0.3f},   {32, 0, 0.25f},
 };
-// Along the north-south road south of the crossing (northbound at x 3).
+// Along the north-south road south of the spawn (northbound at x 3), slow into the turn
+// short of the crossing.
 const std::vector<LanePoint> kLaneNorthSouth = {
-    {3, -180, 0.6f}, {3, -120, 0.6f}, {3, -60, 0.6f}, {3, -32, 0.3f}, {0, -24, 0.25f}, {-3, -32, 0.25f},
-    {-3, -60, 0.6f}, {-3, -120, 0.6f}, {-3, -180, 0.6f}, {0, -190, 0.25f},
+    {3, -180, 0.6f}, {3, -120, 0.6f}, {3, -75, 0.3f},   {0, -58, 0.25f},
+    {-3, -75, 0.25f}, {-3, -120, 0.6f}, {-3, -180, 0.6f}, {0, -192, 0.25f},
 };
 constexpr float kLaneHeight = 0.1f;
 constexpr float kLaneRadius = 6.0f;
 
 // Lane indices that get a spawner (the car heads for the point after it).
-const std::vector<size_t> kSpawnsEastWest = {0, 2, 5, 9, 10, 13};
-const std::vector<size_t> kSpawnsNorthSouth = {0, 2, 6, 7};
+const std::vector<size_t> kSpawnsEastWest = {0, 2, 4, 8, 10, 12};
+const std::vector<size_t> kSpawnsNorthSouth = {0, 1, 5, 6};
 constexpr float kSpawnRise = 0.8f;
 
 // A traffic sedan: the city's sedan with a coloured roof and the low-detail proxy that
