@@ -230,6 +230,7 @@ void ManAI::DeActivatePoliceDirectionIndicator() {
 }
 
 void ManAI::BecomePolice() {
+  engine::Log::Info("ManAI: " + gameObject()->name + " is alerted");
   if (!IsAlive || IsPolice) return;
   IsPolice = true;
   // Only the story gang counts towards the gang errand.

@@ -129,7 +129,7 @@ struct GangCity : PeopleCity {
   void Kill(ManAI& m) { m.TakeDamage(500, Vector3::zero(), false); }
   int Alerted(const std::string& prefix) const {
     int n = 0;
-    for (const auto& line : h.logLines()) n += line.text.rfind("ManAI: " + prefix, 0) == 0 && line.text.find("turn hostile") != std::string::npos;
+    for (const auto& line : h.logLines()) n += line.text.rfind("ManAI: " + prefix, 0) == 0 && line.text.find(" is alerted") != std::string::npos;
     return n;
   }
 };
