@@ -47,6 +47,15 @@ struct Wanted : ::testing::Test {
     }
     return waited;
   }
+  /// Whether any camera is drawing: the character's goes with it while the arrest plays.
+  static bool AnyViewOn() {
+    for (engine::GameObject* root : engine::Engine::Current().activeScene()->GetRootGameObjects()) {
+      for (const engine::Camera* cam : root->GetComponentsInChildren<engine::Camera>()) {
+        if (cam->isActiveAndEnabled()) return true;
+      }
+    }
+    return false;
+  }
 };
 
 TEST_F(Wanted, TheMilitaryBaseRaisesAStarEveryHalfSecondWithItsPolice) {
@@ -114,6 +123,7 @@ TEST_F(Wanted, AnArrestInACarIsSlowedThenJailedAndEndsOnFootAtTheRelease) {
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   EXPECT_EQ(hub->wantedLevel, 0);
   EXPECT_FALSE(driving->enabled()) << "the jail is not seen through the car's camera";
+  EXPECT_TRUE(AnyViewOn()) << "the jail has a view of its own";
   EXPECT_FALSE(hub->CanPauseGame);
 
   city.Wait(13.6);
@@ -131,6 +141,17 @@ TEST_F(Wanted, AnArrestInACarIsSlowedThenJailedAndEndsOnFootAtTheRelease) {
   city.Wait(1.0);
   EXPECT_EQ(bank->MyMoney, 970);
   EXPECT_TRUE(hub->CanPauseGame);
+}
+
+TEST_F(Wanted, AnArrestOnFootIsSeenThroughTheArrestPropAndTheJail) {
+  hub->StartCoroutine("GotBusted");
+  ASSERT_TRUE(hub->bustedScene1 && hub->bustedScene1->activeSelf());
+  ASSERT_FALSE(hub->player->gameObject()->activeSelf());
+  city.Wait(kPeopleFrame);
+  EXPECT_TRUE(AnyViewOn()) << "the arrest";
+  city.Wait(10.6);
+  ASSERT_TRUE(hub->bustedScene2->activeSelf());
+  EXPECT_TRUE(AnyViewOn()) << "the jail";
 }
 
 // Within 10 m of the near bed the prop lies there; anywhere else at the far bed.
