@@ -1,5 +1,6 @@
 #include "game/ui/blinker.h"
 
+#include "engine/core/game_object.h"
 #include "engine/math/color.h"
 
 namespace game {

@@ -171,6 +171,13 @@ TEST_F(Actions, ResetLiftsTheCarUprightOnItsHeadingAndTheButtonComesBack) {
 }
 
 TEST_F(Actions, VehicleButtonsWithoutTheirVehicleDoNothing) {
+  // A door trigger left the drive button up for a helicopter that is gone.
+  ui->PlayMG_Btn->SetActive(true);
+  ui->vType = VehicleType::Helicopter;
+  ui->EnterExitCar();
+  EXPECT_TRUE(ui->PlayMG_Btn->activeSelf()) << "nothing was entered, so nothing is put away";
+  EXPECT_FALSE(ui->GetComponent<engine::Animator>()->GetBool("ShowMob"));
+  ui->vType = VehicleType::Car;
   h.ClearLog();
   ui->MakeCarJump();
   ui->CarShoot();
