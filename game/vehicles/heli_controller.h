@@ -4,6 +4,7 @@
 // hands it the controls and points the follow camera at its camera point.
 
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
@@ -15,6 +16,9 @@ class HeliController : public engine::Component {
   bool EnableControls = false;
   /// The point the helicopter camera follows.
   engine::Ref<engine::Transform> camTarget;
+
+  /// The rocket button of the helicopter controls (logs until the helicopter's weapons come).
+  void ShootRocket() { engine::Log::Info("HeliController: the helicopter has no rockets yet"); }
 };
 
 }  // namespace game
