@@ -20,6 +20,7 @@
 #include "engine/net/net_message.h"
 #include "engine/net/net_text.h"
 #include "engine/net/rpc_target.h"
+#include "engine/net/service_cycle.h"
 #include "engine/net/wire_limits.h"
 #include "engine/net/wire_reader.h"
 #include "engine/net/wire_writer.h"
@@ -1144,6 +1145,7 @@ int RoomServer::roomCount() const {
 int RoomServer::Service(uint32_t timeoutMs) {
   Impl& d = *impl_;
   if (d.hosts.empty()) return 0;
+  ++d.stats.services;
   int handled = 0;
   if (d.hosts.size() == 1) {
     handled = d.ServiceHost(*d.hosts.front(), timeoutMs, kMaxEventsPerService);
@@ -1168,15 +1170,25 @@ int RoomServer::Service(uint32_t timeoutMs) {
 }
 
 void RoomServer::Run(const std::function<bool()>& stopRequested, std::chrono::microseconds cycle) {
-  if (impl_->hosts.empty()) return;
-  auto next = std::chrono::steady_clock::now();
+  Impl& d = *impl_;
+  if (d.hosts.empty()) return;
+  const auto steadyNow = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  // The slots are in the server's clock; a clock of a test's own has no wakes to meet.
+  const double slotSeconds =
+      d.config.sendTickMs > 0 && !d.config.clock ? d.config.sendTickMs / 1000.0 / static_cast<double>(kSendSlots) : 0.0;
+  const double cycleSeconds = std::chrono::duration<double>(cycle).count();
+  double last = steadyNow();
   while (!stopRequested()) {
     // Queued peers wait for their ticks, which the wait must not overrun.
-    Service(impl_->scheduledPeers > 0 ? 0 : 10);
+    Service(d.scheduledPeers > 0 ? 0 : 10);
     // Sleeping out the rest of the cycle lets messages to one peer share a datagram
-    // and spares ENet a pass over every peer per incoming datagram.
-    next = std::max(next + cycle, std::chrono::steady_clock::now());
-    std::this_thread::sleep_until(next);
+    // and spares ENet a pass over every peer per incoming datagram; waking at a slot's
+    // start sends it on time with no wake in between.
+    const double now = steadyNow();
+    last = ServiceCycle::NextWake(last, now, cycleSeconds, slotSeconds, d.start);
+    if (last > now) std::this_thread::sleep_for(std::chrono::duration<double>(last - now));
   }
 }
 

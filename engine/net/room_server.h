@@ -64,6 +64,8 @@ struct RoomServerStats {
   /// UDP datagrams the server's sockets took in and sent.
   uint64_t datagramsIn = 0;
   uint64_t datagramsOut = 0;
+  /// Calls of Service (each costs ENet passes over all its peers).
+  uint64_t services = 0;
 };
 
 class RoomServer {
