@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/net/batched_udp.h"
 #include "engine/net/enet_library.h"
 #include "engine/net/net_bundle.h"
 #include "engine/net/net_message.h"
@@ -513,7 +514,10 @@ struct RoomServer::Impl {
   }
 
   void DestroyHosts() {
-    for (ENetHost* host : hosts) enet_host_destroy(host);
+    for (ENetHost* host : hosts) {
+      BatchedUdp::Release(host->socket);
+      enet_host_destroy(host);
+    }
     hosts.clear();
   }
 
@@ -538,9 +542,9 @@ struct RoomServer::Impl {
         OnEvent(event);
         result = enet_host_check_events(&host, &event);
       }
+      // Working through a backlog: the next service sends ENet's acknowledgements before
+      // it reads the next batch, with no flush of its own (a pass over every peer).
       if (!cutShort && host.totalReceivedPackets - before < static_cast<uint32_t>(kEnetReceiveBatch)) break;
-      // Working through a backlog: ENet's acknowledgements go out before the next batch.
-      enet_host_flush(&host);
     }
     return handled;
   }
@@ -1107,6 +1111,7 @@ RoomServer::RoomServer(RoomServerConfig config) : impl_(std::make_unique<Impl>(s
     // The others join the port the first one was given.
     address.port = host->address.port;
     d.hosts.push_back(host);
+    BatchedUdp::Adopt(host->socket);
   }
   d.port = address.port;
 }
@@ -1151,7 +1156,10 @@ int RoomServer::Service(uint32_t timeoutMs) {
     handled = d.ServiceHost(*d.hosts.front(), timeoutMs, kMaxEventsPerService);
   } else {
     // Several hosts: wait on all their sockets at once, then serve each without waiting.
-    if (timeoutMs > 0) {
+    const bool readAhead = std::any_of(d.hosts.begin(), d.hosts.end(),
+                                       [](const ENetHost* host) { return BatchedUdp::Pending(host->socket) > 0; });
+    if (timeoutMs > 0 && !readAhead) {
+      for (const ENetHost* host : d.hosts) BatchedUdp::Flush(host->socket);
       std::vector<pollfd> sockets;
       for (const ENetHost* host : d.hosts) sockets.push_back({host->socket, POLLIN, 0});
       poll(sockets.data(), sockets.size(), static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
@@ -1165,6 +1173,8 @@ int RoomServer::Service(uint32_t timeoutMs) {
     for (ENetHost* host : d.hosts) enet_host_flush(host);
     d.handedOver = false;
   }
+  // What ENet sent in this service leaves now, in batches.
+  for (ENetHost* host : d.hosts) BatchedUdp::Flush(host->socket);
   d.CountDatagrams();
   return handled;
 }
@@ -1203,7 +1213,10 @@ void RoomServer::Shutdown() {
       enet_peer_disconnect(state->peer, static_cast<enet_uint32>(NetKick::ServerStopping));
     }
   }
-  for (ENetHost* host : d.hosts) enet_host_flush(host);
+  for (ENetHost* host : d.hosts) {
+    enet_host_flush(host);
+    BatchedUdp::Flush(host->socket);
+  }
 }
 
 }  // namespace engine
