@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace engine {
 
@@ -37,6 +38,8 @@ struct Batch {
 // used only by that thread.
 std::atomic<int> adopted[BatchedUdp::kMaxSockets] = {};
 std::unique_ptr<Batch> batches[BatchedUdp::kMaxSockets];
+// Taken to adopt and release, so that two threads never claim one slot.
+std::mutex tableMutex;
 
 struct Totals {
   std::atomic<uint64_t> datagramsSent{0};
@@ -106,6 +109,7 @@ size_t TotalLength(const ENetBuffer* buffers, size_t count) {
 
 bool BatchedUdp::Adopt(int socket) {
   if (socket < 0) return false;
+  std::lock_guard<std::mutex> lock(tableMutex);
   if (SlotOf(socket) >= 0) return true;
   for (size_t i = 0; i < kMaxSockets; ++i) {
     if (adopted[i].load(std::memory_order_acquire) != 0) continue;
@@ -120,6 +124,7 @@ bool BatchedUdp::Adopt(int socket) {
 }
 
 void BatchedUdp::Release(int socket) {
+  std::lock_guard<std::mutex> lock(tableMutex);
   const int slot = SlotOf(socket);
   if (slot < 0) return;
   SendQueued(socket, *batches[slot]);
