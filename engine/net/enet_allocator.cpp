@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <sanitizer/asan_interface.h>
+
 namespace engine {
 
 namespace {
@@ -24,6 +26,16 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+// A kept block is poisoned past its list link, so the address sanitizer still reports
+// ENet touching memory it gave back (no-ops in other builds).
+void Poison(void* block, uint32_t sizeClass) {
+  ASAN_POISON_MEMORY_REGION(static_cast<unsigned char*>(block) + sizeof(FreeBlock),
+                            (EnetAllocator::kSmallestBlock << sizeClass) - sizeof(FreeBlock));
+}
+void Unpoison(void* block, uint32_t sizeClass) {
+  ASAN_UNPOISON_MEMORY_REGION(block, EnetAllocator::kSmallestBlock << sizeClass);
+}
+
 /// The blocks one thread keeps, by size class.
 struct ThreadCache {
   std::array<FreeBlock*, kClasses> heads{};
@@ -34,6 +46,7 @@ struct ThreadCache {
       while (heads[c] != nullptr) {
         FreeBlock* block = heads[c];
         heads[c] = block->next;
+        Unpoison(block, static_cast<uint32_t>(c));
         std::free(block);
       }
       counts[c] = 0;
@@ -62,6 +75,7 @@ uint32_t ClassFor(size_t total) {
 
 void* Payload(void* block) { return static_cast<unsigned char*>(block) + kHeader; }
 
+
 }  // namespace
 
 void* EnetAllocator::Allocate(size_t size) {
@@ -77,6 +91,7 @@ void* EnetAllocator::Allocate(size_t size) {
     // The next block of the list is read at the next call: fetched now, not then.
     if (top->next != nullptr) __builtin_prefetch(top->next);
     block = top;
+    Unpoison(block, sizeClass);
   } else {
     block = std::malloc(kSmallestBlock << sizeClass);
   }
@@ -97,6 +112,7 @@ void EnetAllocator::Free(void* memory) {
   freed->next = cache.heads[sizeClass];
   cache.heads[sizeClass] = freed;
   ++cache.counts[sizeClass];
+  Poison(block, sizeClass);
 }
 
 size_t EnetAllocator::CachedBlocks() {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <sanitizer/asan_interface.h>
+
 #include "engine/net/enet_allocator.h"
 #include "engine/net/enet_library.h"
 
@@ -22,6 +24,21 @@ class EnetAllocatorTest : public ::testing::Test {
   void SetUp() override { EnetAllocator::Trim(); }
   void TearDown() override { EnetAllocator::Trim(); }
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST_F(EnetAllocatorTest, AKeptBlockIsPoisonedUntilHandedOutAgain) {
+  auto* p = static_cast<unsigned char*>(EnetAllocator::Allocate(100));
+  ASSERT_NE(p, nullptr);
+  EnetAllocator::Free(p);
+  EXPECT_TRUE(__asan_address_is_poisoned(p));
+  EXPECT_TRUE(__asan_address_is_poisoned(p + 99));
+  auto* again = static_cast<unsigned char*>(EnetAllocator::Allocate(100));
+  ASSERT_EQ(again, p);
+  EXPECT_FALSE(__asan_address_is_poisoned(again));
+  EXPECT_FALSE(__asan_address_is_poisoned(again + 99));
+  EnetAllocator::Free(again);
+}
+#endif
 
 TEST_F(EnetAllocatorTest, BlocksOfEverySizeAreAlignedAndKeepTheirBytes) {
   const size_t sizes[] = {0, 1, 47, 48, 49, 100, 112, 113, 500, 1400, 4080, 4081, 16 * 1024, 70000};
