@@ -17,6 +17,7 @@
 #include "engine/net/server_time.h"
 #include "game/core/loader.h"
 #include "game/multiplayer/match_protocol.h"
+#include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_shooter.h"
 #include "game/multiplayer/spawn_manager.h"
@@ -235,7 +236,7 @@ void MPGameManager::CalculateRoundTime() {
   if (MatchInProgress && !gameStarted) {
     const float since = static_cast<float>(engine::ServerTime::Diff(Now(), manager.matchStartTime)) / 1000.0f;
     if (MPUIManager* ui = Ui()) ui->SetStatus(CountdownText(since));
-    engine::Log::Info("Blip");
+    if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayBlip();
     return;
   }
   if (!gameStarted) return;
@@ -243,7 +244,7 @@ void MPGameManager::CalculateRoundTime() {
   if (MPUIManager* ui = Ui()) ui->DisplayRoundTime(decTimer);
   if (decTimer <= 60.0f && !musicStarted_) {
     musicStarted_ = true;
-    engine::Log::Info("Last minute");
+    if (MPAudioManager* audio = MPAudioManager::Instance()) audio->StartLastMinute();
   }
   if (decTimer < 1.0f) {
     // One pending fallback end, moved on by each time-out tick.
@@ -368,6 +369,7 @@ void MPGameManager::EndMatch(bool enemyLeft) {
   }
   engine::Time::SetTimeScale(0.25f);
   engine::Time::SetFixedDeltaTime(0.005f);
+  if (MPAudioManager* audio = MPAudioManager::Instance()) audio->StopLooping();
   Invoke("ShowResultEffect", 0.15f);
   Invoke("ShowResultandStuff", 1.0f);
   engine::Log::Info(we_won ? "Match ended: won" : "Match ended: lost");
@@ -375,6 +377,13 @@ void MPGameManager::EndMatch(bool enemyLeft) {
 
 void MPGameManager::ShowResultEffect() {
   if (MPUIManager* ui = Ui()) ui->ShowMessage(we_won ? "Victory!" : "Defeat!");
+  if (MPAudioManager* audio = MPAudioManager::Instance()) {
+    if (we_won) {
+      audio->PlayVictory();
+    } else {
+      audio->PlayDefeat();
+    }
+  }
 }
 
 void MPGameManager::ShowResultandStuff() {

@@ -121,7 +121,8 @@ void MPPlayerController::Awake() {
     for (const engine::Ref<MPWeapon>& gun : myShooter->Guns) gunTypes_.push_back(gun ? gun->type : WeaponType::Hand);
   }
   if (const engine::NetworkView* v = view()) {
-    if (const engine::RoomPlayer* owner = v->owner()) gameObject()->name = owner->nickName().substr(0, MatchProtocol::kMaxPeerText);
+    const engine::RoomPlayer* owner = v->owner();
+    if (owner != nullptr && !owner->nickName().empty()) gameObject()->name = owner->nickName().substr(0, MatchProtocol::kMaxPeerText);
   }
   if (MPGameManager* match = Match()) match->avatars.emplace_back(this);
 
@@ -222,7 +223,7 @@ void MPPlayerController::CreateTag() {
   engine::GameObject* label = engine::GameObject::Create("NameTagText", bg->transform());
   engine::RectTransform::Of(label)->SetSizeDelta({160.0f, 26.0f});
   auto* text = label->AddComponent<engine::Text>();
-  text->fontSize = 18;
+  text->fontSize = 22;
   text->alignment = engine::TextAnchor::MiddleCenter;
   const engine::NetworkView* v = view();
   const engine::RoomPlayer* owner = v != nullptr ? v->owner() : nullptr;
@@ -410,8 +411,10 @@ void MPPlayerController::TurnBody(float dt) {
     f_yRot = engine::Mathf::MoveTowardsAngle(f_yRot, yRot, dt * m_speed);
     if (std::fabs(engine::Mathf::DeltaAngle(yRot, f_yRot)) < 1.0f) rotate_neck = true;
   }
-  // The body keeps its own yaw while the synchronised root turns with the look.
-  body->SetRotation(engine::Quaternion::Euler(0.0f, f_yRot, 0.0f));
+  // The body keeps its own yaw while the synchronised root turns with the look; set
+  // only when something turned, so a still body leaves its colliders alone.
+  const engine::Quaternion goal = engine::Quaternion::Euler(0.0f, f_yRot, 0.0f);
+  if (engine::Quaternion::Angle(body->rotation(), goal) > 0.01f) body->SetRotation(goal);
 }
 
 void MPPlayerController::LateUpdate() {
@@ -448,7 +451,9 @@ void MPPlayerController::PlaceTag() {
   if (shown) {
     const engine::Vector3 screen = viewer->WorldToScreenPoint(anchor->position());
     shown = Finite(screen.x) && Finite(screen.y) && screen.z > 0.0f;
-    if (shown) tag->transform()->SetPosition({screen.x, screen.y, 0.0f});
+    const engine::Vector3 at(screen.x, screen.y, 0.0f);
+    // Half a pixel is no move: the display lays itself out again only when one happens.
+    if (shown && (tag->transform()->position() - at).sqrMagnitude() > 0.25f) tag->transform()->SetPosition(at);
   }
   if (tag->activeSelf() != shown) tag->SetActive(shown);
 }
@@ -497,6 +502,11 @@ void MPPlayerController::SetStance(int stance) {
     shape->SetLocalScale({1.0f, stance == 1 ? 0.75f : 1.0f, 1.0f});
     shape->SetLocalRotation(stance == 2 ? engine::Quaternion::Euler(90.0f, 0.0f, 0.0f) : engine::Quaternion::identity());
     shape->SetLocalPosition(stance == 2 ? engine::Vector3(0.0f, 0.25f, -1.2f) : engine::Vector3::zero());
+  }
+  if (engine::Transform* neck = AvatarNeck.get()) {
+    neck->SetLocalPosition(stance == 1   ? engine::Vector3(0.0f, 1.12f, 0.0f)
+                           : stance == 2 ? engine::Vector3(0.0f, 0.3f, 0.35f)
+                                         : engine::Vector3(0.0f, 1.55f, 0.0f));
   }
   if (engine::CapsuleCollider* capsule = bodyCapsule.get()) {
     const CapsuleShape shape = StanceCapsule(stance);

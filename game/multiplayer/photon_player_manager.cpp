@@ -13,6 +13,7 @@
 #include "engine/net/room_teams.h"
 #include "engine/net/server_time.h"
 #include "game/multiplayer/match_protocol.h"
+#include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
@@ -189,6 +190,7 @@ void PhotonPlayerManager::OnPlayerEnteredRoom(engine::RoomPlayer& player) {
     ui->ShowNotification(MatchProtocol::SafePeerText(player.nickName()) + " has joined the game.");
     ui->AddPlayerRow(player.nickName(), 0, player.actorNumber());
   }
+  if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayJoin();
   const engine::Room* room = CurrentRoom();
   const MPGameManager* match = MPGameManager::Instance();
   if (match != nullptr && match->playerAvatar) match->playerAvatar->InitializeGunToPlayer(player);
@@ -205,6 +207,7 @@ void PhotonPlayerManager::OnPlayerLeftRoom(engine::RoomPlayer& player) {
     ui->ShowNotification(MatchProtocol::SafePeerText(player.nickName()) + " has left the game.");
     ui->RemovePlayerRow(player.actorNumber());
   }
+  if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayLeave();
   MPGameManager* match = MPGameManager::Instance();
   const engine::Room* room = CurrentRoom();
   engine::NetworkView* v = view();

@@ -13,7 +13,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/audio/audio_source.h"
 #include "game/multiplayer/match_protocol.h"
+#include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
@@ -109,6 +111,12 @@ void BuildMatchScene(engine::Scene&) {
   MPGameManager* match = managers->AddComponent<MPGameManager>();
   MPUIManager* ui = managers->AddComponent<MPUIManager>();
   managers->AddComponent<SandBoxManager>();
+  managers->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  auto* audio = managers->AddComponent<MPAudioManager>();
+  engine::GameObject* music = engine::GameObject::Create("GangMusic", managers->transform());
+  music->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  music->SetActive(false);
+  audio->gangMusic = engine::Ref<engine::AudioSource>(music->GetComponent<engine::AudioSource>());
   auto* spawner = managers->AddComponent<SpawnManager>();
   match->Spawner = engine::Ref<SpawnManager>(spawner);
   for (const char* name : kMatchMapTemplates) match->mapTemplates.emplace_back(name);
