@@ -15,6 +15,7 @@
 #include "engine/render/particle_system.h"
 #include "game/city/ai_manager.h"
 #include "game/core/game_manager.h"
+#include "game/scenes/city_hover.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
 #include "game/scenes/ui_kit.h"
@@ -201,6 +202,7 @@ void BuildCityVehicles() {
   BuildCarCamera();
   BuildDrivers();
   ParkVehicles();
+  BuildCityHover();
 }
 
 }  // namespace game

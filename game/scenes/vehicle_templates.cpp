@@ -31,15 +31,18 @@
 #include "game/vehicles/engine_sound_link.h"
 #include "game/vehicles/mesh_randomizer.h"
 #include "game/vehicles/drive_force.h"
+#include "game/vehicles/flip_control.h"
 #include "game/vehicles/gas_motor.h"
 #include "game/vehicles/gearbox_transmission.h"
 #include "game/vehicles/mobile_input_get.h"
 #include "game/vehicles/shatter_part.h"
 #include "game/vehicles/steering_control.h"
+#include "game/vehicles/stunt_detect.h"
 #include "game/vehicles/suspension.h"
 #include "game/vehicles/tire_mark_create.h"
 #include "game/vehicles/tire_screech.h"
 #include "game/vehicles/vehicle_assist.h"
+#include "game/vehicles/vehicle_balance.h"
 #include "game/vehicles/vehicle_damage.h"
 #include "game/vehicles/vehicle_parent.h"
 #include "game/vehicles/wheel.h"
@@ -85,6 +88,8 @@ struct Layout {
   float topRPM;
   bool rocket = false;
   bool kickstand = false;
+  /// Two wheels in line: balanced while ridden.
+  bool balance = false;
   /// The car camera's distance, height and pitch for this vehicle.
   float cameraDistance = 6.0f, cameraHeight = 2.2f, cameraPitch = 8.0f;
 };
@@ -358,6 +363,30 @@ void AddPlayerSeat(const Layout& layout, GameObject& root, VehicleParent& vp) {
   variants->OnValidate();
 }
 
+/// Stunt detection and air control, off until the stunt button turns them on, and the
+/// balance a bike rides on (the hand-off switches it on with the ride).
+void AddStuntParts(const Layout& layout, GameObject& root, VehicleParent& vp) {
+  auto* stunts = root.AddComponent<StuntDetect>();
+  stunts->engine = vp.engine;
+  stunts->SetEnabled(false);
+  auto* flip = root.AddComponent<FlipControl>();
+  // The tilt keys pitch and yaw the car a good turn in a second of air time.
+  flip->flipPower = Vector3(12.0f, 8.0f, 0.0f);
+  flip->rotationCorrection = flip->rotCorrectionIni = Vector3(2.0f, 1.0f, 2.0f);
+  flip->diveFactor = 1.0f;
+  flip->SetEnabled(false);
+  if (!layout.balance) return;
+  auto* balance = root.AddComponent<VehicleBalance>();
+  // Up to about 25 degrees of lean into a turn, some pitch from the tilt keys, no stoppie
+  // once rolling.
+  balance->leanFactor = Vector3(0.5f, 0.0f, 0.45f);
+  balance->leanSmoothness = 0.5f;
+  balance->endoSpeedThreshold = 3.0f;
+  balance->pitchExponent = 1.0f;
+  balance->slideLeanFactor = 0.5f;
+  balance->SetEnabled(false);
+}
+
 GameObject* BuildVehicle(const Layout& layout) {
   const Kit& kit = TheKit();
   GameObject* root = GameObject::Create(layout.name);
@@ -457,6 +486,8 @@ GameObject* BuildVehicle(const Layout& layout) {
   damage->deformMeshes = {shell->GetComponent<engine::MeshFilter>(), cabin->GetComponent<engine::MeshFilter>()};
   damage->damageParts = {vp->engine->transform(), root->transform()->Find("Transmission")};
   damage->displaceParts = {bumper->transform()};
+
+  AddStuntParts(layout, *root, *vp);
 
   engine::AudioSource* screech = Source(*root, "ScreechSound");
   screech->loop = true;
@@ -561,6 +592,7 @@ Layout BikeLayout() {
   layout.checkGroups = 1;
   layout.gearRatios = {-3.0f, 0.0f, 3.0f, 2.0f, 1.5f, 1.2f, 1.0f};
   layout.kickstand = true;
+  layout.balance = true;
   return layout;
 }
 
@@ -611,6 +643,7 @@ void Register(engine::Engine& engine) {
   engine.RegisterTemplate(kCarRocket, [] { return BuildCarRocket(); });
   engine.RegisterTemplate(kDriver, [] { return BuildPerson(kDriver, {0.3f, 0.35f, 0.6f}); });
   engine.RegisterTemplate(kPassenger, [] { return BuildPerson(kPassenger, {0.6f, 0.3f, 0.3f}); });
+  RegisterHover(engine);
 }
 
 }  // namespace game::vehicle_templates
