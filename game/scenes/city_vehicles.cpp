@@ -144,6 +144,10 @@ void BuildDrivers() {
   population->david = templates::kPassenger;
   population->timothyClothes = {scene_kit::PlainTexture("DriverShirtBlue", {0.2f, 0.3f, 0.7f}),
                                 scene_kit::PlainTexture("DriverShirtGreen", {0.2f, 0.55f, 0.25f})};
+  // Where a new taxi waits after the last one blew up: the east lane south of the spawn.
+  engine::GameObject* taxiStop = engine::GameObject::Create("TaxiSpawnPoint");
+  taxiStop->transform()->SetPosition(Vector3(3.5f, 1.0f, -20.0f));
+  population->taxiSpawnPoint = taxiStop->transform();
 }
 
 /// The stunt tuning: a flip about x, a roll about z and a spin about y.

@@ -26,6 +26,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/engine_sound.h"
 #include "game/scenes/scene_kit.h"
+#include "game/vehicles/bike_stands.h"
 #include "game/vehicles/car_hand_ik.h"
 #include "game/vehicles/detachable_part.h"
 #include "game/vehicles/engine_sound_link.h"
@@ -506,13 +507,17 @@ GameObject* BuildVehicle(const Layout& layout) {
   }
   if (layout.kickstand) {
     // Until it is ridden a bike stands between two small side stands, a little off the
-    // ground, so it rocks on its springs without falling over.
+    // ground, so it rocks on its springs without falling over; they fold away while it
+    // balances itself.
+    auto* folding = root->AddComponent<BikeStands>();
+    folding->balance = root->GetComponent<VehicleBalance>();
     for (float side : {-1.0f, 1.0f}) {
       GameObject* stand = GameObject::Create(side < 0.0f ? "StandLeft" : "StandRight", root->transform());
       stand->tag = "Underside";
       stand->SetLayer(kIgnoreWheelCastLayer);
       stand->transform()->SetLocalPosition(Vector3(side * 0.45f, -0.4f, -0.2f));
       stand->AddComponent<engine::SphereCollider>()->SetRadius(0.06f);
+      folding->stands.emplace_back(stand);
     }
   }
   return root;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input/scripted_input.h"
@@ -82,8 +83,21 @@ TEST(CityStunts, TheBikeRidesAStraightRoadUprightOnItsBalance) {
   EXPECT_GT(bike->transform()->position().x, 70.0f);
   EXPECT_GT(lowest, 0.95f) << "upright all the way";
   EXPECT_LT(std::fabs(bike->transform()->position().z - 3.0f), 2.0f) << "straight along the road";
+  engine::GameObject* stand = object->transform()->Find("StandLeft")->gameObject();
+  EXPECT_FALSE(stand->activeSelf()) << "the side stands fold away for the ride";
+  // Left to itself a bike falls over in a turn; balanced it stays up.
+  for (int i = 0; i < 100; ++i) {
+    city.pedals->SetAccel(0.5f);
+    city.pedals->SetSteer(1.0f);
+    city.Steps(1);
+    lowest = std::min(lowest, bike->upDot);
+  }
+  EXPECT_GT(lowest, 0.9f) << "up through the turn";
+  city.pedals->SetSteer(0.0f);
   city.ui->EnterExitCar();
   EXPECT_FALSE(balance->enabled());
+  city.Steps(1);
+  EXPECT_TRUE(stand->activeSelf()) << "parked again, on its stands";
 }
 
 TEST(CityStunts, TheHoverCarFloatsAtTheSlidersHeightAndDrives) {
