@@ -1,7 +1,7 @@
 // The city's helicopter: its template (a boxy body with cockpit and tail boom, a level
 // pivot carrying the follow camera's points, rocket pylons, main and tail rotors with a
 // translucent disc, the gun and rocket mounts, the engine tone and the door), one parked
-// on a helipad west of the spawn, and the helicopter camera rig.
+// on a helipad south-east of the spawn, and the helicopter camera rig.
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
@@ -38,8 +38,9 @@ using scene_kit::Paint;
 using scene_kit::Shape;
 
 constexpr const char* kHelicopter = "Helicopter";
-// On its pad west of the spawn, clear of the roads and the yard, facing north.
-constexpr Vector3 kPadAt{-24.0f, 0.0f, -18.0f};
+// On its pad south-east of the spawn, facing north, its rotor clear of the crossing's
+// trees and lamps.
+constexpr Vector3 kPadAt{30.0f, 0.0f, -30.0f};
 constexpr Vector3 kPadSize{12.0f, 0.1f, 12.0f};
 
 /// A particle system that waits to be played.
@@ -120,8 +121,9 @@ GameObject* BuildHelicopter() {
   Transform* t = root->transform();
   auto* body = root->AddComponent<engine::Rigidbody>();
   body->SetMass(10.0f);
-  body->SetDrag(0.5f);
-  body->SetAngularDrag(2.0f);
+  // Air holds it back: a climb tops out near 6 m/s, a throttle-off descent near 4 m/s.
+  body->SetDrag(1.0f);
+  body->SetAngularDrag(0.5f);
 
   const engine::MaterialPtr paint = Paint("HeliPaint", {0.85f, 0.45f, 0.1f});
   const engine::MaterialPtr dark = Paint("HeliDark", {0.12f, 0.12f, 0.14f});
@@ -146,8 +148,8 @@ GameObject* BuildHelicopter() {
   heli->MaxSpeed = 25.0f;
   heli->MaxAngle = 25.0f;
   heli->MaxEngineForce = 200.0f;
-  heli->Acceleration = 2.0f;
-  heli->RotationSpeed = 1.5f;
+  heli->Acceleration = 6.0f;
+  heli->RotationSpeed = 2.5f;
   heli->TiltSpeed = 1.0f;
   heli->StabilizationForce = 2.0f;
   heli->ShootBullets = false;

@@ -93,15 +93,11 @@ TEST_F(Rockets, AnUnguidedRocketDipsThenCruisesAt40AndFallsOnlyAfter5s) {
 }
 
 TEST_F(Rockets, ARelaunchIsNotDroppedByTheLastLaunchsLateCalls) {
-  Wall(60.0f);
   Rocket* rocket = MakeRocket();
   rocket->Fire(1.0f);
-  Wait(2.0);
-  ASSERT_FALSE(rocket->gameObject()->activeSelf()) << "blown up at the wall";
-  engine::Destroy(engine::GameObject::Find("Wall"));
-  Wait(1.0);
-  // Reused 3 s after its first launch: that launch's fall at 5 s must not reach this one.
-  rocket->gameObject()->SetActive(true);
+  Wait(3.0);
+  ASSERT_TRUE(rocket->gameObject()->activeSelf()) << "still flying";
+  // Launched again 3 s after its first launch: that launch's fall at 5 s must not reach this one.
   rocket->Fire(1.0f);
   Wait(2.5);
   EXPECT_FALSE(Body(*rocket).useGravity());
