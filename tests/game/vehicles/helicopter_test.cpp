@@ -254,6 +254,33 @@ TEST_F(Helicopter, MainRotorContactOfThreeSecondsIsSparedLongerBlowsUpOnlyTheHel
   EXPECT_EQ(RocketsFired(), 0) << "a dead helicopter fires nothing";
 }
 
+TEST_F(Helicopter, FlyingIntoATreeOrAFenceBreaksIt) {
+  struct Case {
+    const char* what;
+  };
+  body->SetUseGravity(false);
+  for (const Case c : {Case{"tree"}, Case{"fence"}}) {
+    SCOPED_TRACE(c.what);
+    Hang(0.0f);
+    const Vector3 at = heli->transform()->position() + Vector3(2.5f, 1.3f, 0);
+    engine::GameObject* shown = nullptr;
+    if (std::string(c.what) == "tree") {
+      shown = engine::GameObject::Create("TestTree");
+      shown->tag = "Tree";
+      shown->transform()->SetPosition(at);
+      engine::GameObject::Create("Trunk", shown->transform())->AddComponent<engine::BoxCollider>();
+    } else {
+      shown = engine::GameObject::Create("TestFence");
+      shown->transform()->SetPosition(at);
+      shown->AddComponent<engine::BoxCollider>()->gameObject()->tag = "Fence";
+    }
+    engine::Physics::SyncTransforms();
+    body->SetVelocity(Vector3(5, 0, 0));
+    Wait(0.5);
+    EXPECT_FALSE(shown->activeSelf());
+  }
+}
+
 TEST_F(Helicopter, TheFollowCameraTrailsTheCameraPointAndZoomsInOnAnArrest) {
   Board();
   CameraSmoothFollow* cam = hub->heliCam.get();

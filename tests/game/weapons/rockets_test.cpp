@@ -330,3 +330,47 @@ TEST_F(HeliGuns, RocketsLeaveTheRightAndLeftMountsInTurnAndBlowUpWhereAimedEvenI
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// Away from the city (no hub): blasts, pools and damage to people are skipped, and
+// nothing breaks.
+TEST(RocketsWithoutTheHub, RoundsRocketsAndTheHelicopterWeaponGoQuiet) {
+  engine::testing::Harness h;
+  engine::GameObject* wall = engine::GameObject::Create("Wall");
+  wall->transform()->SetPosition(Vector3(0, 0, 6));
+  wall->AddComponent<engine::BoxCollider>()->SetSize(Vector3(10, 10, 1));
+
+  engine::GameObject* round = engine::GameObject::Create("Round");
+  round->AddComponent<engine::BoxCollider>()->SetSize(Vector3(0.2f, 0.2f, 0.5f));
+  auto* roundBody = round->AddComponent<engine::Rigidbody>();
+  roundBody->SetUseGravity(false);
+  roundBody->SetMass(8.0f);
+  round->AddComponent<ExplodeOnCollision>();
+  roundBody->SetVelocity(Vector3(0, 0, 30));
+
+  engine::GameObject* rocketObject = engine::GameObject::Create("Rocket");
+  rocketObject->transform()->SetPosition(Vector3(3, 0, 0));
+  rocketObject->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+  auto* trigger = rocketObject->AddComponent<engine::SphereCollider>();
+  trigger->SetIsTrigger(true);
+  auto* rocket = rocketObject->AddComponent<Rocket>();
+  rocket->rocketSpawn = rocketObject->transform();
+  rocket->Fire(1.0f);
+
+  engine::GameObject* heliObject = engine::GameObject::Create("Heli");
+  heliObject->transform()->SetPosition(Vector3(0, 50, 0));
+  heliObject->AddComponent<engine::Rigidbody>();
+  auto* heli = heliObject->AddComponent<HeliController>();
+  heli->EnableControls = true;
+  heli->ShootRocket();
+
+  h.StepSeconds(1.0, kViewFrame);
+  EXPECT_FALSE(round->activeSelf()) << "off on its first hit, without a blast";
+  EXPECT_FALSE(rocketObject->activeSelf());
+  EXPECT_TRUE(heli->IsInvoking("ShootRocket"));
+}
+
+}  // namespace
+}  // namespace game
