@@ -21,6 +21,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityVehicles();
   BuildCityPeople();
   BuildCityPolice();
+  BuildCityHeli();
 }
 
 GameManager* BuildingHub() {

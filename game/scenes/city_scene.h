@@ -34,5 +34,6 @@ void BuildCityYard();
 void BuildCityVehicles();
 void BuildCityPeople();
 void BuildCityPolice();
+void BuildCityHeli();
 
 }  // namespace game
