@@ -179,10 +179,9 @@ void BuildHelicopter(engine::GameObject& controls, UIManager& ui) {
   // Beside the stick, below the context buttons.
   Control(*right, "Up", "UP", {-470.0f, 290.0f}, {150.0f, 100.0f});
   Control(*right, "Down", "DOWN", {-470.0f, 170.0f}, {150.0f, 100.0f});
-  OnHold(*Control(*right, "Rockets", "ROCKET", {-630.0f, 290.0f}, {150.0f, 100.0f}, 28), [&ui](bool on) {
-    ui.SetShootRockets(on);
-    ui.ShootFromHelicopter(on);
-  });
+  // The pylon rockets; holding the weapon set's rocket flag as well would fire twice a press.
+  OnHold(*Control(*right, "Rockets", "ROCKET", {-630.0f, 290.0f}, {150.0f, 100.0f}, 28),
+         [&ui](bool on) { ui.ShootFromHelicopter(on); });
   OnHold(*Control(*right, "Guns", "GUN", {-630.0f, 170.0f}, {150.0f, 100.0f}),
          [&ui](bool on) { ui.SetShootBulletsH(on); });
 }
