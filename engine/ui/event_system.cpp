@@ -118,7 +118,10 @@ void EventSystem::Walk(Transform* node, bool blocks, size_t index) {
   // Same rule as CanvasGroup::BlocksRaycasts, worked top-down.
   bool ignoreParents = false;
   bool own = true;
-  for (CanvasGroup* group : object->GetComponents<CanvasGroup>()) {
+  // Components are read in place: a walk visits every node of every canvas.
+  for (const auto& component : object->components()) {
+    auto* group = dynamic_cast<CanvasGroup*>(component.get());
+    if (group == nullptr || !group->alive()) continue;
     groups_.push_back({Ref<CanvasGroup>(group), group->blocksRaycasts, group->ignoreParentGroups});
     if (!group->isActiveAndEnabled()) continue;
     ignoreParents = ignoreParents || group->ignoreParentGroups;
@@ -128,13 +131,16 @@ void EventSystem::Walk(Transform* node, bool blocks, size_t index) {
   // Graphics that take no pointers now are kept too: Hit asks each again, so turning
   // raycastTarget back on needs no new walk.
   if (blocks) {
-    for (Graphic* graphic : object->GetComponents<Graphic>()) {
-      if (graphic->isActiveAndEnabled()) targets_.push_back({Ref<Graphic>(graphic)});
+    for (const auto& component : object->components()) {
+      auto* graphic = dynamic_cast<Graphic*>(component.get());
+      if (graphic == nullptr || !graphic->alive() || !graphic->isActiveAndEnabled()) continue;
+      targets_.push_back({Ref<Graphic>(graphic)});
     }
   }
   visited_.push_back({Ref<Transform>(node), node->changeStamp(), node->parent(), index, node->children().size()});
-  const std::vector<Transform*> children = node->children();
-  for (size_t i = 0; i < children.size(); ++i) Walk(children[i], blocks, i);
+  // Nothing in a walk re-parents (a rect's sync only moves it); the size is read each time
+  // all the same.
+  for (size_t i = 0; i < node->children().size(); ++i) Walk(node->children()[i], blocks, i);
 }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) {
