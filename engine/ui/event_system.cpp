@@ -24,6 +24,13 @@ bool Hits(Graphic& graphic, Vector2 screenPoint) {
   return !clip || clip->Contains(screenPoint);
 }
 
+// What RectTransform::ParentRect gives the object of `node`.
+Rect RectOfParent(const Transform& node) {
+  const Transform* parent = node.parent();
+  const RectTransform* rt = parent != nullptr ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+  return rt != nullptr ? rt->rect() : Rect();
+}
+
 }  // namespace
 
 EventSystem::EventSystem(Engine& engine) : engine_(&engine) {
@@ -67,7 +74,7 @@ void EventSystem::BuildTargets() {
   for (Canvas* root : roots) {
     root->Refresh();
     roots_.push_back({Ref<Canvas>(root), root->sortingOrder});
-    Walk(root->transform(), CanvasGroup::BlocksRaycasts(root->gameObject()), 0);
+    Walk(root->transform(), CanvasGroup::BlocksRaycasts(root->gameObject()), 0, RectOfParent(*root->transform()));
   }
   layoutVersion_ = RectTransform::LayoutVersion();
   targetsStale_ = false;
@@ -108,13 +115,12 @@ bool EventSystem::TargetsCurrent() {
   return true;
 }
 
-void EventSystem::Walk(Transform* node, bool blocks, size_t index) {
+void EventSystem::Walk(Transform* node, bool blocks, size_t index, const Rect& parentRect) {
   GameObject* object = node->gameObject();
   if (!object->activeInHierarchy()) return;
   Canvas* canvas = object->GetComponent<Canvas>();
-  if (RectTransform* rt = object->GetComponent<RectTransform>(); rt != nullptr && !(canvas && canvas->isRootCanvas())) {
-    rt->Sync();
-  }
+  RectTransform* rt = object->GetComponent<RectTransform>();
+  if (rt != nullptr && !(canvas && canvas->isRootCanvas())) rt->SyncWithin(parentRect);
   // Same rule as CanvasGroup::BlocksRaycasts, worked top-down.
   bool ignoreParents = false;
   bool own = true;
@@ -140,7 +146,8 @@ void EventSystem::Walk(Transform* node, bool blocks, size_t index) {
   visited_.push_back({Ref<Transform>(node), node->changeStamp(), node->parent(), index, node->children().size()});
   // Nothing in a walk re-parents (a rect's sync only moves it); the size is read each time
   // all the same.
-  for (size_t i = 0; i < node->children().size(); ++i) Walk(node->children()[i], blocks, i);
+  const Rect rectHere = rt != nullptr ? rt->RectWithin(parentRect) : Rect();
+  for (size_t i = 0; i < node->children().size(); ++i) Walk(node->children()[i], blocks, i, rectHere);
 }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) {
