@@ -55,6 +55,7 @@ TEST(TransformSync, AFewChangesAmongManyStandingCollidersAreAllSeen) {
     ASSERT_EQ(Below(0, 0), "Mover") << c.what;
     ASSERT_EQ(Below(40, 0), "Still0") << c.what;
     c.change(*mover);
+    Physics::SyncTransforms();  // queries sync by themselves only between game phases
     EXPECT_EQ(Below(c.x, c.z, c.mask), c.found ? "Mover" : "") << c.what;
     EXPECT_EQ(Below(78, 28), "Still299") << c.what;  // the standing ones stay where they were
     // A second change after a sync with nothing to do is seen too.
@@ -62,6 +63,7 @@ TEST(TransformSync, AFewChangesAmongManyStandingCollidersAreAllSeen) {
     mover->transform()->SetPosition({-9, 0, -9});
     mover->SetLayer(0);
     mover->transform()->SetLocalScale(Vector3::one());
+    Physics::SyncTransforms();
     EXPECT_EQ(Below(-9, -9), "Mover") << c.what;
   }
 }
