@@ -10,7 +10,8 @@
 //
 // The relay packs each player's messages into one datagram a send tick, as the room
 // server does, on recvmmsg/sendmmsg, with nothing else: no connections, reliability,
-// rooms or checks. The two at the same tick give the fair ratio.
+// rooms or checks. Both wake at the starts of their send slots, a cycle apart at least.
+// The two at the same tick give the fair ratio.
 //
 // Players are spread over several threads so that the generator is not what delays
 // delivery; --server-cpu pins the server to one core and keeps the players off it.
@@ -52,6 +53,7 @@
 #include "engine/net/net_bundle.h"
 #include "engine/net/net_message.h"
 #include "engine/net/room_server.h"
+#include "engine/net/service_cycle.h"
 
 namespace {
 
@@ -90,6 +92,7 @@ struct ServerCounters {
   std::atomic<uint64_t> messagesIn{0};
   std::atomic<uint64_t> messagesOut{0};
   std::atomic<uint64_t> replaced{0};
+  std::atomic<uint64_t> wakes{0};
 };
 ServerCounters* counters = nullptr;
 
@@ -164,7 +167,7 @@ void RunRelay(int portPipe, int tickMs, int cycleMicros, int socketBuffer, int b
   std::array<iovec, kRelayBatch> outVec{};
   std::array<mmsghdr, kRelayBatch> outMsg{};
   int outCount = 0;
-  uint64_t datagramsIn = 0, datagramsOut = 0, messagesIn = 0, messagesOut = 0, replaced = 0;
+  uint64_t datagramsIn = 0, datagramsOut = 0, messagesIn = 0, messagesOut = 0, replaced = 0, wakes = 0;
 
   const auto sendBatch = [&] {
     int at = 0;
@@ -205,7 +208,7 @@ void RunRelay(int portPipe, int tickMs, int cycleMicros, int socketBuffer, int b
 
   const double slotSeconds = std::max(tickMs, 0) / 1000.0 / kRelaySlots;
   int64_t lastSlot = static_cast<int64_t>(Seconds() / std::max(slotSeconds, 1e-9));
-  auto next = Clock::now();
+  double last = Seconds();
   while (stopServer == 0) {
     // A bounded number of batches a cycle, as the room server's rounds, so that a
     // backlog does not keep the ticks from coming.
@@ -292,8 +295,11 @@ void RunRelay(int portPipe, int tickMs, int cycleMicros, int socketBuffer, int b
     counters->messagesIn = messagesIn;
     counters->messagesOut = messagesOut;
     counters->replaced = replaced;
-    next = std::max(next + std::chrono::microseconds(cycleMicros), Clock::now());
-    std::this_thread::sleep_until(next);
+    counters->wakes = ++wakes;
+    // Woken as the room server is: at the start of a slot, at least a cycle on.
+    const double now = Seconds();
+    last = engine::ServiceCycle::NextWake(last, now, cycleMicros / 1e6, tickMs > 0 ? slotSeconds : 0.0, 0.0);
+    if (last > now) std::this_thread::sleep_for(std::chrono::duration<double>(last - now));
   }
   close(fd);
   std::_Exit(0);
@@ -323,6 +329,7 @@ void RunRoomServer(int portPipe, const Options& o) {
         counters->messagesIn = s.messagesIn;
         counters->messagesOut = s.messagesOut;
         counters->replaced = s.streamsReplaced;
+        counters->wakes = s.services;
         return stopServer != 0;
       },
       std::chrono::microseconds(o.cycleMicros));
@@ -769,6 +776,7 @@ Result RunOnce(const Options& o) {
   const long long dropsStart = UdpCounter("RcvbufErrors");
   const uint64_t dIn0 = counters->datagramsIn, dOut0 = counters->datagramsOut;
   const uint64_t mIn0 = counters->messagesIn, mOut0 = counters->messagesOut, rep0 = counters->replaced;
+  const uint64_t wakes0 = counters->wakes;
   while (Seconds() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const CpuTimes cpuEnd = ProcessCpu(child);
   const long long drops = UdpCounter("RcvbufErrors") - dropsStart;
@@ -776,6 +784,7 @@ Result RunOnce(const Options& o) {
   const double dIn = rate(dIn0, counters->datagramsIn), dOut = rate(dOut0, counters->datagramsOut);
   const double mIn = rate(mIn0, counters->messagesIn), mOut = rate(mOut0, counters->messagesOut);
   const double replacedRate = rate(rep0, counters->replaced);
+  const double wakeRate = rate(wakes0, counters->wakes);
   for (std::thread& th : threads) th.join();
   StopServer(child);
   for (ENetHost* host : load.hosts) enet_host_destroy(host);
@@ -814,7 +823,8 @@ Result RunOnce(const Options& o) {
               delivery, expected > 0 ? static_cast<double>(delivered) / expected : 0.0,
               static_cast<double>(delivered) / o.seconds, replacedRate);
   std::printf("  one-way latency ms: p50 %.2f p99 %.2f max %.2f\n", pct(0.5), pct(0.99), pct(1.0));
-  std::printf("  server datagrams/s in %.0f out %.0f; messages/s in %.0f out %.0f\n", dIn, dOut, mIn, mOut);
+  std::printf("  server datagrams/s in %.0f out %.0f; messages/s in %.0f out %.0f; wakes/s %.0f\n", dIn, dOut, mIn, mOut,
+              wakeRate);
   std::printf("  server cpu %.3f cores (user %.3f, system %.3f) -> %.0f players per core\n", cpu, user, system,
               cpu > 0 ? o.players / cpu : 0.0);
   std::printf("  generator: %zu threads, longest pass %.2f ms; datagrams dropped by full buffers (machine-wide): %lld\n",

@@ -1,11 +1,13 @@
 // The vehicle physics against the bare physics step it runs on. The city's world chunks
-// as built, 30 sedans on their roads driven through the setters by a small driver here,
-// assists on. Two copies of that world step side by side: one with every vehicle
-// component switched off (the same bodies, kept moving), one with all of them on. Each
-// iteration is one 0.02-s frame of each; what is timed is the physics step of the frame:
-// every component's FixedUpdate, the physics, and the routines that wait for it. The
-// counters give both in microseconds, their ratio (the goal is at most 1.3), and the
-// whole frames for scale.
+// as built, 24 sedans and 6 bikes on their roads driven through the setters by a small
+// driver here, assists on, the bikes on their balance, and culling running on every
+// vehicle 30 times a second against a player (with a range and view angle that keep
+// every vehicle on, so both worlds keep the same bodies). Two copies of that world step
+// side by side: one with every vehicle component switched off (the same bodies, kept
+// moving), one with all of them on. Each iteration is one 0.02-s frame of each; what is
+// timed is the physics step of the frame: every component's FixedUpdate, the physics,
+// and the routines that wait for it. The counters give both in microseconds, their ratio
+// (the goal is at most 1.3), and the whole frames (where culling runs) with their ratio.
 //
 //   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANTRIO_BUILD_BENCH=ON
 //   cmake --build build/release -j4 --target bench_vehicle_frame
@@ -28,8 +30,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/testing/harness.h"
 #include "game/scenes/city_chunks.h"
+#include "game/core/game_manager.h"
+#include "game/player/player_controller.h"
 #include "game/scenes/vehicle_templates.h"
 #include "game/vehicles/global_control.h"
+#include "game/vehicles/vehicle_balance.h"
 #include "game/vehicles/vehicle_parent.h"
 
 namespace {
@@ -39,6 +44,8 @@ namespace templates = game::vehicle_templates;
 
 constexpr double kFrame = 0.02;
 constexpr int kCars = 30;
+/// Every this many vehicles one is a bike.
+constexpr int kBikeEvery = 5;
 constexpr float kCruise = 12.0f;
 
 using Clock = std::chrono::steady_clock;
@@ -101,17 +108,31 @@ struct World {
     h->Step(1, kFrame);
     auto* global = engine::GameObject::Create("GlobalControl")->AddComponent<game::GlobalControl>();
     global->wheelCastMask = global->groundMask = global->damageMask = templates::WheelCastMask();
+    // The hub with a player for culling to measure against; his object stays off.
+    auto* hub = engine::GameObject::Create("GameManager")->AddComponent<game::GameManager>();
+    engine::GameObject* player = engine::GameObject::Create("Player");
+    player->SetActive(false);
+    hub->player = player->AddComponent<game::PlayerController>();
     for (int i = 0; i < kCars; ++i) {
       const Lane& lane = lanes[static_cast<size_t>(i)];
       const Vector3 along = (lane.end - lane.start).normalized();
       const float yaw = engine::Mathf::Atan2(along.x, along.z) * engine::Mathf::Rad2Deg;
-      engine::GameObject* car = engine::Instantiate(templates::kSedan, lane.start, engine::Quaternion::Euler(0, yaw, 0));
+      const bool bike = i % kBikeEvery == kBikeEvery - 1;
+      engine::GameObject* car =
+          engine::Instantiate(bike ? templates::kBike : templates::kSedan, lane.start, engine::Quaternion::Euler(0, yaw, 0));
       cars.push_back(car->GetComponent<game::VehicleParent>());
     }
     h->Step(1, kFrame);
+    for (game::VehicleParent* car : cars) {
+      // Culled by the full test every time, switched off never.
+      car->renderDistance = 1 << 20;
+      car->visibilityAngle = 180.0f;
+      if (auto* balance = car->GetComponent<game::VehicleBalance>()) balance->SetEnabled(true);
+    }
     if (!vehicles) {
       // The same bodies with every vehicle part switched off.
       for (game::VehicleParent* car : cars) {
+        car->PauseCulling();
         car->gameObject()->ForEachInHierarchy([](engine::GameObject& o) {
           for (const auto& c : o.components()) {
             if (dynamic_cast<engine::Rigidbody*>(c.get()) == nullptr && dynamic_cast<engine::Collider*>(c.get()) == nullptr) {
@@ -181,6 +202,11 @@ void BM_VehicleFixedStepAgainstBareStep(benchmark::State& state) {
   state.counters["ratio"] = bare.timer->seconds > 0.0 ? driven.timer->seconds / bare.timer->seconds : 0.0;
   state.counters["bare_frame_us"] = bareFrames / n * 1e6;
   state.counters["vehicle_frame_us"] = drivenFrames / n * 1e6;
+  state.counters["frame_ratio"] = bareFrames > 0.0 ? drivenFrames / bareFrames : 0.0;
+  // The bikes ride on their balance: they should all be up.
+  int bikesUp = 0;
+  for (const game::VehicleParent* car : driven.cars) bikesUp += car->wheels.size() == 2 && car->upDot > 0.9f ? 1 : 0;
+  state.counters["bikes_upright"] = bikesUp;
   float speed = 0.0f;
   for (const game::VehicleParent* car : driven.cars) speed += car->velMag;
   state.counters["mean_speed"] = speed / static_cast<float>(driven.cars.size());

@@ -84,6 +84,7 @@ void Engine::ForEachModule(void (EngineModule::*hook)()) {
 void Engine::Step() {
   Scope scope(*this);
   inFrame_ = true;
+  log_.HoldInfoLines(true);  // one file write a frame, not one a line
   AdvanceTime();
   RunFixedSteps();
   ForEachModule(&EngineModule::OnInput);
@@ -101,6 +102,8 @@ void Engine::Step() {
   ProcessDestroys();
   ProcessSceneRequests();
   ForEachModule(&EngineModule::OnFrameEnd);
+  log_.Flush();
+  log_.HoldInfoLines(false);
   inFrame_ = false;
 }
 

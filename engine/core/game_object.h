@@ -124,9 +124,9 @@ T* GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
+  // The type first: the liveness flag lives in a block of its own, read only for a match.
   for (const auto& c : components_) {
-    if (!c->alive()) continue;
-    if (T* found = dynamic_cast<T*>(c.get())) return found;
+    if (T* found = dynamic_cast<T*>(c.get()); found != nullptr && c->alive()) return found;
   }
   return nullptr;
 }

@@ -42,7 +42,7 @@ void Log::Append(LogLevel level, std::string_view text) {
     std::string line = Prefix(level);
     line.append(text);
     line += '\n';
-    file_.Write(line);
+    file_.Write(line, !hold_ || level != LogLevel::Info);
   }
 }
 

@@ -56,10 +56,16 @@ class Log {
   void SetFile(const std::string& path);
   /// Changes the log file's size cap (tests use a small one).
   void SetFileSizeCap(uint64_t bytes) { file_.SetSizeCap(bytes); }
+  /// While held (the engine holds them during a frame), info lines wait in memory and reach
+  /// the file together at Flush; a warning or an error takes them, and itself, at once.
+  void HoldInfoLines(bool hold) { hold_ = hold; }
+  /// Puts the waiting lines into the file.
+  void Flush() { file_.Flush(); }
 
  private:
   bool capture_ = false;
   bool echo_ = true;
+  bool hold_ = false;
   LogLevel echoLevel_ = LogLevel::Info;
   std::vector<LogLine> lines_;
   RotatingFile file_{kFileSizeCap};

@@ -24,14 +24,17 @@ void RotatingFile::Close() {
   size_ = 0;
 }
 
-bool RotatingFile::Write(std::string_view text) {
+bool RotatingFile::Write(std::string_view text, bool flush) {
   if (file_ == nullptr) return false;
   if (size_ > 0 && text.size() > cap_ - std::min(cap_, size_)) Rotate();
   if (file_ == nullptr) return false;
   const size_t written = std::fwrite(text.data(), 1, text.size(), file_);
   size_ += written;
+  if (!flush) return written == text.size();
   return std::fflush(file_) == 0 && written == text.size();
 }
+
+bool RotatingFile::Flush() { return file_ != nullptr && std::fflush(file_) == 0; }
 
 void RotatingFile::Rotate() {
   std::fclose(file_);

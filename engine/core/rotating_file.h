@@ -28,9 +28,12 @@ class RotatingFile {
   void SetSizeCap(uint64_t bytes) { cap_ = bytes; }
   uint64_t sizeCap() const { return cap_; }
 
-  /// Appends `text` whole and flushes it, starting a new file first when it would pass the
-  /// cap. False when nothing could be written.
-  bool Write(std::string_view text);
+  /// Appends `text` whole, starting a new file first when it would pass the cap, and
+  /// flushes it unless `flush` is false (it then waits in the buffer for Flush, the next
+  /// flushed write, a new file or Close). False when nothing could be written.
+  bool Write(std::string_view text, bool flush = true);
+  /// Puts what waits in the buffer into the file.
+  bool Flush();
 
   /// Where the previous file of `path` is kept.
   static std::string PreviousPath(const std::string& path) { return path + ".1"; }

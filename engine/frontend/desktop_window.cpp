@@ -33,8 +33,12 @@ KeyCode DesktopWindow::KeyFromScancode(int scancode) {
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (scancode - SDL_SCANCODE_F1));
   }
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) {
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (scancode - SDL_SCANCODE_KP_1));
+  }
   switch (scancode) {
     case SDL_SCANCODE_0: return KeyCode::Alpha0;
+    case SDL_SCANCODE_KP_0: return KeyCode::Keypad0;
     case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
     case SDL_SCANCODE_TAB: return KeyCode::Tab;
     case SDL_SCANCODE_RETURN: return KeyCode::Return;

@@ -62,6 +62,11 @@ std::vector<AxisSetting> InputModule::DefaultAxes() {
       MouseAxis("Mouse ScrollWheel", 2),
       ButtonAxis("Submit", KeyCode::Return, KeyCode::KeypadEnter),
       ButtonAxis("Cancel", KeyCode::Escape),
+      // The helicopter: throttle and yaw on the movement keys, tilt on the keypad or J L I K.
+      KeyAxis("Vertical2", KeyCode::S, KeyCode::W, KeyCode::None, KeyCode::None),
+      KeyAxis("Horizontal2", KeyCode::A, KeyCode::D, KeyCode::None, KeyCode::None),
+      KeyAxis("Horizontal3", KeyCode::Keypad4, KeyCode::Keypad6, KeyCode::J, KeyCode::L),
+      KeyAxis("Vertical3", KeyCode::Keypad2, KeyCode::Keypad8, KeyCode::K, KeyCode::I),
   };
 }
 

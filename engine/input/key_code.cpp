@@ -23,6 +23,9 @@ KeyCode KeyCodeFromName(std::string_view name) {
     if (number >= 1 && number <= 12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + number - 1);
     return KeyCode::None;
   }
+  if (n.size() == 3 && n[0] == '[' && n[2] == ']' && n[1] >= '0' && n[1] <= '9') {
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad0) + (n[1] - '0'));
+  }
   if (n.size() == 7 && n.compare(0, 6, "mouse ") == 0 && n[6] >= '0' && n[6] <= '6') return MouseButtonKey(n[6] - '0');
   struct Named {
     std::string_view name;

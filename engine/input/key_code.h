@@ -35,6 +35,7 @@ enum class KeyCode : uint16_t {
   RightAlt,
   KeypadEnter,
   Mouse0, Mouse1, Mouse2, Mouse3, Mouse4, Mouse5, Mouse6,
+  Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
   Count  // not a key: the size of the code space
 };
 
@@ -52,7 +53,7 @@ constexpr bool IsValidKey(KeyCode key) {
 }
 
 /// The key named like the platform's input settings ("a", "space", "left shift", "f1",
-/// "mouse 0"...); None when unknown.
+/// "mouse 0", "[4]" for the keypad...); None when unknown.
 KeyCode KeyCodeFromName(std::string_view name);
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "engine/net/enet_allocator.h"
+
 namespace engine {
 
 namespace {
@@ -18,7 +20,14 @@ bool started = false;
 
 EnetLibrary::EnetLibrary() {
   std::lock_guard<std::mutex> lock(LibraryMutex());
-  if (users == 0) started = enet_initialize() == 0;
+  if (users == 0) {
+    // Every ENet host of the process goes through here, so ENet's memory is always the
+    // pooled allocator's (a block it took from the C library would not come back).
+    ENetCallbacks callbacks{};
+    callbacks.malloc = &EnetAllocator::Allocate;
+    callbacks.free = &EnetAllocator::Free;
+    started = enet_initialize_with_callbacks(ENET_VERSION, &callbacks) == 0;
+  }
   ++users;
   ok_ = started;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Keeps the ENet library initialised while any host of this process exists.
+// Keeps the ENet library initialised while any host of this process exists, its memory
+// taken from EnetAllocator. Every ENet user of the process starts ENet through it.
 
 #include <cstdint>
 

@@ -15,11 +15,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/net/batched_udp.h"
 #include "engine/net/enet_library.h"
 #include "engine/net/net_bundle.h"
 #include "engine/net/net_message.h"
 #include "engine/net/net_text.h"
 #include "engine/net/rpc_target.h"
+#include "engine/net/service_cycle.h"
 #include "engine/net/wire_limits.h"
 #include "engine/net/wire_reader.h"
 #include "engine/net/wire_writer.h"
@@ -512,7 +514,10 @@ struct RoomServer::Impl {
   }
 
   void DestroyHosts() {
-    for (ENetHost* host : hosts) enet_host_destroy(host);
+    for (ENetHost* host : hosts) {
+      BatchedUdp::Release(host->socket);
+      enet_host_destroy(host);
+    }
     hosts.clear();
   }
 
@@ -537,9 +542,9 @@ struct RoomServer::Impl {
         OnEvent(event);
         result = enet_host_check_events(&host, &event);
       }
+      // Working through a backlog: the next service sends ENet's acknowledgements before
+      // it reads the next batch, with no flush of its own (a pass over every peer).
       if (!cutShort && host.totalReceivedPackets - before < static_cast<uint32_t>(kEnetReceiveBatch)) break;
-      // Working through a backlog: ENet's acknowledgements go out before the next batch.
-      enet_host_flush(&host);
     }
     return handled;
   }
@@ -1106,6 +1111,7 @@ RoomServer::RoomServer(RoomServerConfig config) : impl_(std::make_unique<Impl>(s
     // The others join the port the first one was given.
     address.port = host->address.port;
     d.hosts.push_back(host);
+    BatchedUdp::Adopt(host->socket);
   }
   d.port = address.port;
 }
@@ -1144,12 +1150,16 @@ int RoomServer::roomCount() const {
 int RoomServer::Service(uint32_t timeoutMs) {
   Impl& d = *impl_;
   if (d.hosts.empty()) return 0;
+  ++d.stats.services;
   int handled = 0;
   if (d.hosts.size() == 1) {
     handled = d.ServiceHost(*d.hosts.front(), timeoutMs, kMaxEventsPerService);
   } else {
     // Several hosts: wait on all their sockets at once, then serve each without waiting.
-    if (timeoutMs > 0) {
+    const bool readAhead = std::any_of(d.hosts.begin(), d.hosts.end(),
+                                       [](const ENetHost* host) { return BatchedUdp::Pending(host->socket) > 0; });
+    if (timeoutMs > 0 && !readAhead) {
+      for (const ENetHost* host : d.hosts) BatchedUdp::Flush(host->socket);
       std::vector<pollfd> sockets;
       for (const ENetHost* host : d.hosts) sockets.push_back({host->socket, POLLIN, 0});
       poll(sockets.data(), sockets.size(), static_cast<int>(std::min<uint32_t>(timeoutMs, 1000)));
@@ -1163,20 +1173,32 @@ int RoomServer::Service(uint32_t timeoutMs) {
     for (ENetHost* host : d.hosts) enet_host_flush(host);
     d.handedOver = false;
   }
+  // What ENet sent in this service leaves now, in batches.
+  for (ENetHost* host : d.hosts) BatchedUdp::Flush(host->socket);
   d.CountDatagrams();
   return handled;
 }
 
 void RoomServer::Run(const std::function<bool()>& stopRequested, std::chrono::microseconds cycle) {
-  if (impl_->hosts.empty()) return;
-  auto next = std::chrono::steady_clock::now();
+  Impl& d = *impl_;
+  if (d.hosts.empty()) return;
+  const auto steadyNow = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  // The slots are in the server's clock; a clock of a test's own has no wakes to meet.
+  const double slotSeconds =
+      d.config.sendTickMs > 0 && !d.config.clock ? d.config.sendTickMs / 1000.0 / static_cast<double>(kSendSlots) : 0.0;
+  const double cycleSeconds = std::chrono::duration<double>(cycle).count();
+  double last = steadyNow();
   while (!stopRequested()) {
     // Queued peers wait for their ticks, which the wait must not overrun.
-    Service(impl_->scheduledPeers > 0 ? 0 : 10);
+    Service(d.scheduledPeers > 0 ? 0 : 10);
     // Sleeping out the rest of the cycle lets messages to one peer share a datagram
-    // and spares ENet a pass over every peer per incoming datagram.
-    next = std::max(next + cycle, std::chrono::steady_clock::now());
-    std::this_thread::sleep_until(next);
+    // and spares ENet a pass over every peer per incoming datagram; waking at a slot's
+    // start sends it on time with no wake in between.
+    const double now = steadyNow();
+    last = ServiceCycle::NextWake(last, now, cycleSeconds, slotSeconds, d.start);
+    if (last > now) std::this_thread::sleep_for(std::chrono::duration<double>(last - now));
   }
 }
 
@@ -1191,7 +1213,10 @@ void RoomServer::Shutdown() {
       enet_peer_disconnect(state->peer, static_cast<enet_uint32>(NetKick::ServerStopping));
     }
   }
-  for (ENetHost* host : d.hosts) enet_host_flush(host);
+  for (ENetHost* host : d.hosts) {
+    enet_host_flush(host);
+    BatchedUdp::Flush(host->socket);
+  }
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // The room server: lobbies partitioned by app id and game version, rooms, matchmaking,
 // properties, remote calls with buffering, network objects, state streams and limits
-// per peer, on ENet hosts sharing one port. Single-threaded: the owner calls Run() (the
+// per peer, on ENet hosts sharing one port whose socket calls go in batches (BatchedUdp). Single-threaded: the owner calls Run() (the
 // room_server program) or Service() once per frame (the in-process server of the game).
 
 #include <chrono>
@@ -64,6 +64,8 @@ struct RoomServerStats {
   /// UDP datagrams the server's sockets took in and sent.
   uint64_t datagramsIn = 0;
   uint64_t datagramsOut = 0;
+  /// Calls of Service (each costs ENet passes over all its peers).
+  uint64_t services = 0;
 };
 
 class RoomServer {

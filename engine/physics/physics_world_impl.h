@@ -274,6 +274,9 @@ struct PhysicsWorld::Impl {
 
   // --- poses in: transforms moved by code into Bullet (physics_world_poses.cpp)
 
+  // The collider slots the sync passes below visit (into toSync).
+  void FindCollidersToSync();
+  std::vector<int> toSync;
   // Colliders whose geometry, layer, attachment or scale changed are placed again.
   void ReplaceChangedColliders();
   // Bodies moved by code jump to their transforms.

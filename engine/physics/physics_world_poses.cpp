@@ -31,6 +31,7 @@ void PhysicsWorld::SyncTransforms() {
   Impl& m = *impl_;
   syncedGeneration_ = generation_;
   m.structureChanged = false;
+  m.FindCollidersToSync();
   m.ReplaceChangedColliders();
   m.MoveBodiesToTransforms();
   m.MoveCollidersToTransforms();
@@ -38,8 +39,25 @@ void PhysicsWorld::SyncTransforms() {
   m.ClearSyncedTransforms();
 }
 
-void PhysicsWorld::Impl::ReplaceChangedColliders() {
+void PhysicsWorld::Impl::FindCollidersToSync() {
+  // Most colliders stand still between syncs: one scan finds those with anything to do, and
+  // the passes below visit only them. None of the passes gives work to a collider left out.
+  toSync.clear();
   for (size_t i = 0; i < colliders.size(); ++i) {
+    const ColliderSlot* s = colliders[i].get();
+    if (s == nullptr || !s->used) continue;
+    const Collider* c = s->ref.get();
+    if (c == nullptr) continue;
+    const bool ridesBody = s->body >= 0 && s->inWorld;  // placed from its body's pose each time
+    if (s->dirty || ridesBody || c->transform()->hasChanged || c->gameObject()->layer() != s->layer) {
+      toSync.push_back(static_cast<int>(i));
+    }
+  }
+}
+
+void PhysicsWorld::Impl::ReplaceChangedColliders() {
+  for (const int slot : toSync) {
+    const size_t i = static_cast<size_t>(slot);
     ColliderSlot* s = colliders[i].get();
     if (s == nullptr || !s->used) continue;
     Collider* c = s->ref.get();
@@ -88,8 +106,8 @@ void PhysicsWorld::Impl::MoveBodiesToTransforms() {
 }
 
 void PhysicsWorld::Impl::MoveCollidersToTransforms() {
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    ColliderSlot* s = colliders[i].get();
+  for (const int slot : toSync) {
+    ColliderSlot* s = colliders[static_cast<size_t>(slot)].get();
     if (s == nullptr || !s->used) continue;
     Collider* c = s->ref.get();
     if (c == nullptr) continue;
@@ -132,7 +150,8 @@ void PhysicsWorld::Impl::RebuildDirtyBodies() {
 }
 
 void PhysicsWorld::Impl::ClearSyncedTransforms() {
-  for (const auto& s : colliders) {
+  for (const int slot : toSync) {
+    const auto& s = colliders[static_cast<size_t>(slot)];
     if (s && s->used) {
       if (Collider* c = s->ref.get()) c->transform()->hasChanged = false;
     }

@@ -35,6 +35,15 @@ struct BroadphaseCandidates : btBroadphaseAabbCallback {
   std::vector<const btBroadphaseProxy*> proxies;
 };
 
+constexpr size_t kFetchAhead = 8;
+
+// Asks for the slot's info behind a proxy whose Bullet object was fetched before.
+void FetchInfo(const btBroadphaseProxy* proxy) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (object == nullptr) return;
+  __builtin_prefetch(object->getUserPointer());
+}
+
 bool BoundsInsideSphere(const btVector3& lo, const btVector3& hi, const Vector3& center, float radius) {
   const Vector3 a = Abs(FromBt(lo) - center), b = Abs(FromBt(hi) - center);
   return Vector3::Max(a, b).sqrMagnitude() <= radius * radius;
@@ -156,7 +165,14 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   cb.found.reserve(m.colliders.size());
   m.broadphase.aabbTest(lo, hi, candidates);
   const float r = std::max(radius, 1e-4f);
-  for (const btBroadphaseProxy* proxy : candidates.proxies) {
+  const std::vector<const btBroadphaseProxy*>& proxies = candidates.proxies;
+  for (size_t i = 0; i < proxies.size(); ++i) {
+    // Thousands of candidates are each read once through three scattered objects: the
+    // proxy, its Bullet object and the slot's info are fetched a few candidates ahead.
+    if (i + 3 * kFetchAhead < proxies.size()) __builtin_prefetch(proxies[i + 3 * kFetchAhead]);
+    if (i + 2 * kFetchAhead < proxies.size()) __builtin_prefetch(proxies[i + 2 * kFetchAhead]->m_clientObject);
+    if (i + kFetchAhead < proxies.size()) FetchInfo(proxies[i + kFetchAhead]);
+    const btBroadphaseProxy* proxy = proxies[i];
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) continue;
     if (BoundsInsideSphere(proxy->m_aabbMin, proxy->m_aabbMax, center, r) && AcceptWhole(m, object, cb)) continue;
@@ -165,7 +181,13 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   // By serial, each once; the serial read once per slot keeps the sort in cache.
   std::vector<std::pair<uint64_t, int>> slots;
   slots.reserve(cb.found.size());
-  for (int s : cb.found) slots.emplace_back(m.colliders[static_cast<size_t>(s)]->serial, s);
+  for (size_t i = 0; i < cb.found.size(); ++i) {
+    if (i + kFetchAhead < cb.found.size()) {
+      __builtin_prefetch(m.colliders[static_cast<size_t>(cb.found[i + kFetchAhead])].get());
+    }
+    const int s = cb.found[i];
+    slots.emplace_back(m.colliders[static_cast<size_t>(s)]->serial, s);
+  }
   std::sort(slots.begin(), slots.end());
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
   std::vector<Collider*> result;

@@ -24,6 +24,13 @@ bool Hits(Graphic& graphic, Vector2 screenPoint) {
   return !clip || clip->Contains(screenPoint);
 }
 
+// What RectTransform::ParentRect gives the object of `node`.
+Rect RectOfParent(const Transform& node) {
+  const Transform* parent = node.parent();
+  const RectTransform* rt = parent != nullptr ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+  return rt != nullptr ? rt->rect() : Rect();
+}
+
 }  // namespace
 
 EventSystem::EventSystem(Engine& engine) : engine_(&engine) {
@@ -67,7 +74,7 @@ void EventSystem::BuildTargets() {
   for (Canvas* root : roots) {
     root->Refresh();
     roots_.push_back({Ref<Canvas>(root), root->sortingOrder});
-    Walk(root->transform(), CanvasGroup::BlocksRaycasts(root->gameObject()), 0);
+    Walk(root->transform(), CanvasGroup::BlocksRaycasts(root->gameObject()), 0, RectOfParent(*root->transform()));
   }
   layoutVersion_ = RectTransform::LayoutVersion();
   targetsStale_ = false;
@@ -108,17 +115,19 @@ bool EventSystem::TargetsCurrent() {
   return true;
 }
 
-void EventSystem::Walk(Transform* node, bool blocks, size_t index) {
+void EventSystem::Walk(Transform* node, bool blocks, size_t index, const Rect& parentRect) {
   GameObject* object = node->gameObject();
   if (!object->activeInHierarchy()) return;
   Canvas* canvas = object->GetComponent<Canvas>();
-  if (RectTransform* rt = object->GetComponent<RectTransform>(); rt != nullptr && !(canvas && canvas->isRootCanvas())) {
-    rt->Sync();
-  }
+  RectTransform* rt = object->GetComponent<RectTransform>();
+  if (rt != nullptr && !(canvas && canvas->isRootCanvas())) rt->SyncWithin(parentRect);
   // Same rule as CanvasGroup::BlocksRaycasts, worked top-down.
   bool ignoreParents = false;
   bool own = true;
-  for (CanvasGroup* group : object->GetComponents<CanvasGroup>()) {
+  // Components are read in place: a walk visits every node of every canvas.
+  for (const auto& component : object->components()) {
+    auto* group = dynamic_cast<CanvasGroup*>(component.get());
+    if (group == nullptr || !group->alive()) continue;
     groups_.push_back({Ref<CanvasGroup>(group), group->blocksRaycasts, group->ignoreParentGroups});
     if (!group->isActiveAndEnabled()) continue;
     ignoreParents = ignoreParents || group->ignoreParentGroups;
@@ -128,13 +137,17 @@ void EventSystem::Walk(Transform* node, bool blocks, size_t index) {
   // Graphics that take no pointers now are kept too: Hit asks each again, so turning
   // raycastTarget back on needs no new walk.
   if (blocks) {
-    for (Graphic* graphic : object->GetComponents<Graphic>()) {
-      if (graphic->isActiveAndEnabled()) targets_.push_back({Ref<Graphic>(graphic)});
+    for (const auto& component : object->components()) {
+      auto* graphic = dynamic_cast<Graphic*>(component.get());
+      if (graphic == nullptr || !graphic->alive() || !graphic->isActiveAndEnabled()) continue;
+      targets_.push_back({Ref<Graphic>(graphic)});
     }
   }
   visited_.push_back({Ref<Transform>(node), node->changeStamp(), node->parent(), index, node->children().size()});
-  const std::vector<Transform*> children = node->children();
-  for (size_t i = 0; i < children.size(); ++i) Walk(children[i], blocks, i);
+  // Nothing in a walk re-parents (a rect's sync only moves it); the size is read each time
+  // all the same.
+  const Rect rectHere = rt != nullptr ? rt->RectWithin(parentRect) : Rect();
+  for (size_t i = 0; i < node->children().size(); ++i) Walk(node->children()[i], blocks, i, rectHere);
 }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) {

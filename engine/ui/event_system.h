@@ -87,7 +87,8 @@ class EventSystem : public EngineModule {
   bool TargetsCurrent();
   /// The topmost target of the targets built for this pass.
   GameObject* Hit(Vector2 screenPoint) const;
-  void Walk(Transform* node, bool blocks, size_t index);
+  /// `parentRect` is the rect of the node's parent (empty when it has none).
+  void Walk(Transform* node, bool blocks, size_t index, const Rect& parentRect);
   void ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released, bool touch);
   void Press(PointerEventData& data, GameObject* over);
   void Release(PointerEventData& data, GameObject* over);

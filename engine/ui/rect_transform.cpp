@@ -90,24 +90,28 @@ Rect RectTransform::ParentRect() const {
   return rt != nullptr ? rt->rect() : Rect();
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  const Rect p = ParentRect();
+Vector2 RectTransform::AnchorReference() const { return AnchorReferenceWithin(ParentRect()); }
+
+Vector2 RectTransform::AnchorReferenceWithin(const Rect& p) const {
   const Vector2 a0{p.x + p.width * anchorMin_.x, p.y + p.height * anchorMin_.y};
   const Vector2 a1{p.x + p.width * anchorMax_.x, p.y + p.height * anchorMax_.y};
   return a0 + Vector2::Scale(a1 - a0, pivot_);
 }
 
-Rect RectTransform::rect() const {
-  const Rect p = ParentRect();
+Rect RectTransform::rect() const { return RectWithin(ParentRect()); }
+
+Rect RectTransform::RectWithin(const Rect& p) const {
   const Vector2 size{p.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
                      p.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-void RectTransform::Sync() {
+void RectTransform::Sync() { SyncWithin(ParentRect()); }
+
+void RectTransform::SyncWithin(const Rect& parentRect) {
   Transform* t = transform();
   const Vector3 local = t->localPosition();
-  const Vector2 reference = AnchorReference();
+  const Vector2 reference = AnchorReferenceWithin(parentRect);
   // Exact compares on purpose: we are checking for our own last write.
   if (!synced_ || local.x != lastLocal_.x || local.y != lastLocal_.y) {
     anchoredPosition_ = Vector2(local.x, local.y) - reference;

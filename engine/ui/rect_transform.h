@@ -44,6 +44,10 @@ class RectTransform : public Component {
   /// Writes the layout into the Transform's local position (after the Transform was
   /// moved directly, the anchored position follows it instead).
   void Sync();
+  /// As rect() and Sync(), with the parent's rect already known (a walk from the root
+  /// down works each parent's out once, not once per descendant).
+  Rect RectWithin(const Rect& parentRect) const;
+  void SyncWithin(const Rect& parentRect);
   /// Syncs the chain from the root canvas down to this object, so that world positions
   /// are current.
   void SyncUpward();
@@ -55,6 +59,7 @@ class RectTransform : public Component {
  private:
   Rect ParentRect() const;
   Vector2 AnchorReference() const;
+  Vector2 AnchorReferenceWithin(const Rect& parentRect) const;
   /// Any non-finite component is refused with a log line.
   static bool Finite(Vector2 v, const char* what);
   /// Stores `value` into `field` (synced before and after); counts a real change.

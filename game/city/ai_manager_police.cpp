@@ -441,6 +441,8 @@ void AIManager::WantedLevelZero(bool vanished) {
     }
     SetStatus(kEscapedStatus);
     AudioManager::Play(&AudioManager::shutter);
+    MissionControl* story = MissionControl::Control();
+    if (story != nullptr && story->currGoal == 10) story->PoliceDefeated();
   } else if (engine::Transform* arrow = policeDirUi.get()) {
     arrow->gameObject()->SetActive(false);
   }

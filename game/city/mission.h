@@ -2,11 +2,13 @@
 // The mission giver. Only the members the built systems use so far.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "game/city/race_manager.h"
 
 namespace game {
 
@@ -20,6 +22,8 @@ class Mission : public engine::Component {
   engine::Ref<engine::GameObject> carMission;
   /// The story gang's root; its box trigger alerts the gang, its members have gang id 420.
   engine::Ref<engine::GameObject> gangMission1;
+  /// The story's races; element 0 is the first race.
+  std::vector<engine::Ref<RaceManager>> races;
 
   /// Starts race `raceId` of the story.
   void StartRace(int raceId);

@@ -40,4 +40,9 @@ void MissionControl::GangstaKilled() {
   engine::Log::Info("MissionControl: a story gangster died; the gang mission is not in this build yet");
 }
 
+void MissionControl::PoliceDefeated() {
+  // Objective 11 and the house marker come with the story missions.
+  engine::Log::Info("MissionControl: the police are defeated; the story's next step is not in this build yet");
+}
+
 }  // namespace game

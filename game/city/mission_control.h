@@ -41,6 +41,8 @@ class MissionControl : public engine::Component {
   void CarMissionComplete();
   /// A hostile member of the story gang died.
   void GangstaKilled();
+  /// The police lost the player (or the level went down to 0) at objective 10.
+  void PoliceDefeated();
 };
 
 }  // namespace game

@@ -128,11 +128,8 @@ void GameManager::WantedLevelDown() {
   --wantedLevel;
   if (UIManager* ui = UIManager::Instance()) ui->UpdateWantedText(wantedLevel, 1.0f);
   if (wantedLevel == 0) {
-    const MissionControl* story = MissionControl::Control();
-    if (story != nullptr && story->currGoal == 10) {
-      // The story's own step for the defeated police comes with the story missions.
-      engine::Log::Info("GameManager: the police are defeated at story goal 10");
-    }
+    MissionControl* story = MissionControl::Control();
+    if (story != nullptr && story->currGoal == 10) story->PoliceDefeated();
   }
 }
 

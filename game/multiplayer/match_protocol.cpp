@@ -172,4 +172,9 @@ std::string MatchProtocol::SafePeerText(std::string_view text, size_t maxBytes) 
   return engine::RichText::Escape(text);
 }
 
+std::string MatchProtocol::PeerName(std::string_view nickName, int32_t actor) {
+  if (nickName.empty()) return "Player " + std::to_string(actor);
+  return SafePeerText(nickName);
+}
+
 }  // namespace game

@@ -117,6 +117,8 @@ class MatchProtocol {
   /// A peer's text made safe for a rich-text label: cut to `maxBytes` (never inside a
   /// character) and escaped so that no part of it forms a tag.
   static std::string SafePeerText(std::string_view text, size_t maxBytes = kMaxPeerText);
+  /// A player's nickname made safe, or "Player" and the actor number when it is empty.
+  static std::string PeerName(std::string_view nickName, int32_t actor);
 
  private:
   static bool Sendable(std::string_view method, engine::RpcTarget target, std::initializer_list<Type> args);

@@ -4,6 +4,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/input/cursor.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/core/time.h"
 #include "engine/net/room.h"
 #include "engine/net/room_client.h"
@@ -11,6 +17,11 @@
 #include "engine/net/server_time.h"
 #include "game/core/loader.h"
 #include "game/multiplayer/match_protocol.h"
+#include "game/multiplayer/mp_audio_manager.h"
+#include "game/multiplayer/mp_player_controller.h"
+#include "game/multiplayer/mp_shooter.h"
+#include "game/multiplayer/spawn_manager.h"
+#include "game/multiplayer/winner_manager.h"
 #include "game/multiplayer/mp_ui_manager.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/multiplayer/photon_player_manager.h"
@@ -50,6 +61,139 @@ void MPGameManager::Start() {
     }
   }
   InvokeRepeating("CalculateRoundTime", 2.5f, 1.0f);
+  if (playerAvatar) shooter = playerAvatar->myShooter;
+  const engine::RoomClient* client = gameObject()->engine().FindModule<engine::RoomClient>();
+  const engine::Room* room = client != nullptr ? client->currentRoom() : nullptr;
+  if (MPUIManager* ui = Ui()) {
+    if (IsMaster() && room != nullptr && !room->isVisible()) {
+      if (ui->roomName) ui->roomName->SetText("Room Code: " + room->name());
+    } else if (!IsMaster() && ui->privateMatchSettings) {
+      ui->privateMatchSettings->SetActive(false);
+    }
+    if (gameMode == 2) ui->UpdateTDMScore();
+    if (ui->tdmScoreTxt) ui->tdmScoreTxt->gameObject()->SetActive(gameMode == 2);
+  }
+}
+
+void MPGameManager::CreateMap() {
+  if (selectedMapId < 0 || static_cast<size_t>(selectedMapId) >= mapTemplates.size()) {
+    engine::Log::Warning("No map of id " + std::to_string(selectedMapId));
+    return;
+  }
+  engine::GameObject* map = engine::Instantiate(mapTemplates[static_cast<size_t>(selectedMapId)]);
+  SpawnManager* spawner = Spawner.get();
+  if (map != nullptr && spawner != nullptr) {
+    if (spawner->mapPoints.size() < mapTemplates.size()) spawner->mapPoints.resize(mapTemplates.size());
+    MapSpawnPoints& points = spawner->mapPoints[static_cast<size_t>(selectedMapId)];
+    auto take = [map](const char* path, std::vector<engine::Ref<engine::Transform>>& into) {
+      into.clear();
+      if (engine::Transform* group = map->transform()->Find(path)) {
+        for (engine::Transform* p : group->children()) into.emplace_back(p);
+      }
+    };
+    take("SpawnPoints/Random", points.randomPoints);
+    take("SpawnPoints/TeamOne", points.teamOnePoints);
+    take("SpawnPoints/TeamTwo", points.teamTwoPoints);
+    spawner->UpdateSpawnPoints();
+  }
+  // The waiting area floats beside the map.
+  engine::Transform* first = !waitSpawnPoints.empty() ? waitSpawnPoints.front().get() : nullptr;
+  engine::Transform* area = first != nullptr ? first->root() : nullptr;
+  if (area != nullptr) {
+    if (selectedMapId == 0) area->SetPosition(area->position() + engine::Vector3(1000.0f, 0.0f, 0.0f));
+    if (selectedMapId == 2) area->SetPosition(area->position() + engine::Vector3(360.0f, 0.0f, 600.0f));
+  }
+  if (spawner != nullptr) spawner->waitSpawnPoints = waitSpawnPoints;
+}
+
+void MPGameManager::Update() {
+  if (engine::Input::GetKeyDown(engine::KeyCode::T)) {
+    const bool locked = engine::Cursor::lockState() == engine::CursorLockMode::Locked;
+    engine::Cursor::SetLockState(locked ? engine::CursorLockMode::None : engine::CursorLockMode::Locked);
+  }
+  if (deathCamTarget) SpectatorStep(engine::Time::deltaTime());
+}
+
+engine::Vector3 MPGameManager::SpectatorGoal(const engine::Transform& target, const engine::Vector3& offset) {
+  engine::Vector3 goal = target.position() + target.forward() * offset.z + target.up() * offset.y + target.right() * offset.x;
+  goal.y = target.position().y + 1.5f;
+  return goal;
+}
+
+void MPGameManager::SpectatorStep(float dt) {
+  engine::Transform* cam = deathCam.get();
+  engine::Transform* target = deathCamTarget.get();
+  if (cam == nullptr || target == nullptr) return;
+  if (deathCamId == 2) {
+    engine::Transform* neck = deathcamAvatarNeck.get();
+    if (neck == nullptr) return;
+    cam->SetPosition(neck->position() + neck->forward() * neckOffset.z + neck->up() * neckOffset.y +
+                     neck->right() * neckOffset.x);
+    engine::Vector3 euler = neck->eulerAngles();
+    euler.x -= 20.0f;
+    cam->SetRotation(engine::Quaternion::Lerp(cam->rotation(), engine::Quaternion::Euler(euler), dt * 10.0f));
+    return;
+  }
+  const size_t angle = static_cast<size_t>(std::clamp(deathCamId, 0, 1));
+  engine::Vector3 goal = SpectatorGoal(*target, DeathCamOffsets[angle]);
+  engine::RaycastHit hit;
+  const engine::Vector3 from = target->position();
+  const engine::Vector3 to = goal - from;
+  const float length = to.magnitude();
+  if (length > 1e-3f && engine::Physics::Raycast(from, to / length, hit, length)) {
+    goal = engine::Vector3(hit.point.x, target->position().y + KillCamYPos, hit.point.z);
+  }
+  cam->SetPosition(engine::Vector3::Lerp(cam->position(), goal, dt * 10.0f));
+  const engine::Vector3 along = angle == 1 ? target->forward() : -target->forward();
+  cam->SetRotation(engine::Quaternion::Lerp(cam->rotation(), engine::Quaternion::LookRotation(along), dt * 5.0f));
+}
+
+void MPGameManager::ChangeSpectateCamera() { deathCamId = (deathCamId + 1) % 3; }
+
+engine::Transform* MPGameManager::GetSpawnPoint() {
+  if (gameStarted && Spawner) {
+    if (engine::Transform* p = Spawner->GetSpawnpoint()) return p;
+  }
+  if (waitSpawnPoints.empty()) return nullptr;
+  const int i = engine::Random::Range(0, static_cast<int>(waitSpawnPoints.size()));
+  return waitSpawnPoints[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(waitSpawnPoints.size()) - 1))].get();
+}
+
+void MPGameManager::StartPrivateMatch() {
+  if (playerManager) playerManager->StartMatchEverywhere();
+}
+
+void MPGameManager::MakeRoomPublic() {
+  engine::RoomClient* client = gameObject()->engine().FindModule<engine::RoomClient>();
+  engine::Room* room = client != nullptr ? client->currentRoom() : nullptr;
+  if (room == nullptr || !client->isMasterClient()) return;
+  room->SetVisible(true);
+  room->SetOpen(true);
+}
+
+void MPGameManager::HandleDisconnection(engine::Transform* t) {
+  const Loader* loader = Loader::Instance();
+  if ((loader != nullptr && loader->IsLoading) || disconnectionCamera.empty() || t == nullptr) return;
+  engine::Instantiate(disconnectionCamera, t->position(), t->rotation());
+}
+
+void MPGameManager::RebuildOtherPlayers() {
+  otherPlayers.clear();
+  for (const engine::Ref<MPPlayerController>& a : avatars) {
+    if (!a || a->IsMine()) continue;
+    const bool enemy = gameMode != 2 || localTeam_Id == 0 || a->myteamId != localTeam_Id;
+    if (enemy) otherPlayers.emplace_back(a->transform());
+    if (engine::Transform* body = a->avatar.get()) {
+      // Shots and effects test the enemy layer; mates stay on the default one.
+      std::vector<engine::Transform*> stack{body};
+      while (!stack.empty()) {
+        engine::Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject()->SetLayer(enemy ? kEnemyLayer : 0);
+        for (engine::Transform* c : t->children()) stack.push_back(c);
+      }
+    }
+  }
 }
 
 void MPGameManager::OnDestroy() { engine::Singleton<MPGameManager>::ClearIf(this); }
@@ -92,7 +236,7 @@ void MPGameManager::CalculateRoundTime() {
   if (MatchInProgress && !gameStarted) {
     const float since = static_cast<float>(engine::ServerTime::Diff(Now(), manager.matchStartTime)) / 1000.0f;
     if (MPUIManager* ui = Ui()) ui->SetStatus(CountdownText(since));
-    engine::Log::Info("Blip");
+    if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayBlip();
     return;
   }
   if (!gameStarted) return;
@@ -100,7 +244,7 @@ void MPGameManager::CalculateRoundTime() {
   if (MPUIManager* ui = Ui()) ui->DisplayRoundTime(decTimer);
   if (decTimer <= 60.0f && !musicStarted_) {
     musicStarted_ = true;
-    engine::Log::Info("Last minute");
+    if (MPAudioManager* audio = MPAudioManager::Instance()) audio->StartLastMinute();
   }
   if (decTimer < 1.0f) {
     // One pending fallback end, moved on by each time-out tick.
@@ -135,6 +279,7 @@ void MPGameManager::StartMatch() {
   MatchInProgress = true;
   Invoke("StartGame", countdownTime);
   MakeTimeRed();
+  if (MPUIManager* ui = Ui(); ui != nullptr && ui->switchBtn) ui->switchBtn->SetActive(false);
   engine::Log::Info("Starting match");
 }
 
@@ -159,6 +304,15 @@ void MPGameManager::StartGame() {
     Invoke("MakeTimeRed", untilRed);
   } else {
     MakeTimeRed();
+  }
+  if (playerAvatar) playerAvatar->Respawn();
+  if (MPUIManager* ui = Ui()) {
+    if (ui->stats) ui->stats->SetActive(true);
+    if (IsMaster() && ui->privateMatchSettings) ui->privateMatchSettings->SetActive(false);
+  }
+  if (airShipInterior) {
+    engine::Destroy(airShipInterior.get());
+    airShipInterior = engine::Ref<engine::GameObject>();
   }
   engine::Log::Info("Spawned into the match");
 }
@@ -215,6 +369,7 @@ void MPGameManager::EndMatch(bool enemyLeft) {
   }
   engine::Time::SetTimeScale(0.25f);
   engine::Time::SetFixedDeltaTime(0.005f);
+  if (MPAudioManager* audio = MPAudioManager::Instance()) audio->StopLooping();
   Invoke("ShowResultEffect", 0.15f);
   Invoke("ShowResultandStuff", 1.0f);
   engine::Log::Info(we_won ? "Match ended: won" : "Match ended: lost");
@@ -222,11 +377,39 @@ void MPGameManager::EndMatch(bool enemyLeft) {
 
 void MPGameManager::ShowResultEffect() {
   if (MPUIManager* ui = Ui()) ui->ShowMessage(we_won ? "Victory!" : "Defeat!");
+  if (MPAudioManager* audio = MPAudioManager::Instance()) {
+    if (we_won) {
+      audio->PlayVictory();
+    } else {
+      audio->PlayDefeat();
+    }
+  }
 }
 
 void MPGameManager::ShowResultandStuff() {
   engine::Time::SetTimeScale(1.0f);
   engine::Time::SetFixedDeltaTime(0.02f);
+  if (playerManager) {
+    const std::vector<PlayerScore> scores = playerManager->GetSortedPlayerScores();
+    if (!scores.empty()) winner = scores.front().actorNumber;
+    if (MPUIManager* ui = Ui()) ui->ShowMatchResult(scores);
+  }
+  ShowTheWinner();
+}
+
+void MPGameManager::ShowTheWinner() {
+  if (playerAvatar) playerAvatar->gameObject()->SetActive(false);
+  if (WinnerManager* scene = victoryScene.get()) {
+    engine::Transform* t = scene->transform();
+    scene->gameObject()->SetActive(true);
+    if (selectedMapId == 2) t->SetPositionAndRotation({373.0f, 10.6f, 592.0f}, engine::Quaternion::Euler(0.0f, -14.6f, 0.0f));
+    if (selectedMapId == 0) t->SetPositionAndRotation({1003.0f, 5.15f, -1.2f}, engine::Quaternion::Euler(0.0f, -20.0f, 0.0f));
+    if ((selectedMapId == 0 || selectedMapId == 2) && t->childCount() > 0 && t->GetChild(0)->childCount() > 0) {
+      t->GetChild(0)->GetChild(0)->gameObject()->SetActive(false);
+    }
+    scene->ShowWinner(winner);
+  }
+  if (deathCam) deathCam->gameObject()->SetActive(false);
 }
 
 const engine::MethodTable& MPGameManager::Methods() const {

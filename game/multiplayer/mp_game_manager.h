@@ -6,9 +6,18 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
+#include "engine/math/vector3.h"
+
+#include "game/multiplayer/mp_player_controller.h"
+#include "game/multiplayer/mp_shooter.h"
+#include "game/multiplayer/spawn_manager.h"
+#include "game/multiplayer/winner_manager.h"
 
 namespace game {
 
@@ -45,11 +54,46 @@ class MPGameManager : public engine::Component {
   float decTimer = 0.0f;
   /// The local copy of the player manager.
   engine::Ref<PhotonPlayerManager> playerManager;
+  /// The local avatar and its gun controller.
+  engine::Ref<MPPlayerController> playerAvatar;
+  engine::Ref<MPShooter> shooter;
+  /// Every copy of every avatar on this client (the local one included).
+  std::vector<engine::Ref<MPPlayerController>> avatars;
+  /// The remote avatars that count as opponents: all of them outside Team DeathMatch or
+  /// without a local team, else those not of the local team.
+  std::vector<engine::Ref<engine::Transform>> otherPlayers;
+  /// This client's count of players per team.
+  int32_t team_1_player_count = 0;
+  int32_t team_2_player_count = 0;
+
+  engine::Ref<SpawnManager> Spawner;
+  /// Points of the waiting area.
+  std::vector<engine::Ref<engine::Transform>> waitSpawnPoints;
+  /// The waiting room; its parent holds the waiting area.
+  engine::Ref<engine::GameObject> airShipInterior;
+  /// One map template per map id, created at scene start.
+  std::vector<std::string> mapTemplates;
+  /// Template shown when the local avatar is lost outside a scene load.
+  std::string disconnectionCamera;
+  engine::Ref<WinnerManager> victoryScene;
+  /// The top-ranked player of the last result.
+  int32_t winner = 0;
+
+  // Spectator camera after a death.
+  engine::Ref<engine::Transform> deathCam;
+  engine::Ref<engine::Transform> deathCamTarget;
+  engine::Ref<engine::Transform> deathcamAvatarNeck;
+  float KillCamYPos = 2.0f;
+  std::array<engine::Vector3, 2> DeathCamOffsets = {engine::Vector3(0.0f, 1.0f, -4.0f), engine::Vector3(0.0f, 1.0f, 4.0f)};
+  int32_t deathCamId = 0;
+  engine::Vector3 neckOffset = engine::Vector3(0.0f, 0.3f, -0.6f);
 
   void Awake() override;
   /// The match has arrived: the loader's load is over; the clock starts.
   void Start() override;
   void OnDestroy() override;
+  /// T frees or locks the cursor; the spectator camera follows its target.
+  void Update() override;
 
   /// The clock, every second.
   void CalculateRoundTime();
@@ -64,6 +108,27 @@ class MPGameManager : public engine::Component {
   std::array<int32_t, 2> GetTeamsScore() const;
   /// Seconds of play left now, from the local start stamp.
   float PlayTimeLeft() const;
+  bool IsMatchInProgress() const { return MatchInProgress; }
+
+  /// Before the start a waiting point, then the spawner's choice.
+  engine::Transform* GetSpawnPoint();
+  /// The private-match panel's controls.
+  void StartPrivateMatch();
+  void MakeRoomPublic();
+  /// Spectator camera angle 0 -> 1 -> 2 -> 0.
+  void ChangeSpectateCamera();
+  /// The local avatar is gone: unless a scene loads, the disconnection camera at `t`.
+  void HandleDisconnection(engine::Transform* t);
+  /// Creates this match's map from its template, takes its spawn points and moves the
+  /// waiting area beside it.
+  void CreateMap();
+  /// Rebuilds `otherPlayers` from the avatars' teams and puts the bodies on their layers.
+  void RebuildOtherPlayers();
+  /// The spectator camera's goal for its target, before the wall test.
+  static engine::Vector3 SpectatorGoal(const engine::Transform& target, const engine::Vector3& offset);
+
+  /// Layer of enemy bodies (the one shots test).
+  static constexpr int kEnemyLayer = 28;
 
   /// Status-line text of the clock's phases.
   static std::string WaitingText(float secondsLeft);
@@ -77,6 +142,8 @@ class MPGameManager : public engine::Component {
   void ResetExtraTimeFlag();
   void ShowResultEffect();
   void ShowResultandStuff();
+  void ShowTheWinner();
+  void SpectatorStep(float dt);
   int32_t Now() const;
   bool IsMaster() const;
   bool musicStarted_ = false;

@@ -2,11 +2,17 @@
 // The match's display singleton: the status line and clock, the big message, the join
 // and leave notifications, and the way back to the main menu.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/math/color.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/multiplayer/player_score.h"
 
 namespace game {
 
@@ -32,9 +38,70 @@ class MPUIManager : public engine::Component {
   void DisplayRoundTime(float secondsLeft);
   static std::string ClockText(float secondsLeft);
   /// The status line red (last minute, countdown) or white.
-  void SetTimeRed(bool red);
+  void SetTimeRed(bool turnRed);
   void ShowMessage(const std::string& text);
   void ShowNotification(const std::string& text);
+
+  // --- Match panels, health and scoreboard ---
+
+  /// Team colours: mates and enemies.
+  engine::Color blue = engine::Color(0.2f, 0.55f, 1.0f);
+  engine::Color red = engine::Color(1.0f, 0.2f, 0.2f);
+  /// The local player's health bar (filled image).
+  engine::Ref<engine::Image> healthBar;
+  /// The scoreboard panel shown while playing; rows are made under it.
+  engine::Ref<engine::GameObject> stats;
+  /// The team switch button of private matches.
+  engine::Ref<engine::GameObject> switchBtn;
+  /// The private match controls (start, make public, code).
+  engine::Ref<engine::GameObject> privateMatchSettings;
+  /// The private room's code label.
+  engine::Ref<engine::Text> roomName;
+  /// Team scores: own and other.
+  engine::Ref<engine::Text> tdmScoreTxt;
+  /// The result table's text.
+  engine::Ref<engine::Text> resultTxt;
+  /// The stance buttons' labels.
+  engine::Ref<engine::Text> crouchBtnTxt, proneBtnTxt;
+  /// Where the name tags of the other avatars are drawn.
+  engine::Ref<engine::Transform> tagLayer;
+  /// The minimap and the template its markers are made from.
+  engine::Ref<engine::Transform> miniMap;
+  std::string enemyLocater;
+  /// The inventory slot selected last (0 melee, 1 primary, 2 secondary, 3 grenade).
+  int32_t selectedSlot = 1;
+
+  /// Fill of the own health bar: health / 100.
+  void UpdateHealthBar(float health, float delay);
+  /// A scoreboard row for that player (kept when it exists).
+  void AddPlayerRow(const std::string& nickName, int32_t kills, int32_t actor);
+  void RemovePlayerRow(int32_t actor);
+  /// A row's rank, name, kills and kill streak; rows are ordered by rank.
+  void UpdateScoreboard(const std::string& nickName, int32_t kills, int32_t position, int32_t actor, int32_t killStreak);
+  /// The own row stands out from the rest.
+  void MarkOwnRow(int32_t actor);
+  /// A row in the mates' or the enemies' colour.
+  void SetBlockColor(int32_t actor, bool mate);
+  /// The team scores from the local team's side.
+  void UpdateTDMScore();
+  void ShowMatchResult(const std::vector<PlayerScore>& scores);
+  /// Selects an inventory slot and tells the local avatar.
+  void SelectWeapon(int32_t slot);
+  void UpdateSitProneButtons(bool crouching, bool prone);
+  /// The text of a row; empty for an unknown actor.
+  std::string RowText(int32_t actor) const;
+  size_t rowCount() const { return rows_.size(); }
+
+ private:
+  struct Row {
+    int32_t actor = 0;
+    std::string nickName;
+    engine::Ref<engine::Text> text;
+    bool own = false;
+  };
+  Row* FindRow(int32_t actor);
+  const Row* FindRow(int32_t actor) const;
+  std::vector<Row> rows_;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/net/network_view.h"
 #include "engine/net/room.h"
 #include "engine/net/room_client.h"
@@ -12,7 +13,9 @@
 #include "engine/net/room_teams.h"
 #include "engine/net/server_time.h"
 #include "game/multiplayer/match_protocol.h"
+#include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_game_manager.h"
+#include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
 #include "game/multiplayer/photon_manager.h"
 
@@ -49,9 +52,14 @@ bool PhotonPlayerManager::IsLocal() const {
 }
 
 void PhotonPlayerManager::Awake() {
-  if (engine::RoomClient* client = Client()) {
-    client->AddCallbackTarget(this);
-    registered_ = true;
+  engine::RoomClient* client = Client();
+  if (client == nullptr) return;
+  client->AddCallbackTarget(this);
+  registered_ = true;
+  // The owner's copy brings its avatar with it.
+  if (IsLocal()) {
+    playerAvatar = engine::Ref<engine::GameObject>(
+        client->Instantiate(MatchProtocol::kAvatar, engine::Vector3::zero(), engine::Quaternion::identity()));
   }
 }
 
@@ -68,10 +76,18 @@ void PhotonPlayerManager::Start() {
   if (!IsLocal()) return;
   MPGameManager* match = MPGameManager::Instance();
   if (match != nullptr) match->playerManager = engine::Ref<PhotonPlayerManager>(this);
+  MPUIManager* ui = MPUIManager::Instance();
+  const int32_t me = Client()->localPlayer().actorNumber();
   if (IsMaster()) {
     roomStartTime = Client()->ServerTimestamp();
     room->SetCustomProperties(OneInt(MatchProtocol::kRoomStartTimeKey, roomStartTime));
+    if (ui != nullptr) ui->AddPlayerRow(Client()->localPlayer().nickName(), 0, me);
+  } else if (ui != nullptr) {
+    for (const engine::RoomPlayer* p : room->players()) {
+      ui->AddPlayerRow(p->nickName(), GetValueFromPlayer(*p, MatchProtocol::kKillsKey), p->actorNumber());
+    }
   }
+  if (ui != nullptr) ui->MarkOwnRow(me);
   if (auto t = MatchProtocol::ReadInt(room->customProperties(), MatchProtocol::kMatchStartTimeKey)) {
     matchStartTime = *t;
     hasMatchStartTime = true;
@@ -172,9 +188,12 @@ void PhotonPlayerManager::OnPlayerEnteredRoom(engine::RoomPlayer& player) {
   if (!IsLocal()) return;
   if (MPUIManager* ui = MPUIManager::Instance()) {
     ui->ShowNotification(MatchProtocol::SafePeerText(player.nickName()) + " has joined the game.");
+    ui->AddPlayerRow(player.nickName(), 0, player.actorNumber());
   }
+  if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayJoin();
   const engine::Room* room = CurrentRoom();
   const MPGameManager* match = MPGameManager::Instance();
+  if (match != nullptr && match->playerAvatar) match->playerAvatar->InitializeGunToPlayer(player);
   const PhotonManager* network = PhotonManager::Instance();
   if (room == nullptr || match == nullptr || network == nullptr || !IsMaster()) return;
   if (!match->MatchInProgress && !match->gameEnded && room->playerCount() == network->GetMaxPlayerInMap()) {
@@ -186,7 +205,9 @@ void PhotonPlayerManager::OnPlayerLeftRoom(engine::RoomPlayer& player) {
   if (!IsLocal()) return;
   if (MPUIManager* ui = MPUIManager::Instance()) {
     ui->ShowNotification(MatchProtocol::SafePeerText(player.nickName()) + " has left the game.");
+    ui->RemovePlayerRow(player.actorNumber());
   }
+  if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayLeave();
   MPGameManager* match = MPGameManager::Instance();
   const engine::Room* room = CurrentRoom();
   engine::NetworkView* v = view();
@@ -246,13 +267,86 @@ void PhotonPlayerManager::DisplayRanking() {
   const engine::Room* room = CurrentRoom();
   MPGameManager* match = MPGameManager::Instance();
   if (room == nullptr || match == nullptr) return;
+  const std::vector<engine::RoomPlayer*> players = room->players();
+  std::vector<const engine::RoomPlayer*> ranked(players.begin(), players.end());
+  std::stable_sort(ranked.begin(), ranked.end(), [](const engine::RoomPlayer* a, const engine::RoomPlayer* b) {
+    return GetValueFromPlayer(*a, MatchProtocol::kKillsKey) > GetValueFromPlayer(*b, MatchProtocol::kKillsKey);
+  });
+  if (MPUIManager* ui = MPUIManager::Instance()) {
+    for (size_t i = 0; i < ranked.size(); ++i) {
+      const engine::RoomPlayer& p = *ranked[i];
+      ui->UpdateScoreboard(p.nickName(), GetValueFromPlayer(p, MatchProtocol::kKillsKey), static_cast<int32_t>(i),
+                           p.actorNumber(), GetValueFromPlayer(p, MatchProtocol::kKillStreakKey));
+    }
+  }
   if (match->gameMode != 1) return;
-  for (const engine::RoomPlayer* p : room->players()) {
+  for (const engine::RoomPlayer* p : ranked) {
     if (GetValueFromPlayer(*p, MatchProtocol::kKillsKey) >= kFreeForAllKillLimit) {
       match->EndMatch(false);
       return;
     }
   }
+}
+
+uint8_t PhotonPlayerManager::TeamToSelect(bool select_for_local) {
+  MPGameManager* match = MPGameManager::Instance();
+  engine::RoomTeams* teams = gameObject()->engine().FindModule<engine::RoomTeams>();
+  const engine::Room* room = CurrentRoom();
+  const PhotonManager* network = PhotonManager::Instance();
+  if (match == nullptr || teams == nullptr || room == nullptr) return 1;
+  teams->My_UpdateTeams();
+  const int half = (network != nullptr ? network->GetMaxPlayerInMap() : 0) >> 1;
+  engine::Log::Info("max players team: " + std::to_string(half));
+  auto answer = [match](uint8_t team) {
+    (team == 1 ? match->team_1_player_count : match->team_2_player_count) += 1;
+    return team;
+  };
+  if (room->playerCount() < 2) {
+    engine::Log::Info(" less than 2");
+    return answer(1);
+  }
+  engine::Log::Info(" more than 2");
+  TeamCounts counts;
+  counts.half = half;
+  counts.addOn1 = teams->GetTeamMembersCount(1);
+  counts.addOn2 = teams->GetTeamMembersCount(2);
+  counts.t1 = select_for_local ? counts.addOn1 : match->team_1_player_count;
+  counts.t2 = select_for_local ? counts.addOn2 : match->team_2_player_count;
+  counts.score1 = match->score_team_1;
+  counts.score2 = match->score_team_2;
+  counts.roll = engine::Random::Range(0, 100);
+  return answer(ChooseTeam(counts));
+}
+
+uint8_t PhotonPlayerManager::ChooseTeam(const TeamCounts& c) {
+  engine::Log::Info("team1 players: " + std::to_string(c.t1) + " team2 players: " + std::to_string(c.t2));
+  uint8_t preferred = 1;
+  if (c.t1 > c.t2) {
+    engine::Log::Info("team 1 has more players");
+    preferred = 2;
+  } else if (c.t2 > c.t1) {
+    engine::Log::Info("team 2 has more players");
+    preferred = 1;
+  } else {
+    engine::Log::Info("players are equal");
+    engine::Log::Info("team 1 score: " + std::to_string(c.score1));
+    engine::Log::Info("team 2 score: " + std::to_string(c.score2));
+    if (c.score1 > c.score2) {
+      engine::Log::Info("team 1 score greater: ");
+      preferred = 2;
+    } else if (c.score2 > c.score1) {
+      engine::Log::Info("team 2 score greater: ");
+      preferred = 1;
+    } else {
+      engine::Log::Info("team scores are equal");
+      preferred = c.roll < 50 ? 1 : 2;
+    }
+  }
+  if (c.t1 >= c.half || c.addOn1 >= c.half) return 2;
+  if (c.t2 >= c.half) return 1;
+  if (preferred == 1) return 1;
+  if (c.addOn2 >= c.half) return 1;
+  return 2;
 }
 
 void PhotonPlayerManager::Debuggg() {

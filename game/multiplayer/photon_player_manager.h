@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
 #include "engine/net/net_behaviour.h"
 #include "engine/net/room_callbacks.h"
 #include "game/multiplayer/player_score.h"
@@ -25,6 +27,8 @@ class PhotonPlayerManager : public engine::NetBehaviour, public engine::RoomCall
   int32_t roomStartTime = 0;
   int32_t matchStartTime = 0;
   bool hasMatchStartTime = false;
+  /// The avatar this copy's owner created with it.
+  engine::Ref<engine::GameObject> playerAvatar;
 
   void Awake() override;
   void Start() override;
@@ -40,6 +44,20 @@ class PhotonPlayerManager : public engine::NetBehaviour, public engine::RoomCall
   void EndMatchEveryWhere();
   /// Master: 30 s more, written to the room.
   void GiveExtraTime();
+  /// Master: the team for a joining player (1 or 2), counted on this client.
+  uint8_t TeamToSelect(bool select_for_local);
+  /// What a team choice with two players or more weighs.
+  struct TeamCounts {
+    /// Each side's size limit: the capacity halved.
+    int half = 0;
+    /// The counts compared (the add-on's or this client's) and the add-on's own.
+    int t1 = 0, t2 = 0, addOn1 = 0, addOn2 = 0;
+    int32_t score1 = 0, score2 = 0;
+    /// A uniform draw in [0, 100) for a full tie.
+    int roll = 0;
+  };
+  /// The smaller side, else the side behind, else the draw, within the size limits.
+  static uint8_t ChooseTeam(const TeamCounts& counts);
   /// Orders the players and updates the scoreboard; a Free for All ends at 70 kills.
   void DisplayRanking();
   /// The players ordered by kills, then fewer deaths, then room order.

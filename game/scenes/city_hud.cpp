@@ -28,6 +28,7 @@ void BuildCityHud() {
   city_hud::BuildControls(*ui_kit::FullGroup(*root, "Controls"), *ui);
   city_hud::BuildMaps(*ui_kit::FullGroup(*root, "Maps"), *ui);
   city_hud::BuildPanels(*root, *ui);
+  city_hud::BuildBeds();
 }
 
 void BuildCitySave() { engine::GameObject::Create("Bank")->AddComponent<Bank>(); }

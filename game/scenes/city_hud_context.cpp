@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "engine/ui/button.h"
-#include "game/core/game_manager.h"
 #include "game/scenes/city_hud_parts.h"
 #include "game/scenes/ui_kit.h"
 #include "game/ui/ui_manager.h"
@@ -43,6 +42,10 @@ engine::GameObject* WeaponBuyButton(engine::GameObject& grid, UIManager& ui, Vec
   auto* button = face->gameObject()->AddComponent<engine::Button>();
   button->targetGraphic = face;
   button->onClick.AddListener([&ui] { ui.BuyTryWeapon(true); });
+  // A free trial after a video, under the price.
+  kit::TextButton(
+      *face->gameObject(), "TryButton", "TRY", {0.0f, -78.0f}, {130.0f, 52.0f}, [&ui] { ui.BuyTryWeapon(false); },
+      kit::kQuietButtonColor, 26);
   return Hidden(face->gameObject());
 }
 
@@ -57,21 +60,19 @@ void BuildContextButtons(engine::GameObject& hud, UIManager& ui) {
   ui.moneyButton = ContextButton(*grid, "MoneyButton", "TAKE $", Slot(1, 0), [&ui] { ui.CollectMoney(); });
   ui.ammoButton = ContextButton(*grid, "AmmoButton", "AMMO", Slot(1, 0), [&ui] { ui.BuyAmmo(); });
   ui.grabBtn = ContextButton(*grid, "GrabButton", "GRAB", Slot(1, 0), [&ui] { ui.GrabStuff(); });
-  ui.doorBtn = ContextButton(*grid, "DoorButton", "DOOR", Slot(1, 0));
-  ui.garageBtn = ContextButton(*grid, "GarageButton", "GARAGE", Slot(1, 0));
+  ui.doorBtn = ContextButton(*grid, "DoorButton", "DOOR", Slot(1, 0), [&ui] { ui.OpenDoor(); });
+  ui.garageBtn = ContextButton(*grid, "GarageButton", "GARAGE", Slot(1, 0), [&ui] { ui.BuyProperty(); });
   ui.interactBtn = ContextButton(*grid, "InteractButton", "USE", Slot(1, 0), [&ui] { ui.Interact(); });
   ui.weaponBuyButton = WeaponBuyButton(*grid, ui, Slot(2, 0));
   // Places: a bed, a mini-game (or the note that the police must be lost first).
-  ui.sleepBtn = ContextButton(*grid, "SleepButton", "SLEEP", Slot(0, 1));
-  ui.PlayMG_Btn = ContextButton(*grid, "PlayMiniGameButton", "PLAY", Slot(1, 1));
+  ui.sleepBtn = ContextButton(*grid, "SleepButton", "SLEEP", Slot(0, 1), [&ui] { ui.GoToSleep(); });
+  ui.PlayMG_Btn = ContextButton(*grid, "PlayMiniGameButton", "PLAY", Slot(1, 1), [&ui] { ui.StartMiniGame(true); });
   engine::Image* note = kit::Panel(*grid, "WantedNote", Slot(1, 1), kButtonSize, kBackdrop);
   note->raycastTarget = false;
   kit::Label(*note->gameObject(), "Text", "Lose the police first!", {0.0f, 0.0f}, kButtonSize, 26);
   ui.wanted_msg = Hidden(note->gameObject());
   // Bailing out of a moving vehicle.
-  ui.jumpOutCarBtn = ContextButton(*grid, "JumpOutButton", "BAIL", Slot(2, 1), [] {
-    if (GameManager* hub = GameManager::Instance()) hub->JumpFromVehicle();
-  });
+  ui.jumpOutCarBtn = ContextButton(*grid, "JumpOutButton", "BAIL", Slot(2, 1), [&ui] { ui.JumpFromCar(); });
 }
 
 }  // namespace game::city_hud

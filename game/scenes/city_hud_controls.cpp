@@ -14,6 +14,7 @@
 #include "game/scenes/city_hud_parts.h"
 #include "game/scenes/ui_kit.h"
 #include "game/ui/touch_controls.h"
+#include "game/vehicles/mobile_input.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::city_hud {
@@ -53,8 +54,9 @@ engine::GameObject* Control(engine::GameObject& parent, const std::string& name,
 
 /// A stance button: white, tinted green while its stance is held.
 engine::Transform* StanceButton(engine::GameObject& parent, const std::string& name, const std::string& caption,
-                                Vector2 position) {
-  engine::Button* button = kit::TextButton(parent, name, caption, position, {96.0f, 96.0f}, nullptr, kFace, 22);
+                                Vector2 position, std::function<void()> onClick) {
+  engine::Button* button =
+      kit::TextButton(parent, name, caption, position, {96.0f, 96.0f}, std::move(onClick), kFace, 22);
   if (auto* text = button->GetComponentInChildren<engine::Text>()) text->color = kDarkText;
   return button->transform();
 }
@@ -65,6 +67,13 @@ void FireButton(engine::GameObject& parent, Vector2 position, float size) {
   face->sprite = kit::DiscSprite();
   face->gameObject()->AddComponent<TouchControls>();
   kit::Label(*face->gameObject(), "Text", "FIRE", {0.0f, 0.0f}, {size, size}, 40)->fontStyle = engine::FontStyle::Bold;
+}
+
+/// A car control held on the display's pedals (added with the car controls' keys).
+std::function<void(bool)> Pedal(UIManager& ui, void (*press)(MobileInput&, bool)) {
+  return [&ui, press](bool on) {
+    if (MobileInput* pedals = ui.GetComponent<MobileInput>()) press(*pedals, on);
+  };
 }
 
 void BuildOnFoot(engine::GameObject& controls, UIManager& ui) {
@@ -88,8 +97,8 @@ void BuildOnFoot(engine::GameObject& controls, UIManager& ui) {
       kit::kQuietButtonColor, 48);
   kit::Group(*right, "WeaponIcons", {-352.0f, 338.0f}, {150.0f, 56.0f});
   ui.bulletCountText = kit::Label(*right, "BulletCountText", "", {-352.0f, 286.0f}, {170.0f, 44.0f}, 30);
-  ui.crouchBtn = StanceButton(*right, "CrouchButton", "CROUCH", {-440.0f, 70.0f});
-  ui.proneBtn = StanceButton(*right, "ProneButton", "PRONE", {-550.0f, 70.0f});
+  ui.crouchBtn = StanceButton(*right, "CrouchButton", "CROUCH", {-440.0f, 70.0f}, [&ui] { ui.Crouch(); });
+  ui.proneBtn = StanceButton(*right, "ProneButton", "PRONE", {-550.0f, 70.0f}, [&ui] { ui.Prone(); });
 }
 
 void BuildCar(engine::GameObject& controls, UIManager& ui) {
@@ -97,33 +106,40 @@ void BuildCar(engine::GameObject& controls, UIManager& ui) {
   ui.CarControls = panel;
 
   engine::GameObject* left = Edge(*panel, "Steering", kBottomLeft);
-  Control(*left, "SteerLeft", "<", {120.0f, 120.0f}, {170.0f, 170.0f}, 64);
-  Control(*left, "SteerRight", ">", {310.0f, 120.0f}, {170.0f, 170.0f}, 64);
+  OnHold(*Control(*left, "SteerLeft", "<", {120.0f, 120.0f}, {170.0f, 170.0f}, 64),
+         Pedal(ui, [](MobileInput& p, bool on) { p.SetSteer(on ? -1.0f : 0.0f); }));
+  OnHold(*Control(*left, "SteerRight", ">", {310.0f, 120.0f}, {170.0f, 170.0f}, 64),
+         Pedal(ui, [](MobileInput& p, bool on) { p.SetSteer(on ? 1.0f : 0.0f); }));
 
   // Kept below the context buttons, which stay in use (leaving the car).
   engine::GameObject* right = Edge(*panel, "Pedals", kBottomRight);
-  Control(*right, "Gas", "GAS", {-110.0f, 130.0f}, {170.0f, 190.0f});
-  Control(*right, "Brake", "BRAKE", {-290.0f, 110.0f}, {160.0f, 150.0f});
+  OnHold(*Control(*right, "Gas", "GAS", {-110.0f, 130.0f}, {170.0f, 190.0f}),
+         Pedal(ui, [](MobileInput& p, bool on) { p.SetAccel(on ? 1.0f : 0.0f); }));
+  OnHold(*Control(*right, "Brake", "BRAKE", {-290.0f, 110.0f}, {160.0f, 150.0f}),
+         Pedal(ui, [](MobileInput& p, bool on) { p.SetBrake(on ? 1.0f : 0.0f); }));
   ui.driftBtn = Control(*right, "DriftButton", "DRIFT", {-460.0f, 110.0f}, {150.0f, 110.0f});
+  OnHold(*ui.driftBtn, Pedal(ui, [](MobileInput& p, bool on) { p.SetEbrake(on ? 1.0f : 0.0f); }));
   ui.nosButton = Hidden(Control(*right, "NosButton", "NOS", {-110.0f, 300.0f}, {150.0f, 110.0f}));
+  OnHold(*ui.nosButton, Pedal(ui, [](MobileInput& p, bool on) { p.SetBoost(on); }));
   ui.nosSlider = kit::PlainSlider(*right, "NosSlider", {-290.0f, 215.0f}, {150.0f, 14.0f}, 0.0f, 1.0f);
   ui.nosSlider->SetInteractable(false);
-  ui.carShootBtn = Hidden(Control(*right, "CarShootButton", "FIRE", {-290.0f, 300.0f}, {150.0f, 90.0f}));
-  ui.carJumpBtn = Hidden(Control(*right, "CarJumpButton", "HOP", {-460.0f, 270.0f}, {150.0f, 100.0f}, 32, [] {
-    const GameManager* hub = GameManager::Instance();
-    if (MobileInputGet* car = hub != nullptr && hub->InTheCar ? hub->carToDrive.get() : nullptr) car->Jump();
-  }));
+  ui.carShootBtn = Hidden(
+      Control(*right, "CarShootButton", "FIRE", {-290.0f, 300.0f}, {150.0f, 90.0f}, 32, [&ui] { ui.CarShoot(); }));
+  ui.carJumpBtn = Hidden(
+      Control(*right, "CarJumpButton", "HOP", {-460.0f, 270.0f}, {150.0f, 100.0f}, 32, [&ui] { ui.MakeCarJump(); }));
 
   // A row under the wanted stars.
   engine::GameObject* top = Edge(*panel, "Camera", kTopRight);
   kit::TextButton(
       *top, "CameraButton", "CAM", {-69.0f, -270.0f}, {90.0f, 90.0f}, [&ui] { ui.ChangeCamAngle(); },
       kit::kQuietButtonColor, 30);
-  ui.carResetBtn = Hidden(Control(*top, "CarResetButton", "RESET", {-169.0f, -270.0f}, {90.0f, 90.0f}, 22));
+  ui.carResetBtn = Hidden(
+      Control(*top, "CarResetButton", "RESET", {-169.0f, -270.0f}, {90.0f, 90.0f}, 22, [&ui] { ui.ResetCar(); }));
   ui.backViewCamBtn = Control(*top, "LookBackButton", "BACK", {-269.0f, -270.0f}, {90.0f, 90.0f}, 24);
+  OnHold(*ui.backViewCamBtn, [&ui](bool back) { ui.LookBack(back); });
 
   engine::GameObject* stunt =
-      Control(*left, "StuntButton", "STUNT", {120.0f, 300.0f}, {150.0f, 90.0f}, 28, [&ui] { ui.ToggleStunts(); });
+      Control(*left, "StuntButton", "STUNT", {120.0f, 300.0f}, {150.0f, 90.0f}, 28, [&ui] { ui.ActivateStuntMode(); });
   ui.stuntOff = {"StuntOff", {128.0f, 128.0f}};
   ui.stuntOn = {"StuntOn", {128.0f, 128.0f}};
   ui.stuntImg = stunt->GetComponent<engine::Image>();
@@ -147,6 +163,7 @@ void BuildCar(engine::GameObject& controls, UIManager& ui) {
   // Shown for a hover car, with the car's own range.
   ui.hoverSlider = kit::PlainSlider(*bottom, "HeightSlider", {200.0f, 200.0f}, {36.0f, 300.0f}, 0.0f, 1.0f,
                                     engine::Slider::Direction::BottomToTop);
+  ui.hoverSlider->onValueChanged.AddListener([&ui](float) { ui.OnHoverChanged(); });
   ui.heightSlider = Hidden(ui.hoverSlider->gameObject());
 }
 
@@ -162,8 +179,11 @@ void BuildHelicopter(engine::GameObject& controls, UIManager& ui) {
   // Beside the stick, below the context buttons.
   Control(*right, "Up", "UP", {-470.0f, 290.0f}, {150.0f, 100.0f});
   Control(*right, "Down", "DOWN", {-470.0f, 170.0f}, {150.0f, 100.0f});
-  Control(*right, "Rockets", "ROCKET", {-630.0f, 290.0f}, {150.0f, 100.0f}, 28);
-  Control(*right, "Guns", "GUN", {-630.0f, 170.0f}, {150.0f, 100.0f});
+  // The pylon rockets; holding the weapon set's rocket flag as well would fire twice a press.
+  OnHold(*Control(*right, "Rockets", "ROCKET", {-630.0f, 290.0f}, {150.0f, 100.0f}, 28),
+         [&ui](bool on) { ui.ShootFromHelicopter(on); });
+  OnHold(*Control(*right, "Guns", "GUN", {-630.0f, 170.0f}, {150.0f, 100.0f}),
+         [&ui](bool on) { ui.SetShootBulletsH(on); });
 }
 
 void BuildPlane(engine::GameObject& controls, UIManager& ui) {
@@ -175,11 +195,14 @@ void BuildPlane(engine::GameObject& controls, UIManager& ui) {
   kit::Label(*right, "ThrottleCaption", "THROTTLE", {-110.0f, 360.0f}, {200.0f, 36.0f}, 26);
   ui.planeSpeed = kit::PlainSlider(*right, "PlaneSpeed", {-110.0f, 185.0f}, {44.0f, 280.0f}, 0.0f, 1.0f,
                                    engine::Slider::Direction::BottomToTop);
-  Control(*right, "PlaneShoot", "FIRE", {-290.0f, 130.0f}, {150.0f, 120.0f});
+  OnHold(*Control(*right, "PlaneShoot", "FIRE", {-290.0f, 130.0f}, {150.0f, 120.0f}),
+         [&ui](bool shoot) { ui.ShootFromPlane(shoot); });
 
   engine::GameObject* bottom = Edge(*panel, "Rudder", kBottom);
   ui.planeTurn = kit::PlainSlider(*bottom, "PlaneTurn", {0.0f, 90.0f}, {600.0f, 36.0f}, -1.0f, 1.0f);
   ui.planeTurn->SetValue(0.0f);
+  // Held, the rudder stays where it is put; let go, it springs back.
+  OnHold(*ui.planeTurn->gameObject(), [&ui](bool dragged) { ui.SetPlaneTurnerState(dragged); });
 
   kit::Label(*bottom, "HealthCaption", "PLANE", {-290.0f, 180.0f}, {140.0f, 40.0f}, 26);
   ui.planeHealth = kit::PlainSlider(*bottom, "PlaneHealth", {0.0f, 180.0f}, {400.0f, 20.0f}, 0.0f, 1.0f);

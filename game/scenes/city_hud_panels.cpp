@@ -48,9 +48,12 @@ void BuildPhone(engine::GameObject& root, UIManager& ui) {
   kit::Label(*screen, "Title", "PHONE", {0.0f, 300.0f}, {360.0f, 60.0f}, 40);
   ui.cheatInput = kit::TextEntry(*screen, "CheatInput", "Type a cheat...", {0.0f, 200.0f}, {360.0f, 80.0f}, 32);
   Unbound(*screen, "Camera", "CAMERA", {0.0f, 60.0f}, {300.0f, 90.0f});
-  Unbound(*screen, "Save", "SAVE", {0.0f, -60.0f}, {300.0f, 90.0f});
+  kit::TextButton(
+      *screen, "Save", "SAVE", {0.0f, -60.0f}, {300.0f, 90.0f}, [&ui] { ui.SaveGame(); }, kit::kQuietButtonColor);
   Unbound(*screen, "Stunts", "STUNTS", {0.0f, -180.0f}, {300.0f, 90.0f});
-  Unbound(*phone->gameObject(), "Close", "CLOSE", {0.0f, -300.0f}, {300.0f, 70.0f});
+  kit::TextButton(
+      *phone->gameObject(), "Close", "CLOSE", {0.0f, -300.0f}, {300.0f, 70.0f}, [&ui] { ui.ShowMobile(false); },
+      kit::kQuietButtonColor);
   Hidden(phone->gameObject());
 }
 
@@ -61,7 +64,7 @@ void BuildStuntHelp(engine::GameObject& root, UIManager& ui) {
   kit::Label(*box, "Body",
              "Tilt your phone to spin the car in the air.\nLand flips, rolls and long jumps to earn money.",
              {0.0f, 40.0f}, {1000.0f, 200.0f}, 36);
-  Unbound(*box, "Ok", "OK", {0.0f, -190.0f}, {300.0f, 100.0f}, kit::kButtonColor);
+  kit::TextButton(*box, "Ok", "OK", {0.0f, -190.0f}, {300.0f, 100.0f}, [&ui] { ui.HideStuntHelp(); });
   ui.stuntHelp = Hidden(help);
 }
 
@@ -145,17 +148,34 @@ void BuildGameOver(engine::GameObject& root, UIManager& ui) {
   title->fontStyle = engine::FontStyle::Bold;
   ui.gameOverTxt = kit::Label(*panel, "Line", "", {0.0f, 60.0f}, {1200.0f, 80.0f}, 44);
   ui.gameOverMsgs = {"You got wasted.", "That did not go well.", "The city wins this round.", "Better luck next time."};
-  Unbound(*panel, "Revive", "REVIVE", {-360.0f, -150.0f}, {300.0f, 110.0f}, kit::kButtonColor);
-  Unbound(*panel, "Restart", "RESTART", {0.0f, -150.0f}, {300.0f, 110.0f});
-  Unbound(*panel, "Menu", "MENU", {360.0f, -150.0f}, {300.0f, 110.0f});
+  kit::TextButton(*panel, "Revive", "REVIVE", {-360.0f, -150.0f}, {300.0f, 110.0f}, [&ui] { ui.TryRevive(); });
+  kit::TextButton(
+      *panel, "Restart", "RESTART", {0.0f, -150.0f}, {300.0f, 110.0f}, [&ui] { ui.Restart(); },
+      kit::kQuietButtonColor);
+  kit::TextButton(
+      *panel, "Menu", "MENU", {360.0f, -150.0f}, {300.0f, 110.0f}, [&ui] { ui.GoToMenu(); }, kit::kQuietButtonColor);
 }
 
 void BuildPause(engine::GameObject& root, UIManager& ui) {
   engine::GameObject* panel = Overlay(root, "Pause", kit::kPanelColor, true);
   kit::Label(*panel, "Title", "PAUSED", {0.0f, 330.0f}, {1000.0f, 120.0f}, 90);
   kit::TextButton(*panel, "Resume", "RESUME", {0.0f, 160.0f}, {460.0f, 110.0f}, [&ui] { ui.ResumeGame(); });
-  Unbound(*panel, "Save", "SAVE GAME", {0.0f, 30.0f}, {460.0f, 100.0f});
-  Unbound(*panel, "Menu", "MAIN MENU", {0.0f, -90.0f}, {460.0f, 100.0f});
+  kit::TextButton(
+      *panel, "Save", "SAVE GAME", {-250.0f, 30.0f}, {460.0f, 100.0f}, [&ui] { ui.SaveGame(); },
+      kit::kQuietButtonColor);
+  kit::TextButton(
+      *panel, "Restart", "RESTART", {250.0f, 30.0f}, {460.0f, 100.0f}, [&ui] { ui.Restart(); },
+      kit::kQuietButtonColor);
+  kit::TextButton(
+      *panel, "Menu", "MAIN MENU", {0.0f, -90.0f}, {460.0f, 100.0f}, [&ui] { ui.GoToMenu(); },
+      kit::kQuietButtonColor);
+  // The studio's other games, in the corners.
+  kit::TextButton(
+      *panel, "MoreGameA", "MORE GAMES", {-700.0f, -480.0f}, {360.0f, 90.0f}, [&ui] { ui.OpenMoreGameA(); },
+      kit::kQuietButtonColor, 30);
+  kit::TextButton(
+      *panel, "MoreGameB", "MORE GAMES", {700.0f, -480.0f}, {360.0f, 90.0f}, [&ui] { ui.OpenMoreGameB(); },
+      kit::kQuietButtonColor, 30);
   kit::Label(*panel, "NewsCaption", "NEWS", {0.0f, -210.0f}, {1000.0f, 50.0f}, 32)->color = kGold;
   ui.newsText = kit::Label(*panel, "News", "", {0.0f, -320.0f}, {1200.0f, 160.0f}, 30, TextAnchor::UpperCenter);
 }

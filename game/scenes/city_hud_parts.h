@@ -2,9 +2,13 @@
 // The parts of the city's display, each built by its own file, and the names of the
 // objects the display animator drives (paths below the display's root object).
 
+#include <functional>
+#include <utility>
+
 #include "engine/anim/animator_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/math/color.h"
+#include "engine/ui/event_trigger.h"
 
 namespace game {
 
@@ -42,6 +46,18 @@ inline engine::GameObject* Hidden(engine::GameObject* object) {
   object->SetActive(false);
   return object;
 }
+
+/// Calls `held(true)` when a press starts on the object and `held(false)` when it ends.
+inline void OnHold(engine::GameObject& object, std::function<void(bool)> held) {
+  auto* trigger = object.AddComponent<engine::EventTrigger>();
+  trigger->On(engine::EventTriggerType::PointerDown).AddListener([held](engine::PointerEventData&) { held(true); });
+  trigger->On(engine::EventTriggerType::PointerUp).AddListener([held = std::move(held)](engine::PointerEventData&) {
+    held(false);
+  });
+}
+
+/// The beds the display offers sleep at, as plain shapes in the city.
+void BuildBeds();
 
 /// Money, clock, bars, stars, crosshairs, the character and power buttons, the messages,
 /// mission status, notification, dialogue and the other read-outs of the main group.

@@ -20,6 +20,7 @@
 #include "game/city/police_locator_ui.h"
 #include "game/city/siren_lights.h"
 #include "game/core/game_manager.h"
+#include "game/scenes/city_arrest_views.h"
 #include "game/scenes/city_people.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
@@ -265,6 +266,7 @@ void BuildCityPolice() {
   }
   hub->bustedScene2 = jail;
   hub->playerBustedPos = Point("PlayerBustedPos", nullptr, kRelease);
+  BuildArrestViews(*arrest, *jail);
   // The in-vehicle overlay.
   GameObject* overlay = Hidden(ui_kit::ScreenCanvas("InCarBCanvas", 50));
   ui_kit::FullPanel(*overlay, "Shade", {0.0f, 0.0f, 0.1f, 0.5f});

@@ -17,6 +17,7 @@
 #include "game/scenes/city_scene.h"
 #include "game/scenes/city_weapons.h"
 #include "game/scenes/scene_kit.h"
+#include "game/weapons/explode_on_collision.h"
 
 namespace game {
 
@@ -32,6 +33,8 @@ struct Projectile {
   engine::Color color;
   float mass;
   bool gravity;
+  // Aircraft rounds blow up on what they hit: 1 as a bullet, 2 as a missile.
+  int blast = 0;
 };
 
 // Sizes of the thrown ones are the hand model's: a throw gives the copy the world scale
@@ -46,12 +49,13 @@ constexpr Projectile kMoneyBall{"CMO", "Phzx", engine::PrimitiveType::Sphere, {0
                                 {0.35f, 0.7f, 0.3f}, 0.2f, true};
 constexpr Projectile kSnowBall{"SnowBall", "Untagged", engine::PrimitiveType::Sphere, {0.075f, 0.07f, 0.075f},
                                {0.95f, 0.97f, 1.0f}, 0.2f, true};
+// The aircraft rounds are heavy for their size so that their in-flight wobble stays small.
 constexpr Projectile kPlaneBullet{"PlaneBullet", "Untagged", engine::PrimitiveType::Cube, {0.06f, 0.06f, 0.5f},
-                                  {1.0f, 0.85f, 0.3f}, 0.05f, false};
+                                  {1.0f, 0.85f, 0.3f}, 2.0f, false, 1};
 constexpr Projectile kPlaneRocket{"PlaneRocket", "Untagged", engine::PrimitiveType::Cube, {0.15f, 0.15f, 0.9f},
-                                  {0.75f, 0.75f, 0.7f}, 0.5f, false};
+                                  {0.75f, 0.75f, 0.7f}, 8.0f, false, 2};
 constexpr Projectile kHeliRocket{"HeliRocket", "Untagged", engine::PrimitiveType::Cube, {0.15f, 0.15f, 0.9f},
-                                 {0.3f, 0.3f, 0.32f}, 0.5f, false};
+                                 {0.3f, 0.3f, 0.32f}, 8.0f, false, 2};
 constexpr Projectile kCash{"Cash", "Money", engine::PrimitiveType::Cube, {0.3f, 0.04f, 0.16f},
                            {0.3f, 0.75f, 0.3f}, 0.1f, true};
 
@@ -74,6 +78,7 @@ void Register(const Projectile& p) {
     auto* body = object->AddComponent<engine::Rigidbody>();
     body->SetMass(p.mass);
     body->SetUseGravity(p.gravity);
+    if (p.blast > 0) object->AddComponent<ExplodeOnCollision>()->missile = p.blast == 2;
     return object;
   });
 }

@@ -22,6 +22,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityPeople();
   BuildCityPolice();
   BuildCityTraffic();
+  BuildCityHeli();
 }
 
 GameManager* BuildingHub() {

@@ -35,5 +35,6 @@ void BuildCityVehicles();
 void BuildCityPeople();
 void BuildCityPolice();
 void BuildCityTraffic();
+void BuildCityHeli();
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/render/particle_system.h"
 #include "game/city/ai_manager.h"
 #include "game/core/game_manager.h"
+#include "game/scenes/city_hover.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
 #include "game/scenes/ui_kit.h"
@@ -143,6 +144,10 @@ void BuildDrivers() {
   population->david = templates::kPassenger;
   population->timothyClothes = {scene_kit::PlainTexture("DriverShirtBlue", {0.2f, 0.3f, 0.7f}),
                                 scene_kit::PlainTexture("DriverShirtGreen", {0.2f, 0.55f, 0.25f})};
+  // Where a new taxi waits after the last one blew up: the east lane south of the spawn.
+  engine::GameObject* taxiStop = engine::GameObject::Create("TaxiSpawnPoint");
+  taxiStop->transform()->SetPosition(Vector3(3.5f, 1.0f, -20.0f));
+  population->taxiSpawnPoint = taxiStop->transform();
 }
 
 /// The stunt tuning: a flip about x, a roll about z and a spin about y.
@@ -201,6 +206,7 @@ void BuildCityVehicles() {
   BuildCarCamera();
   BuildDrivers();
   ParkVehicles();
+  BuildCityHover();
 }
 
 }  // namespace game

@@ -26,20 +26,24 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/engine_sound.h"
 #include "game/scenes/scene_kit.h"
+#include "game/vehicles/bike_stands.h"
 #include "game/vehicles/car_hand_ik.h"
 #include "game/vehicles/detachable_part.h"
 #include "game/vehicles/engine_sound_link.h"
 #include "game/vehicles/mesh_randomizer.h"
 #include "game/vehicles/drive_force.h"
+#include "game/vehicles/flip_control.h"
 #include "game/vehicles/gas_motor.h"
 #include "game/vehicles/gearbox_transmission.h"
 #include "game/vehicles/mobile_input_get.h"
 #include "game/vehicles/shatter_part.h"
 #include "game/vehicles/steering_control.h"
+#include "game/vehicles/stunt_detect.h"
 #include "game/vehicles/suspension.h"
 #include "game/vehicles/tire_mark_create.h"
 #include "game/vehicles/tire_screech.h"
 #include "game/vehicles/vehicle_assist.h"
+#include "game/vehicles/vehicle_balance.h"
 #include "game/vehicles/vehicle_damage.h"
 #include "game/vehicles/vehicle_parent.h"
 #include "game/vehicles/wheel.h"
@@ -85,6 +89,8 @@ struct Layout {
   float topRPM;
   bool rocket = false;
   bool kickstand = false;
+  /// Two wheels in line: balanced while ridden.
+  bool balance = false;
   /// The car camera's distance, height and pitch for this vehicle.
   float cameraDistance = 6.0f, cameraHeight = 2.2f, cameraPitch = 8.0f;
 };
@@ -358,6 +364,30 @@ void AddPlayerSeat(const Layout& layout, GameObject& root, VehicleParent& vp) {
   variants->OnValidate();
 }
 
+/// Stunt detection and air control, off until the stunt button turns them on, and the
+/// balance a bike rides on (the hand-off switches it on with the ride).
+void AddStuntParts(const Layout& layout, GameObject& root, VehicleParent& vp) {
+  auto* stunts = root.AddComponent<StuntDetect>();
+  stunts->engine = vp.engine;
+  stunts->SetEnabled(false);
+  auto* flip = root.AddComponent<FlipControl>();
+  // The tilt keys pitch and yaw the car a good turn in a second of air time.
+  flip->flipPower = Vector3(12.0f, 8.0f, 0.0f);
+  flip->rotationCorrection = flip->rotCorrectionIni = Vector3(2.0f, 1.0f, 2.0f);
+  flip->diveFactor = 1.0f;
+  flip->SetEnabled(false);
+  if (!layout.balance) return;
+  auto* balance = root.AddComponent<VehicleBalance>();
+  // Up to about 25 degrees of lean into a turn, some pitch from the tilt keys, no stoppie
+  // once rolling.
+  balance->leanFactor = Vector3(0.5f, 0.0f, 0.45f);
+  balance->leanSmoothness = 0.5f;
+  balance->endoSpeedThreshold = 3.0f;
+  balance->pitchExponent = 1.0f;
+  balance->slideLeanFactor = 0.5f;
+  balance->SetEnabled(false);
+}
+
 GameObject* BuildVehicle(const Layout& layout) {
   const Kit& kit = TheKit();
   GameObject* root = GameObject::Create(layout.name);
@@ -458,6 +488,8 @@ GameObject* BuildVehicle(const Layout& layout) {
   damage->damageParts = {vp->engine->transform(), root->transform()->Find("Transmission")};
   damage->displaceParts = {bumper->transform()};
 
+  AddStuntParts(layout, *root, *vp);
+
   engine::AudioSource* screech = Source(*root, "ScreechSound");
   screech->loop = true;
   root->AddComponent<TireScreech>()->snd = screech;
@@ -475,13 +507,17 @@ GameObject* BuildVehicle(const Layout& layout) {
   }
   if (layout.kickstand) {
     // Until it is ridden a bike stands between two small side stands, a little off the
-    // ground, so it rocks on its springs without falling over.
+    // ground, so it rocks on its springs without falling over; they fold away while it
+    // balances itself.
+    auto* folding = root->AddComponent<BikeStands>();
+    folding->balance = root->GetComponent<VehicleBalance>();
     for (float side : {-1.0f, 1.0f}) {
       GameObject* stand = GameObject::Create(side < 0.0f ? "StandLeft" : "StandRight", root->transform());
       stand->tag = "Underside";
       stand->SetLayer(kIgnoreWheelCastLayer);
       stand->transform()->SetLocalPosition(Vector3(side * 0.45f, -0.4f, -0.2f));
       stand->AddComponent<engine::SphereCollider>()->SetRadius(0.06f);
+      folding->stands.emplace_back(stand);
     }
   }
   return root;
@@ -561,6 +597,7 @@ Layout BikeLayout() {
   layout.checkGroups = 1;
   layout.gearRatios = {-3.0f, 0.0f, 3.0f, 2.0f, 1.5f, 1.2f, 1.0f};
   layout.kickstand = true;
+  layout.balance = true;
   return layout;
 }
 
@@ -611,6 +648,7 @@ void Register(engine::Engine& engine) {
   engine.RegisterTemplate(kCarRocket, [] { return BuildCarRocket(); });
   engine.RegisterTemplate(kDriver, [] { return BuildPerson(kDriver, {0.3f, 0.35f, 0.6f}); });
   engine.RegisterTemplate(kPassenger, [] { return BuildPerson(kPassenger, {0.6f, 0.3f, 0.3f}); });
+  RegisterHover(engine);
 }
 
 }  // namespace game::vehicle_templates

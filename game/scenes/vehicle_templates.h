@@ -1,7 +1,7 @@
 #pragma once
 // The city's wheeled vehicles as templates: a sedan, a rocket car, an eight-wheel truck
-// and a bike, drawn as boxes on cylinder wheels, with the traffic drivers' models and
-// the car-mounted rocket. Also the physics layers the vehicles use.
+// and a bike, drawn as boxes on cylinder wheels, a hover car, the traffic drivers' models
+// and the car-mounted rocket. Also the physics layers the vehicles use.
 
 namespace engine {
 class Engine;
@@ -16,6 +16,7 @@ inline constexpr const char* kBike = "Bike";
 inline constexpr const char* kCarRocket = "CarRocket";
 inline constexpr const char* kDriver = "Timothy";
 inline constexpr const char* kPassenger = "David";
+inline constexpr const char* kHoverCar = "HoverCar";
 
 inline constexpr int kWheelLayer = 8;
 inline constexpr int kIgnoreWheelCastLayer = 9;
@@ -28,5 +29,7 @@ void NameLayers(engine::Engine& engine);
 int WheelCastMask();
 /// Registers every vehicle template (naming the layers first).
 void Register(engine::Engine& engine);
+/// Registers the hover car (a flat box on four glowing hover points).
+void RegisterHover(engine::Engine& engine);
 
 }  // namespace game::vehicle_templates

@@ -3,9 +3,12 @@
 // until that finger lifts or the button is switched off.
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/ui/event_handlers.h"
 
 namespace game {
+
+class MPShooter;
 
 class TouchControls : public engine::Component,
                       public engine::IPointerDownHandler,
@@ -15,6 +18,8 @@ class TouchControls : public engine::Component,
  public:
   /// Scene data only.
   bool recoil = false;
+  /// Scene data only: the match shooter the button belongs to.
+  engine::Ref<MPShooter> shooter;
 
   /// The button is held.
   bool active() const { return pressed_; }

@@ -86,11 +86,6 @@ TaxiFx* DrivenTaxi() {
   return vehicle->GetComponent<TaxiFx>();
 }
 
-void LogMissing(const char* action) {
-  // The buttons' actions come with the display's buttons and the full map.
-  engine::Log::Info(std::string("UIManager: ") + action + " is not in this build yet");
-}
-
 }  // namespace
 
 UIManager* UIManager::Instance() { return engine::Singleton<UIManager>::Get(); }
@@ -215,6 +210,13 @@ void UIManager::ShortcutKeys() {
     }
   } else if (Input::GetKeyDown(KeyCode::C)) {
     ChangeCamAngle();
+  } else if (Input::GetKeyDown(KeyCode::M)) {
+    // The map opens over the running game and closes again; never over the pause menu.
+    if (const engine::GameObject* map = Map.get(); map != nullptr && map->activeSelf()) {
+      OpenMap(false);
+    } else if (engine::Time::timeScale() != 0.0f) {
+      OpenMap(true);
+    }
   }
 }
 
@@ -603,27 +605,6 @@ void UIManager::NavTutorial(int next) {
   SetActive(tutPages[static_cast<size_t>(pgid)], true);
 }
 
-void UIManager::EnterExitCar() {
-  GameManager* hub = GameManager::Instance();
-  if (hub == nullptr) return;
-  switch (vType) {
-    case VehicleType::Car: hub->EnterOrExitCar(); break;
-    case VehicleType::Helicopter: hub->EnterExitHeli(); break;
-    case VehicleType::Plane: hub->EnterExitPlane(); break;
-  }
-}
-void UIManager::CollectMoney() { LogMissing("collecting money"); }
-void UIManager::BuyTryWeapon(bool) { LogMissing("buying and trying guns"); }
-void UIManager::BuyAmmo() { LogMissing("the ammunition button"); }
-void UIManager::GrabStuff() {
-  // The button toggles: grab what is in view, or let go of what is held.
-  GameManager* hub = GameManager::Instance();
-  const Grabber* probe = grabber.get();
-  if (hub != nullptr && probe != nullptr) hub->GrabIt(!probe->IsGrabbing);
-}
-void UIManager::Interact() { LogMissing("interacting"); }
-void UIManager::PauseGame() { LogMissing("the pause menu"); }
-void UIManager::ResumeGame() { LogMissing("the pause menu"); }
 void UIManager::ChangeCamAngle() {
   const GameManager* hub = GameManager::Instance();
   if (hub == nullptr || !hub->InTheCar || !hub->carToDrive) return;
@@ -631,15 +612,6 @@ void UIManager::ChangeCamAngle() {
 }
 
 void UIManager::ShowCarReset() { SetActive(carResetBtn, true); }
-
-void UIManager::ToggleStunts() {
-  GameManager* hub = GameManager::Instance();
-  if (hub == nullptr) return;
-  const bool on = hub->ActivateStunts();
-  if (engine::Image* button = stuntImg.get()) button->sprite = on ? stuntOn : stuntOff;
-}
-void UIManager::OpenMap(bool) { LogMissing("the full map"); }
-void UIManager::OnMapZoomed(float) { LogMissing("the map zoom"); }
 
 void UIManager::ShowMoneyButton(bool show) { SetActive(moneyButton, show); }
 void UIManager::ShowDriveButton(bool show) { SetActive(driveButton, show); }
@@ -657,11 +629,6 @@ void UIManager::ShowDoorButton(bool show) { SetActive(doorBtn, show); }
 void UIManager::ShowGarageButton(bool show) { SetActive(garageBtn, show); }
 void UIManager::ShowInteractButton(bool show) { SetActive(interactBtn, show); }
 void UIManager::ShowNosButton(bool active) { SetActive(nosButton, active); }
-
-void UIManager::RemoveMarker() {
-  if (GameManager* hub = GameManager::Instance()) hub->ActivateMarker(false);
-  if (engine::RectTransform* mapMarker = marker.get()) mapMarker->gameObject()->SetActive(false);
-}
 
 const engine::MethodTable& UIManager::Methods() const {
   static const engine::MethodTable table = engine::MethodTable::Of<UIManager>(
@@ -685,8 +652,27 @@ const engine::MethodTable& UIManager::Methods() const {
                     {"ResumeGame", &UIManager::ResumeGame},
                     {"ChangeCamAngle", &UIManager::ChangeCamAngle},
                     {"ShowCarReset", &UIManager::ShowCarReset},
-                    {"ToggleStunts", &UIManager::ToggleStunts},
-                    {"OnMapZoomed", &UIManager::OnMapZoomed}});
+                    {"ActivateStuntMode", &UIManager::ActivateStuntMode},
+                    {"OnMapZoomed", &UIManager::OnMapZoomed},
+                    {"BuyProperty", &UIManager::BuyProperty},
+                    {"OpenDoor", &UIManager::OpenDoor},
+                    {"MakeCarJump", &UIManager::MakeCarJump},
+                    {"JumpFromCar", &UIManager::JumpFromCar},
+                    {"CarShoot", &UIManager::CarShoot},
+                    {"OnHoverChanged", &UIManager::OnHoverChanged},
+                    {"ResetCar", &UIManager::ResetCar},
+                    {"SaveGame", &UIManager::SaveGame},
+                    {"HideStuntHelp", &UIManager::HideStuntHelp},
+                    {"DigitalButtonSound", &UIManager::DigitalButtonSound},
+                    {"TryRevive", &UIManager::TryRevive},
+                    {"Restart", &UIManager::Restart},
+                    {"GoToMenu", &UIManager::GoToMenu},
+                    {"GoToSleep", &UIManager::GoToSleep},
+                    {"OpenMoreGameA", &UIManager::OpenMoreGameA},
+                    {"OpenMoreGameB", &UIManager::OpenMoreGameB},
+                    {"Crouch", &UIManager::Crouch},
+                    {"Prone", &UIManager::Prone},
+                    {"LocatePlayerOnMap", &UIManager::LocatePlayerOnMap}});
   return table;
 }
 

@@ -12,6 +12,8 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/math/color.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -210,14 +212,71 @@ class UIManager : public engine::Component {
   void GrabStuff();
   void Interact();
   void PauseGame();
+  /// Gives back the display's own pause (if any) and hides the pause menu.
   void ResumeGame();
   void ChangeCamAngle();
   /// Scheduled after entering a car: the car-reset button shows.
   void ShowCarReset();
-  /// The stunt button: stunt mode toggled on the driven car, its image following.
-  void ToggleStunts();
+  /// The stunt button: stunt mode toggled on the driven car, its image following; the
+  /// first time on this device its help stops time until HideStuntHelp.
+  void ActivateStuntMode();
+  /// Opens the full map (time stops, the police are marked where they are) or closes it.
   void OpenMap(bool open);
+  /// The map image takes the zoom slider's value as its scale.
   void OnMapZoomed(float value);
+
+  // The other buttons' actions (ui_manager_actions.cpp).
+  void BuyProperty();
+  void OpenDoor();
+  void SetPlaneTurnerState(bool dragged);
+  void MakeCarJump();
+  void JumpFromCar();
+  void CarShoot();
+  void OnHoverChanged();
+  void SetSLiderHeight(int min, int max);
+  /// The driven car 2.5 m up, upright on its heading; the button back 3 s later.
+  void ResetCar();
+  void ShootFromPlane(bool shoot);
+  void ShootFromHelicopter(bool shoot);
+  void SetShootRockets(bool on);
+  void SetShootBulletsH(bool on);
+  void LookBack(bool back);
+  /// The selfie controls in place of the display, or back.
+  void EnableSelfieUI(bool on);
+  /// Saves everything and says whether it worked.
+  void SaveGame();
+  void HideStuntHelp();
+  void ShowMobile(bool show);
+  void DigitalButtonSound();
+  void TryRevive();
+  void Restart();
+  /// Back to the main menu at normal speed.
+  void GoToMenu();
+  void GoToSleep();
+  /// Starts the mini-game in reach (the player leaves the city for it) or hands back.
+  void StartMiniGame(bool start);
+  void OpenMoreGameA();
+  void OpenMoreGameB();
+  void Crouch();
+  void Prone();
+  /// The held stance's button green and larger, the other white.
+  void UpdateSitProneButtons(bool sit, bool prone);
+
+  // The full map and the waypoint (ui_manager_map.cpp).
+  /// The map back at the opening zoom, centred on the player.
+  void LocatePlayerOnMap();
+  /// A waypoint where the map was tapped (a screen point).
+  void PlaceMarkerOnWorld(engine::Vector2 markerCanvasPos);
+  /// A waypoint at a world position.
+  void PlaceMarkerOnWorld(engine::Vector3 position);
+  /// The image's anchored position that puts the world point (x, z) under the screen centre.
+  static engine::Vector2 MapCentring(float x, float z);
+  /// Map units per metre on the unscaled map image, and its scale on opening.
+  static constexpr float kMapUnitsPerMetre = 0.428f;
+  static constexpr float kMapOpenScale = 8.0f;
+  /// Settings naming the two other games' store pages.
+  static constexpr const char* kMoreGameASetting = "link_more_game_a";
+  static constexpr const char* kMoreGameBSetting = "link_more_game_b";
 
   const engine::MethodTable& Methods() const override;
 
@@ -247,6 +306,11 @@ class UIManager : public engine::Component {
   void ShortcutKeys();
   void UpdateStuntCaption(float dt);
   void FanCharacterButtons(float dt);
+  /// Holds or gives back one of the display's own pauses of game time.
+  void HoldTime(bool& mine, bool hold);
+  /// Puts the map image at the opening zoom, centred on the player.
+  void CentreMapOnPlayer();
+  void DestroyMapMarkers();
 
   int32_t pgid = 0;
   int32_t currDlg = 0;
@@ -262,6 +326,8 @@ class UIManager : public engine::Component {
   float fpsRefreshTime = 0.0f;
   /// The dialogue panel is open (between ShowDialogue(true) and its close).
   bool dialogueOpen_ = false;
+  /// The pauses this display holds: the pause menu, the full map, the stunt help.
+  bool menuPause_ = false, mapPause_ = false, stuntHelpPause_ = false;
 };
 
 }  // namespace game

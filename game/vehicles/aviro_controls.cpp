@@ -1,5 +1,6 @@
 #include "game/vehicles/aviro_controls.h"
 
+#include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_manager.h"
 #include "game/vehicles/camera_controller_planes.h"
@@ -20,6 +21,14 @@ void AviroControls::ActivatePlane(bool on) {
     if (on) cam->player = this;
     if (engine::Transform* rigParent = cam->transform()->parent()) rigParent->gameObject()->SetActive(on);
   }
+}
+
+void AviroControls::ShootRocket() { engine::Log::Info("AviroControls: the plane has no rockets yet"); }
+
+const engine::MethodTable& AviroControls::Methods() const {
+  static const engine::MethodTable table =
+      engine::MethodTable::Of<AviroControls>("AviroControls", {{"ShootRocket", &AviroControls::ShootRocket}});
+  return table;
 }
 
 }  // namespace game

@@ -13,6 +13,11 @@ class AviroControls : public engine::Component {
 
   /// Flown (true) or parked (false): gravity off while flown, the plane camera's target.
   void ActivatePlane(bool on);
+
+  // The fire button of the plane controls (logs until the plane's weapons come).
+  /// Fires the plane's rockets; also callable by name, so a release cancels it.
+  void ShootRocket();
+  const engine::MethodTable& Methods() const override;
 };
 
 }  // namespace game

@@ -23,7 +23,9 @@
 #include "engine/render/renderer.h"
 #include "game/city/ai_manager.h"
 #include "game/city/follow_ai.h"
+#include "game/city/mission.h"
 #include "game/city/mission_control.h"
+#include "game/city/race_manager.h"
 #include "game/city/vehicle_linear_movement.h"
 #include "game/city/vehicle_waypoint.h"
 #include "game/core/game_manager.h"
@@ -192,6 +194,14 @@ void VehicleParent::ReplaceExploded() {
     return;
   }
   car->carToDeliver = true;
+  // The story's first race starts with this car, so its start removes it.
+  const Mission* giver = story->missions.empty() ? nullptr : story->missions.front().get();
+  RaceManager* race = giver != nullptr && !giver->races.empty() ? giver->races.front().get() : nullptr;
+  if (race == nullptr) {
+    engine::Log::Warning("VehicleParent: no first race to take the new delivery car");
+    return;
+  }
+  race->car = car->transform();
 }
 
 void VehicleParent::ReplacePoliceCar() {

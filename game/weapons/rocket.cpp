@@ -3,7 +3,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/net/network_view.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/sphere_collider.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
 
@@ -13,11 +15,38 @@ namespace {
 constexpr float kLaunchSpeed = 15.0f;
 constexpr float kCruiseSpeed = 40.0f;
 constexpr float kAimRange = 200.0f;
+constexpr float kTurnRate = 90.0f;
+constexpr float kProximity = 5.0f;
 }  // namespace
 
-void Rocket::Awake() { rig = GetComponent<engine::Rigidbody>(); }
+void Rocket::Awake() {
+  rig = GetComponent<engine::Rigidbody>();
+  const engine::NetworkView* view = GetComponent<engine::NetworkView>();
+  if (view == nullptr || view->isMine()) return;
+  // Another client's rocket: its owner flies it and says when it blows up.
+  remote_ = true;
+  if (engine::Rigidbody* body = rig.get()) engine::Destroy(body);
+  if (auto* sphere = GetComponent<engine::SphereCollider>()) engine::Destroy(sphere);
+  rig = nullptr;
+  engine::Destroy(this);
+}
 
-void Rocket::OnTriggerEnter(engine::Collider&) { Explode(); }
+void Rocket::FixedUpdate() {
+  const engine::Transform* locked = target.get();
+  engine::Rigidbody* body = rig.get();
+  // A target that is gone leaves the rocket on its last course.
+  if (remote_ || locked == nullptr || body == nullptr) return;
+  const engine::Vector3 at = transform()->position();
+  const engine::Vector3 d = (locked->position() + tarOffset - at).normalized();
+  const engine::Vector3 forward = transform()->forward();
+  body->SetAngularVelocity(-engine::Vector3::Cross(d, forward) * kTurnRate);
+  body->SetVelocity(forward * speed);
+  if (engine::Vector3::Distance(locked->position(), at) <= kProximity) Explode();
+}
+
+void Rocket::OnTriggerEnter(engine::Collider&) {
+  if (!remote_) Explode();
+}
 
 void Rocket::Fire(float speedMul) {
   engine::Rigidbody* body = rig.get();
@@ -26,6 +55,7 @@ void Rocket::Fire(float speedMul) {
     engine::Log::Warning("Rocket: " + gameObject()->name + " has no body or no spawn point");
     return;
   }
+  // A rocket launched again drops the late calls of its last launch.
   CancelInvoke();
   body->SetVelocity(engine::Vector3::zero());
   body->SetAngularVelocity(engine::Vector3::zero());
@@ -69,15 +99,15 @@ void Rocket::ActivateGravity() {
 }
 
 void Rocket::Explode() {
+  // Without the city's hub (a match) the blast is the match's to send; nothing here.
   if (GameManager* hub = GameManager::Instance()) {
     hub->MakeExplosion(transform()->position(), kBlastRadius, kBlastForce, false);
   }
+  target = nullptr;
   CancelInvoke();
-  if (DestroyOnCollision) {
-    engine::Destroy(gameObject());
-  } else {
-    gameObject()->SetActive(false);
-  }
+  // Hidden at once, so a second trigger or step in this frame cannot blow it up again.
+  gameObject()->SetActive(false);
+  if (DestroyOnCollision) engine::Destroy(gameObject());
 }
 
 const engine::MethodTable& Rocket::Methods() const {

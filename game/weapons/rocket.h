@@ -1,7 +1,7 @@
 #pragma once
-// The launcher rocket: leaves from its spawn pose towards what the crosshair shows and
-// explodes on the first trigger it enters. Only what the character's launcher uses so
-// far; homing on a locked target comes with the rockets.
+// The launcher rocket of the character, the rocket cars and the match avatar: leaves from
+// its spawn pose towards what the crosshair shows, or homes on a locked target, and
+// explodes on the first trigger it enters or near its target.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -25,10 +25,15 @@ class Rocket : public engine::Component {
   engine::Ref<engine::Transform> target;
   /// Set on a copy, which is destroyed after exploding; the launcher's own rocket is only hidden.
   bool DestroyOnCollision = false;
-  /// Offset added to the target while homing.
+  /// Homing speed in m/s.
+  float speed = 100.0f;
+  /// Offset added to the target while homing; (0, 2, 0) once fired at a police helicopter.
   engine::Vector3 tarOffset;
 
+  /// Takes the body; a match copy that another client owns only shows the owner's flight.
   void Awake() override;
+  /// Homes on the target while one is set.
+  void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
   /// Launches from `rocketSpawn`; the caller sets `target` first.
@@ -41,6 +46,10 @@ class Rocket : public engine::Component {
   void ActivateGravity();
 
   const engine::MethodTable& Methods() const override;
+
+ private:
+  /// A match copy owned by another client.
+  bool remote_ = false;
 };
 
 }  // namespace game

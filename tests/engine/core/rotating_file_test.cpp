@@ -109,5 +109,42 @@ TEST(LogFile, PastItsCapTheLogKeepsOnePreviousFileOfWholeLines) {
       << "the previous file was full when the current one started";
 }
 
+
+// Logs in its Update: an info line, then (when asked) a warning, and reads the log file
+// right after each.
+struct FrameLogger : Component {
+  std::string file;
+  bool warn = false;
+  std::string afterInfo, afterWarning;
+  void Update() override {
+    Log::Info("frame info line");
+    afterInfo = ReadAll(file);
+    if (!warn) return;
+    Log::Warning("frame warning line");
+    afterWarning = ReadAll(file);
+    Log::Info("after the warning");
+  }
+};
+
+TEST(LogFile, LinesOfAFrameAreFiledByItsEndAndAWarningTakesThemAtOnce) {
+  Harness h;
+  const fs::path path = fs::path(h.dataFolder()) / "engine.log";
+  auto* logger = GameObject::Create("Logger")->AddComponent<FrameLogger>();
+  logger->file = path.string();
+  h.Step();
+  EXPECT_NE(ReadAll(path).find("frame info line\n"), std::string::npos) << "filed by the frame's end";
+
+  logger->warn = true;
+  h.Step();
+  EXPECT_NE(logger->afterWarning.find("frame info line\nwarning: frame warning line\n"), std::string::npos)
+      << "the warning goes in at once, after the info line before it";
+  const std::vector<std::string> lines = Lines(path);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "after the warning");
+
+  Log::Info("between frames");  // outside a frame a line goes in at once
+  EXPECT_EQ(Lines(path).back(), "between frames");
+}
+
 }  // namespace
 }  // namespace engine::testing

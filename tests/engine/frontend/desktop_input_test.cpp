@@ -172,6 +172,16 @@ TEST(DesktopWindowMapping, WindowPointsMapToTheRenderSize) {
   }
 }
 
+// The keypad's digits are keys of their own, apart from the number row.
+TEST(DesktopWindowMapping, KeypadDigitsAreKeypadKeys) {
+  // The window's scancodes (the USB usage ids): keypad 1..9 run from 89, keypad 0 is 98.
+  constexpr int kKeypad1 = 89;
+  constexpr int kKeypad0 = 98;
+  EXPECT_EQ(DesktopWindow::KeyFromScancode(kKeypad1), KeyCode::Keypad1);
+  EXPECT_EQ(DesktopWindow::KeyFromScancode(kKeypad1 + 7), KeyCode::Keypad8);
+  EXPECT_EQ(DesktopWindow::KeyFromScancode(kKeypad0), KeyCode::Keypad0);
+}
+
 }  // namespace
 }  // namespace engine::testing
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/testing/harness.h"
@@ -234,7 +236,36 @@ INSTANTIATE_TEST_SUITE_P(Input, KeyName,
                                            KeyNameCase{"7", KeyCode::Alpha7}, KeyNameCase{"f12", KeyCode::F12},
                                            KeyNameCase{"f13", KeyCode::None}, KeyNameCase{"left shift", KeyCode::LeftShift},
                                            KeyNameCase{"mouse 1", KeyCode::Mouse1}, KeyNameCase{"mouse 9", KeyCode::None},
-                                           KeyNameCase{"escape", KeyCode::Escape}, KeyNameCase{"", KeyCode::None}));
+                                           KeyNameCase{"escape", KeyCode::Escape}, KeyNameCase{"", KeyCode::None},
+                                           KeyNameCase{"[4]", KeyCode::Keypad4}, KeyNameCase{"[0]", KeyCode::Keypad0},
+                                           KeyNameCase{"[x]", KeyCode::None}));
+
+// The helicopter's throttle, yaw and tilt axes: each key pushes its own axis one way and
+// leaves the others alone.
+TEST_F(InputTest, HelicopterAxesAnswerTheirKeys) {
+  struct Case {
+    KeyCode key;
+    const char* axis;
+    float value;
+  };
+  const Case cases[] = {{KeyCode::W, "Vertical2", 1},       {KeyCode::S, "Vertical2", -1},
+                        {KeyCode::D, "Horizontal2", 1},     {KeyCode::A, "Horizontal2", -1},
+                        {KeyCode::Keypad6, "Horizontal3", 1}, {KeyCode::Keypad4, "Horizontal3", -1},
+                        {KeyCode::L, "Horizontal3", 1},     {KeyCode::J, "Horizontal3", -1},
+                        {KeyCode::Keypad8, "Vertical3", 1}, {KeyCode::Keypad2, "Vertical3", -1},
+                        {KeyCode::I, "Vertical3", 1},       {KeyCode::K, "Vertical3", -1}};
+  const char* axes[] = {"Vertical2", "Horizontal2", "Horizontal3", "Vertical3"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.axis);
+    input.PressKey(c.key);
+    Frame();
+    for (const char* axis : axes) {
+      EXPECT_EQ(Input::GetAxisRaw(axis), std::string_view(axis) == c.axis ? c.value : 0.0f) << axis;
+    }
+    input.ReleaseKey(c.key);
+    Frame(1.0);
+  }
+}
 
 }  // namespace
 }  // namespace engine::testing

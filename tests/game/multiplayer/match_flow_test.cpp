@@ -16,20 +16,15 @@
 #include "engine/net/server_time.h"
 #include "game/multiplayer/match_protocol.h"
 #include "game/multiplayer/mp_game_manager.h"
+#include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
 #include "game/multiplayer/photon_player_manager.h"
+#include "match_helpers.h"
 #include "match_rig.h"
 
 namespace game::testing {
 namespace {
 
-constexpr int kRoundsPerSecond = 50;  // the rig steps 0.02 s a round
-
-MPGameManager& Match(MatchRig& rig, size_t i) {
-  MPGameManager* m = nullptr;
-  rig.With(i, [&] { m = MPGameManager::Instance(); });
-  return *m;
-}
 std::string Status(MatchRig& rig, size_t i) {
   std::string text;
   rig.With(i, [&] { text = MPUIManager::Instance()->timeTxt->text(); });
@@ -40,35 +35,6 @@ int CountLogged(MatchRig::Game& g, const std::string& part) {
   for (const engine::LogLine& line : g.harness->logLines()) n += line.text.find(part) != std::string::npos ? 1 : 0;
   return n;
 }
-bool Ready(MatchRig& rig, size_t i) {
-  bool ok = false;
-  rig.With(i, [&] {
-    const MPGameManager* m = MPGameManager::Instance();
-    ok = m != nullptr && m->playerManager;
-  });
-  return ok;
-}
-
-// Every game into one room of that map and mode, joining one after another.
-bool IntoMatch(MatchRig& rig, size_t games, int mode, int capacity = 0) {
-  for (size_t i = 0; i < games; ++i) {
-    if (!rig.Connect(i)) return false;
-    if (capacity > 0) rig.With(i, [&] { PhotonManager::Instance()->mapInfos.at(0).maxPlayers = static_cast<uint8_t>(capacity); });
-  }
-  for (size_t i = 0; i < games; ++i) {
-    rig.QuickMatch(i, 0, mode);
-    if (!rig.PumpUntil([&] { return rig.InMatch(i, static_cast<int>(i + 1)) && Ready(rig, i); })) return false;
-  }
-  return rig.PumpUntil([&] {
-    for (size_t i = 0; i < games; ++i) {
-      if (!rig.InMatch(i, static_cast<int>(games))) return false;
-    }
-    return true;
-  });
-}
-
-bool Playing(MatchRig& rig, size_t i) { return Match(rig, i).gameStarted && !Match(rig, i).gameEnded; }
-
 // The clocks of these games run out within `seconds` from now.
 void TimeOutIn(MatchRig& rig, std::initializer_list<size_t> games, float seconds) {
   for (size_t i : games) {
@@ -183,9 +149,17 @@ TEST(MatchFlow, TheLastOpponentLeavingEndsATeamMatchWonForAll) {
   MatchRig rig(3);
   ASSERT_TRUE(IntoMatch(rig, 3, 2, 3));
   ASSERT_TRUE(rig.PumpUntil([&] { return Playing(rig, 0) && Playing(rig, 1) && Playing(rig, 2); }, 10 * kRoundsPerSecond));
+  // Each avatar has been given a team by the master; move them to two against one.
+  ASSERT_TRUE(rig.PumpUntil([&] {
+    for (size_t i = 0; i < 3; ++i) {
+      if (!Match(rig, i).playerAvatar || !Match(rig, i).playerAvatar->hasJoinedTeam) return false;
+    }
+    return true;
+  }));
+  rig.Pump(kRoundsPerSecond);  // past the master's balance
   const uint8_t teams[] = {1, 1, 2};
   for (size_t i = 0; i < 3; ++i) {
-    rig.With(i, [&] { rig[i].engine().Module<engine::RoomTeams>().JoinTeam(teams[i]); });
+    rig.With(i, [&] { Match(rig, i).playerAvatar->SwitchTeam(teams[i]); });
     Match(rig, i).localTeam_Id = teams[i];
   }
   rig.Pump(20);

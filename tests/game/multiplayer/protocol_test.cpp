@@ -15,6 +15,7 @@
 #include "engine/ui/rich_text.h"
 #include "game/multiplayer/match_protocol.h"
 #include "game/scenes/build_scenes.h"
+#include "match_helpers.h"
 #include "match_rig.h"
 
 namespace game::testing {
@@ -100,14 +101,10 @@ TEST(MatchProtocol, TheGateDropsForgedMasterAndOwnerCalls) {
   MatchRig rig(3);
   ASSERT_TRUE(rig.IntoOneMatch());
   std::vector<std::string> heard;
-  // A's avatar, on every client.
-  rig.With(0, [&] {
-    ASSERT_NE(rig[0].client().Instantiate(MatchProtocol::kAvatar, engine::Vector3::zero(), engine::Quaternion::identity()),
-              nullptr);
-  });
+  // Every player's avatar, on every client; the calls go on A's.
   ASSERT_TRUE(rig.PumpUntil([&] {
     for (size_t i = 0; i < 3; ++i) {
-      if (rig[i].CountNamed("MP_Player_Controller(Clone)") != 1) return false;
+      if (Match(rig, i).avatars.size() != 3) return false;
     }
     return true;
   }));
@@ -115,13 +112,18 @@ TEST(MatchProtocol, TheGateDropsForgedMasterAndOwnerCalls) {
   engine::NetworkView* avatar[3] = {};
   for (size_t i = 0; i < 3; ++i) {
     rig.With(i, [&] {
-      for (engine::GameObject* root : rig[i].engine().activeScene()->GetRootGameObjects()) {
+      std::vector<engine::GameObject*> roots = rig[i].engine().activeScene()->GetRootGameObjects();
+      // The own avatar rides the waiting room, so avatars are taken from the match.
+      for (const engine::Ref<MPPlayerController>& a : MPGameManager::Instance()->avatars) {
+        if (a && a->gameObject()->transform()->parent() != nullptr) roots.push_back(a->gameObject());
+      }
+      for (engine::GameObject* root : roots) {
         auto* view = root->GetComponent<engine::NetworkView>();
         if (view == nullptr) continue;
         auto* probe = root->AddComponent<GateProbe>();
         probe->heard = &heard;
         probe->client = rig[i].name;
-        if (root->name == "MP_Player_Controller(Clone)") avatar[i] = view;
+        if (root->GetComponent<MPPlayerController>() != nullptr && view->ownerActor() == 1) avatar[i] = view;
         if (root->name == "PHOTON_PLAYER_MANAGER(Clone)" && view->isMine()) pm[i] = view;
       }
     });

@@ -859,6 +859,26 @@ TEST_F(Hud, MiniGameOfferFollowsThePlayerEverySecond) {
 // ---------------------------------------------------------------------------
 // The tutorial pages
 
+TEST_F(Hud, NoPagesAndNoSuchCharacterChangeNothing) {
+  engine::GameObject* panel = Object(ui->Tutorial, "Tutorial", true);
+  h.Step(1, kFrame);
+  ui->NavTutorial(1);
+  ui->NavTutorial(-1);
+  EXPECT_TRUE(panel->activeSelf());
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject* button = Child("Character" + std::to_string(i));
+    ui->charButtons.emplace_back(button->transform());
+  }
+  ui->ChangeGonkUI(0);
+  ASSERT_EQ(ui->otherChars.size(), 2u);
+  for (int id : {-1, 3, 1000}) {
+    ui->ChangeGonkUI(id);
+    ASSERT_EQ(ui->otherChars.size(), 2u) << id;
+    EXPECT_EQ(ui->otherChars[0].get(), ui->charButtons[1].get()) << id;
+    EXPECT_EQ(ui->otherChars[1].get(), ui->charButtons[2].get()) << id;
+  }
+}
+
 TEST_F(Hud, TutorialPagesStayWithinTheBook) {
   std::vector<engine::GameObject*> pages;
   for (int i = 0; i < 3; ++i) {
@@ -892,58 +912,7 @@ TEST_F(Hud, TutorialPagesStayWithinTheBook) {
 // ---------------------------------------------------------------------------
 // Keys
 
-TEST(HudKeys, FRunsTheFirstButtonShowing) {
-  struct Case {
-    std::vector<int> showing;  // 0 drive, 1 money, 2 weapon, 3 ammo, 4 grab, 5 interact
-    const char* action;        // empty: none
-  };
-  // The grab action is built and logs nothing: its case shows that the later interact
-  // does not run. The drive action is built too: with no vehicle at hand it only puts its
-  // button away.
-  const char* const drive = "getting in and out of vehicles";
-  const char* const actions[] = {drive, "collecting money", "buying and trying guns", "the ammunition button",
-                                 "interacting"};
-  for (const Case& c : {Case{{0, 1}, actions[0]}, Case{{0, 1, 2, 3, 4, 5}, actions[0]}, Case{{1, 3}, actions[1]},
-                        Case{{2, 3}, actions[2]}, Case{{3, 4}, actions[3]}, Case{{4, 5}, ""},
-                        Case{{5}, actions[4]}, Case{{}, ""}}) {
-    HudRig rig;
-    rig.Hub();
-    engine::Ref<engine::GameObject>* buttons[] = {&rig.ui->driveButton, &rig.ui->moneyButton, &rig.ui->weaponBuyButton,
-                                                  &rig.ui->ammoButton,  &rig.ui->grabBtn,     &rig.ui->interactBtn};
-    for (int i = 0; i < 6; ++i) rig.Object(*buttons[i], "Button" + std::to_string(i), false);
-    for (int i : c.showing) (*buttons[i])->SetActive(true);
-    rig.h.Step(1, kFrame);
-    rig.input->TapKey(engine::KeyCode::F);
-    rig.h.Step(3, kFrame);
-    for (const char* action : actions) {
-      if (action == drive) continue;
-      EXPECT_EQ(rig.Mentions(action), action == std::string(c.action) ? 1 : 0) << action;
-    }
-    const bool drove = c.action == std::string(drive);
-    EXPECT_EQ(rig.ui->driveButton->activeSelf(), !drove && !c.showing.empty() && c.showing.front() == 0) << "drive";
-    if (!drove) {
-      for (int i : c.showing) {
-        // Every other button that showed still shows.
-        if (i != 0) {
-          EXPECT_TRUE((*buttons[i])->activeSelf()) << i;
-        }
-      }
-    }
-  }
-}
-
-TEST_F(Hud, FSkipsADriveButtonUnderAHiddenPanel) {
-  engine::GameObject* panel = Child("CarPanel");
-  engine::GameObject* drive = engine::GameObject::Create("Drive", panel->transform());
-  ui->driveButton = drive;
-  Object(ui->moneyButton, "Money", true);
-  panel->SetActive(false);
-  h.Step(1, kFrame);
-  input->TapKey(engine::KeyCode::F);
-  h.Step(3, kFrame);
-  EXPECT_EQ(Mentions("getting in and out of vehicles"), 0);
-  EXPECT_EQ(Mentions("collecting money"), 1);
-}
+// F on the first button showing: tests/game/ui/hud_actions_test.cpp (it needs things in view).
 
 TEST(HudKeys, EscapeOnlyWhilePausingIsAllowed) {
   struct Case {
@@ -957,13 +926,18 @@ TEST(HudKeys, EscapeOnlyWhilePausingIsAllowed) {
         Case{true, true, 1.0f, true, 1, 0}, Case{true, true, 0.0f, true, 0, 1}, Case{true, true, 0.0f, false, 1, 0}}) {
     HudRig rig;
     if (c.hub) rig.Hub()->CanPauseGame = c.canPause;
-    rig.Object(rig.ui->Map, "Map", c.mapOpen);
+    engine::GameObject* map = rig.Object(rig.ui->Map, "Map", c.mapOpen);
     rig.h.Step(1, kFrame);
     engine::Time::SetTimeScale(c.timeScale);
+    // The pause menu's flag starts opposite to what its action would set: running time
+    // pauses (on), stopped time resumes (off).
+    const bool menuBefore = c.timeScale == 0.0f;
+    rig.anim->SetBool("Pause", menuBefore);
     rig.input->TapKey(engine::KeyCode::Escape);
     rig.h.Step(3, kFrame);
-    EXPECT_EQ(rig.Mentions("the pause menu"), c.pauseMenu) << c.canPause << c.timeScale << c.mapOpen;
-    EXPECT_EQ(rig.Mentions("the full map"), c.fullMap) << c.canPause << c.timeScale << c.mapOpen;
+    EXPECT_EQ(rig.anim->GetBool("Pause") != menuBefore ? 1 : 0, c.pauseMenu)
+        << c.canPause << c.timeScale << c.mapOpen;
+    EXPECT_EQ(c.mapOpen && !map->activeSelf() ? 1 : 0, c.fullMap) << c.canPause << c.timeScale << c.mapOpen;
   }
 }
 

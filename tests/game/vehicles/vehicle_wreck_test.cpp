@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
 #include "game/city/ai_manager.h"
 #include "game/city/follow_ai.h"
+#include "game/city/mission.h"
 #include "game/city/mission_control.h"
+#include "game/city/race_manager.h"
 #include "game/city/vehicle_waypoint.h"
 #include "game/core/game_manager.h"
 #include "game/fx/fx_manager.h"
@@ -158,7 +162,8 @@ TEST(VehicleWreck, ReplacementsByKind) {
   for (const Case& c : {Case{"taxi", true, false, false, 0, true, 1}, Case{"taxi without garage", true, false, false, 0, false, 0},
                         Case{"parked", false, false, false, 0, true, 0}, Case{"delivery", false, true, false, 0, true, 1},
                         Case{"delivery without garage", false, true, false, 0, false, 0},
-                        Case{"short lane", false, false, true, 2, true, 1}, Case{"no lane", false, false, true, 0, true, 0}}) {
+                        Case{"short lane", false, false, true, 2, true, 1}, Case{"long lane", false, false, true, 6, true, 1},
+                        Case{"no lane", false, false, true, 0, true, 0}}) {
     SCOPED_TRACE(c.name);
     WreckRig rig;
     if (c.hasGarage) {
@@ -172,8 +177,13 @@ TEST(VehicleWreck, ReplacementsByKind) {
     auto* story = rig.Manager<MissionControl>("MissionControl");
     story->kirilCarLocation = engine::GameObject::Create("KirilCar")->transform();
     story->kirilCarLocation->SetPosition({50, 1, -50});
+    auto* giver = engine::GameObject::Create("Mission")->AddComponent<Mission>();
+    auto* race = engine::GameObject::Create("Race")->AddComponent<RaceManager>();
+    giver->races = {race};
+    story->missions = {giver};
     engine::GameObject* object = engine::Instantiate(vehicle_templates::kSedan, {0, 0.75f, 20}, engine::Quaternion::identity());
     VehicleWaypoint* last = nullptr;
+    std::vector<VehicleWaypoint*> points;
     if (c.traffic) {
       auto* ai = object->AddComponent<FollowAI>();
       for (int i = 0; i < c.lane; ++i) {
@@ -181,6 +191,7 @@ TEST(VehicleWreck, ReplacementsByKind) {
         wp->transform()->SetPosition({30.0f, 1.0f, 40.0f + 10.0f * static_cast<float>(i)});
         if (last != nullptr) last->nextPoint = wp; else ai->target = wp->transform();
         last = wp;
+        points.push_back(wp);
       }
     }
     VehicleParent* car = object->GetComponent<VehicleParent>();
@@ -201,9 +212,18 @@ TEST(VehicleWreck, ReplacementsByKind) {
     if (c.delivery) {
       EXPECT_LT((at - Vector3(50, 1, -50)).magnitude(), 1.0f);
       EXPECT_TRUE(fresh->GetComponent<VehicleParent>()->carToDeliver);
+      EXPECT_EQ(race->car.get(), fresh->transform()) << "the first race starts with it";
     }
     if (c.traffic) {
-      EXPECT_LT((at - last->transform()->position()).magnitude(), 1.0f);
+      if (c.lane <= 4) {
+        EXPECT_LT((at - last->transform()->position()).magnitude(), 1.0f);
+      }
+      // Three waypoints past its target, or the lane's last.
+      const VehicleWaypoint* ahead = points[std::min<size_t>(3, points.size() - 1)];
+      EXPECT_LT((at - ahead->transform()->position()).magnitude(), 1.0f);
+      if (c.lane > 4) {
+        EXPECT_EQ(fresh->GetComponent<FollowAI>()->target.get(), points[4]->transform()) << "heading for the next";
+      }
     }
   }
 }

@@ -1,0 +1,216 @@
+#pragma once
+// The match avatar. The owner's copy is a first-person character that sends its state
+// and actions; every other client's copy is a body driven by that stream and those
+// calls, with a name tag, an overhead health bar and a minimap marker. Teams live here
+// too: the request to the master, the join, the switch, the balance and the colours.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+#include "engine/net/net_behaviour.h"
+#include "engine/net/rpc_info.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/weapons/weapon_type.h"
+
+#include "engine/addons/first_person_controller.h"
+#include "engine/physics/character_controller.h"
+#include "game/multiplayer/avatar_ik.h"
+#include "game/multiplayer/mp_shooter.h"
+#include "game/player/look.h"
+#include "game/weapons/grabber.h"
+
+namespace engine {
+class RoomPlayer;
+}  // namespace engine
+
+namespace game {
+
+class MPPlayerController : public engine::NetBehaviour {
+ public:
+  bool regenHealth = true;
+  bool IsAlive = true;
+  bool IsAiming = false;
+  bool IsCrouching = false;
+  bool IsProne = false;
+  bool IsInvincible = false;
+  float health = 100.0f;
+  float walkSpeed = 7.5f;
+  float currentSpeed = 7.5f;
+  float crouchSpeedX = 0.6f;
+  float proneSpeedX = 0.2f;
+  float aimSpeedX = 0.6f;
+
+  engine::Ref<engine::Animator> anim;
+  engine::Ref<engine::Animator> avatarAnim;
+  engine::Ref<Look> look;
+  engine::Ref<engine::Transform> armRig;
+  engine::Ref<engine::Transform> avatar;
+  engine::Ref<engine::Transform> AvatarNeck;
+  engine::Ref<engine::Transform> swayRoot;
+  engine::Ref<engine::Camera> fpsCam;
+  engine::Ref<engine::FirstPersonController> controller;
+  engine::Ref<engine::CharacterController> charCtrl;
+  engine::Ref<Grabber> gb;
+  engine::Ref<AvatarIk> avik;
+  /// The body's capsule (tagged "OnlinePlayer"), shaped by the stance calls.
+  engine::Ref<engine::CapsuleCollider> bodyCapsule;
+
+  /// Remote copy: the stream's values.
+  float fwd = 0.0f, strafe = 0.0f, camX = 0.0f, yRot = 0.0f;
+
+  /// The name tag root (hidden on the owner's copy), its text and background, and the
+  /// overhead health bar.
+  engine::Ref<engine::GameObject> nameTag;
+  engine::Ref<engine::Text> NameTagText;
+  engine::Ref<engine::Image> nameTagBG;
+  engine::Ref<engine::Image> avtarhealthbar;
+  /// The point above the head the tag hangs from.
+  engine::Ref<engine::Transform> nameTagAnchor;
+  /// Gun models on the body, by gun id.
+  std::vector<engine::Ref<engine::Transform>> avatarGuns;
+  engine::Ref<engine::Transform> enemyMarker;
+  bool InvisibleOnMap = true;
+  engine::Ref<engine::GameObject> myRagdoll;
+  engine::Ref<MPShooter> myShooter;
+  int32_t myPrimaryWeapon = 1, mySecondaryWeapon = 6, myGrenade = 2, myMelee = 3;
+  int32_t mapOffset = 0;
+  int32_t killStreak = 0, l_ks = 0, l_ds = 0;
+  int32_t myKillerId = 0;
+
+  bool hasJoinedTeam = false;
+  /// The team of this avatar on this client (0 none).
+  uint8_t myteamId = 0;
+
+  float swayDist = 3.0f;
+  float swaySpeed = 12.0f;
+  bool rotate_neck = true;
+  float f_yRot = 0.0f;
+  float max_neck_angle = 60.0f;
+  float m_speed = 300.0f;
+  float x = 0.0f;
+  float look_angle = 1.75f;
+  float emojiTimer = 0.0f;
+  int32_t aimSpeed = 6;
+  std::vector<engine::Quaternion> gunsIniRots;
+  engine::Ref<engine::GameObject> danceCam;
+  engine::Ref<engine::GameObject> emoji;
+  bool primaryEquiped = true;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+  void OnSerializeView(engine::NetStream& stream) override;
+
+  /// This client owns this copy.
+  bool IsMine() const;
+  /// The owner's actor number.
+  int32_t OwnerActor() const;
+
+  MPShooter* GetShooter() const { return myShooter.get(); }
+  /// Placed at a spawn point, alive, standing, full health, primary gun in hand.
+  void Respawn();
+  void ResetFov();
+  void ApplyWeaponSpeed(float speedX);
+  void Crouch();
+  void Prone();
+  void Aim();
+  void SwitchWeapon(int32_t slot);
+  void SwitchWeaponDoubleTap();
+  void SwitchWeaponOverNetwork(int32_t gunId);
+  /// Tells a newcomer the current weapon 2 s from now.
+  void InitializeGunToPlayer(const engine::RoomPlayer& player);
+  void SetSprintAnimationSpeed(float speed);
+  /// Asks the owner to leave the room (answered only when the master asks).
+  void KickPlayer();
+  void ShowOnMap();
+  void HideOnMap();
+
+  // --- Teams ---
+  void JoinTeam(uint8_t teamToJoin);
+  void SwitchTeam(uint8_t teamToJoin);
+  /// Colours this remote avatar as mate or enemy of the local team and stores its team.
+  void UpdateTeamInfo(uint8_t teamId);
+  /// Recolours by the stored team after the local team changed.
+  void UpdateTeamInfo();
+  void ForceTeamBalance();
+  void VerifyJoinTeam();
+  void FixTeamMateName();
+  void test();
+  /// A mate of the local player in Team DeathMatch.
+  bool IsMate() const;
+
+  // --- Call handlers ---
+  void ShowMyCostume(int32_t h, int32_t eye, int32_t m, int32_t b, int32_t skin, int32_t shirt, int32_t pant, int32_t shoes, const engine::RpcInfo& info);
+  void SetMyQuote(int32_t w1, int32_t w2, int32_t w3, float p, const engine::RpcInfo& info);
+  void GetTeamFromMaster(const engine::RpcInfo& info);
+  void JoinTeam_RPC(uint8_t id, const engine::RpcInfo& info);
+  void ForceSwitchTeam(const engine::RpcInfo& info);
+  void RPC_UpdateTeamInfo(uint8_t teamId, const engine::RpcInfo& info);
+  void RPC_UpdateTeamInfo_OnSwitch(uint8_t teamId, const engine::RpcInfo& info);
+  void SwitchWeaponRPC(int32_t gunId, const engine::RpcInfo& info);
+  void AimStateRPC(bool aimState, const engine::RpcInfo& info);
+  void Jump(const engine::RpcInfo& info);
+  void CrouchAvatar(const engine::RpcInfo& info);
+  void ProneAvatar(const engine::RpcInfo& info);
+  void StandAvatar(const engine::RpcInfo& info);
+  void RespawnOnOthers(const engine::RpcInfo& info);
+  void LeaveRoom_Forced(const engine::RpcInfo& info);
+
+  /// The body's shape for a stance (0 standing, 1 crouching, 2 prone).
+  struct CapsuleShape {
+    engine::CapsuleDirection axis;
+    engine::Vector3 center;
+    float height;
+  };
+  static CapsuleShape StanceCapsule(int stance);
+  /// Remote body: one frame of head and body turning toward the look yaw.
+  void TurnBody(float dt);
+  /// The gun id the body shows (remote copies), -1 before any.
+  int32_t shownGunId() const { return shownGunId_; }
+
+  const engine::RpcTable& Rpcs() const override;
+  const engine::MethodTable& Methods() const override;
+
+ private:
+  void SetUpOwner();
+  void SetUpRemote();
+  void CreateTag();
+  void RequestTeam();
+  float GunSpeedX() const;
+  void StandUp();
+  void RecolourOthers();
+  void ColourByTeam();
+  void OwnerFrame(float dt);
+  void RemoteFrame(float dt);
+  void SetStance(int stance);
+  void ApplySpeed(float speed, float bob);
+  void SetTagColour(const engine::Color& colour);
+  void InitGunNow();
+  void RemoveInvincible();
+  void PlaceTag();
+  void CreateMarker();
+  struct Newcomer {
+    int32_t actor = 0;
+    double due = 0.0;
+  };
+  std::vector<Newcomer> newcomers_;
+  /// Master: the team given to this avatar's owner, so a repeated request gets the same.
+  uint8_t assignedTeam_ = 0;
+  /// Kinds of the gun ids, kept from the gun controller a remote copy removes.
+  std::vector<WeaponType> gunTypes_;
+  int32_t shownGunId_ = -1;
+  engine::Ref<engine::Transform> bodyVisual_;
+  bool setUp_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// The pieces of the match scene built in their own files: the avatar template, the map
+// templates and the match display.
+
+#include <string>
+
+namespace engine {
+class Engine;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class MPGameManager;
+class MPUIManager;
+
+/// Template names of the three maps, by map id.
+inline constexpr const char* kMatchMapTemplates[] = {"MPMap0", "MPMap1", "MPMap2"};
+inline constexpr const char* kDisconnectionCameraTemplate = "DisconnectionCamera";
+
+/// "MP_Player_Controller" without its network view: the caller puts that first.
+void BuildAvatar(engine::Transform& root);
+/// The three box arenas and the disconnection camera.
+void RegisterMatchMapTemplates(engine::Engine& engine);
+/// The match canvas with every label and control the match display drives.
+void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match);
+
+}  // namespace game

@@ -1,0 +1,153 @@
+// The full map: opened centred on the player with a snapshot of the police, zoomed by
+// its slider, and the waypoint set from a tap on it or from a world position.
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/city/ai_manager.h"
+#include "game/city/follow_ai.h"
+#include "game/core/game_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kPoliceMarkerScale = 0.3f;
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+  if (engine::GameObject* o = object.get()) o->SetActive(active);
+}
+
+std::string Format(engine::Vector2 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+
+std::string Format(engine::Vector3 v) {
+  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+/// Where a world point sits on the unscaled map.
+engine::Vector3 OnMap(engine::Vector3 world) {
+  return {world.x * UIManager::kMapUnitsPerMetre, world.z * UIManager::kMapUnitsPerMetre, 0.0f};
+}
+
+/// The player's transform, or null.
+engine::Transform* PlayerTransform() {
+  const GameManager* hub = GameManager::Instance();
+  const PlayerController* character = hub != nullptr ? hub->player.get() : nullptr;
+  return character != nullptr ? character->transform() : nullptr;
+}
+
+}  // namespace
+
+engine::Vector2 UIManager::MapCentring(float x, float z) {
+  return {2425.0f - 3.4f * x - x * 2425.0f / 100000.0f, -1500.0f - 3.4f * z + z * 1500.0f / 100000.0f};
+}
+
+void UIManager::CentreMapOnPlayer() {
+  engine::RectTransform* image = mapImage.get();
+  if (image == nullptr) return;
+  image->transform()->SetLocalScale(engine::Vector3::one() * kMapOpenScale);
+  if (engine::Slider* zoom = mapZSlider.get()) zoom->SetValue(kMapOpenScale);
+  if (const engine::Transform* body = PlayerTransform()) {
+    const engine::Vector3 at = body->position();
+    image->SetAnchoredPosition(MapCentring(at.x, at.z));
+  }
+}
+
+void UIManager::DestroyMapMarkers() {
+  for (const auto& entry : mapPoliceLocations) {
+    if (engine::Transform* t = entry.get()) engine::Destroy(t->gameObject());
+  }
+  mapPoliceLocations.clear();
+}
+
+void UIManager::OpenMap(bool open) {
+  if (!open) {
+    SetActive(Map, false);
+    DestroyMapMarkers();
+    HoldTime(mapPause_, false);
+    return;
+  }
+  SetActive(Map, true);
+  CentreMapOnPlayer();
+  engine::RectTransform* arrow = mapPlayerPos.get();
+  const engine::Transform* body = PlayerTransform();
+  if (arrow != nullptr && body != nullptr) {
+    arrow->transform()->SetLocalPosition(OnMap(body->position()));
+    arrow->transform()->SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, -body->eulerAngles().y));
+  }
+  // A snapshot of the police where they are now; gone cars and officers are skipped, so
+  // the list holds exactly the markers made.
+  DestroyMapMarkers();
+  engine::Transform* layer = arrow != nullptr ? arrow->transform()->parent() : nullptr;
+  const AIManager* population = AIManager::Instance();
+  auto place = [this, layer](const engine::Ref<engine::GameObject>& icon, const engine::Transform& what, bool turned) {
+    const engine::GameObject* original = icon.get();
+    engine::GameObject* copy = original != nullptr && layer != nullptr ? engine::Instantiate(original) : nullptr;
+    if (copy == nullptr) return;
+    engine::Transform* t = copy->transform();
+    t->SetParent(layer, false);
+    t->SetLocalPosition(OnMap(what.position()));
+    t->SetLocalRotation(turned ? engine::Quaternion::Euler(0.0f, 0.0f, -what.eulerAngles().y)
+                               : engine::Quaternion::identity());
+    t->SetLocalScale(engine::Vector3::one() * kPoliceMarkerScale);
+    copy->SetActive(true);
+    mapPoliceLocations.emplace_back(t);
+  };
+  if (population != nullptr) {
+    for (const auto& car : population->popoCars) {
+      if (const FollowAI* driver = car.get()) place(popoCarLocator, *driver->transform(), true);
+    }
+    for (const auto& officer : population->alivePolice) {
+      if (const engine::Transform* t = officer.get()) place(policeLocater, *t, false);
+    }
+  }
+  HoldTime(mapPause_, true);
+}
+
+void UIManager::LocatePlayerOnMap() { CentreMapOnPlayer(); }
+
+void UIManager::OnMapZoomed(float value) {
+  engine::RectTransform* image = mapImage.get();
+  if (image == nullptr || !std::isfinite(value)) return;
+  image->transform()->SetLocalScale(engine::Vector3::one() * value);
+}
+
+void UIManager::PlaceMarkerOnWorld(engine::Vector2 markerCanvasPos) {
+  engine::RectTransform* mapMarker = marker.get();
+  if (mapMarker == nullptr) return;
+  mapMarker->gameObject()->SetActive(true);
+  mapMarker->SyncUpward();
+  mapMarker->transform()->SetPosition(engine::Vector3(markerCanvasPos.x, markerCanvasPos.y, 0.0f));
+  engine::Log::Info("Marker on the map at " + Format(markerCanvasPos));
+  const engine::Vector2 onMap = mapMarker->anchoredPosition();
+  const engine::Vector3 world(onMap.x / kMapUnitsPerMetre, 0.0f, onMap.y / kMapUnitsPerMetre);
+  engine::Log::Info("Waypoint at " + Format(world));
+  GameManager* hub = GameManager::Instance();
+  if (hub == nullptr) return;
+  if (engine::Transform* pillar = hub->worldMarker.get()) pillar->SetPosition(world);
+  hub->ActivateMarker(true);
+}
+
+void UIManager::PlaceMarkerOnWorld(engine::Vector3 position) {
+  GameManager* hub = GameManager::Instance();
+  if (hub != nullptr) {
+    if (engine::Transform* pillar = hub->worldMarker.get()) pillar->SetPosition(position);
+    hub->ActivateMarker(true);
+  }
+  const engine::Vector3 onMap = OnMap(position);
+  if (engine::RectTransform* mapMarker = marker.get()) {
+    mapMarker->gameObject()->SetActive(true);
+    mapMarker->SetAnchoredPosition({onMap.x, onMap.y});
+  }
+  engine::Log::Info("Waypoint at " + Format(position) + ", on the map at " + Format(engine::Vector2(onMap.x, onMap.y)));
+}
+
+void UIManager::RemoveMarker() {
+  if (GameManager* hub = GameManager::Instance()) hub->ActivateMarker(false);
+  if (engine::RectTransform* mapMarker = marker.get()) mapMarker->gameObject()->SetActive(false);
+}
+
+}  // namespace game
