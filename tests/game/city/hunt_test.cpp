@@ -15,6 +15,7 @@
 #include "game/player/player_controller.h"
 #include "tests/game/city/people_city.h"
 #include "tests/game/city/people_off.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game::testing {
 namespace {
@@ -33,6 +34,7 @@ struct Hunt : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(city.Ready());
     SwitchPeopleOff();
+    SwitchTrafficOff();
     hub = city.hub;
     police = city.population;
     player = hub->player.get();
@@ -126,6 +128,7 @@ TEST_F(Hunt, AgainstACarGangsAndZombiesCloseInOfficersShootFromAfar) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ManAI* m = Hunter(c.away, kZombieTemplate, c.gang, true, c.gangsta);
+    m->IsShooter = false;  // the zombie kit arms about a third; the close-in rule is for the unarmed
     m->SetPoliceTarget();
     EXPECT_EQ(Stands(*m), c.stands);
     m->gameObject()->SetActive(false);
@@ -188,6 +191,9 @@ TEST_F(Hunt, ShotsHitTheFirstThingOnTheLine) {
   ManAI* bystander = city.Person(kLot + Vector3(5.0f, 0.05f, 0.0f));
   ASSERT_NE(bystander, nullptr);
   bystander->CancelInvoke();
+  // Hurt once already: a first hit turns a third of the people on the player, and one who
+  // fights him back is no crime of his.
+  bystander->health = 99;
   city.Wait(0.3);
   engine::Physics::SyncTransforms();
   city.h.ClearLog();

@@ -14,6 +14,7 @@
 #include "game/city/police_helicopter.h"
 #include "tests/game/city/people_city.h"
 #include "tests/game/city/people_off.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game::testing {
 namespace {
@@ -28,6 +29,7 @@ struct Chase : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(city.Ready());
     SwitchPeopleOff();  // the limiter runs only when a test calls it
+    SwitchTrafficOff();
     hub = city.hub;
     police = city.population;
   }

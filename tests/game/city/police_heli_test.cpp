@@ -12,6 +12,7 @@
 #include "game/player/player_controller.h"
 #include "tests/game/city/people_city.h"
 #include "tests/game/city/people_off.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game::testing {
 namespace {
@@ -26,6 +27,7 @@ struct Heli : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(city.Ready());
     SwitchPeopleOff();
+    SwitchTrafficOff();
     hub = city.hub;
     police = city.population;
     hub->policeTarget = hub->player->transform();

@@ -14,6 +14,7 @@
 #include "game/save/bank.h"
 #include "tests/game/city/people_city.h"
 #include "tests/game/city/people_off.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game::testing {
 namespace {
@@ -28,6 +29,7 @@ struct Police : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(city.Ready());
     SwitchPeopleOff();  // also stops the limiter: officers stay where they are placed
+    SwitchTrafficOff();
     hub = city.hub;
     police = city.population;
   }

@@ -127,6 +127,13 @@ struct GangCity : PeopleCity {
     }
   }
   void Kill(ManAI& m) { m.TakeDamage(500, Vector3::zero(), false); }
+  /// Puts a member back to not hostile, as one that never heard of the gang's earlier deaths.
+  static void Calm(ManAI& m) {
+    m.CancelInvoke("BecomePoliceNow");
+    m.CancelInvoke("SetPoliceTarget");
+    m.IsPolice = false;
+    m.IsChasingPlayer = false;
+  }
   int Alerted(const std::string& prefix) const {
     int n = 0;
     for (const auto& line : h.logLines()) n += line.text.rfind("ManAI: " + prefix, 0) == 0 && line.text.find(" is alerted") != std::string::npos;
@@ -147,6 +154,9 @@ TEST(Population, AnEmptiedGangIsReplacedAtOnceAndTheGangsBehindRenumbered) {
   city.NameMembers();
   for (size_t i = 0; i + 1 < victims.size(); ++i) city.Kill(*victims[i]);
   ASSERT_EQ(pop.Gangs[0].members.size(), 1u);
+  // The earlier deaths turned the last member hostile; its own death is to raise the alert.
+  ASSERT_TRUE(victims.back()->IsPolice);
+  GangCity::Calm(*victims.back());
   city.h.ClearLog();
   city.Kill(*victims.back());
   EXPECT_EQ(city.h.LogCount("alertred"), 1) << "the killing hit alerts once, at the death";

@@ -16,6 +16,7 @@
 #include "game/vehicles/mobile_input_get.h"
 #include "tests/game/city/people_city.h"
 #include "tests/game/city/people_off.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game::testing {
 namespace {
@@ -30,6 +31,7 @@ struct Wanted : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(city.Ready());
     SwitchPeopleOff();  // officers stay where a test puts them
+    SwitchTrafficOff();
     hub = city.hub;
     police = city.population;
   }

@@ -21,6 +21,7 @@
 #include "game/scenes/city_scene.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/city/people_off.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game::testing {
 
@@ -53,6 +54,7 @@ struct CityFx {
     if (look == nullptr) look = cam->gameObject()->AddComponent<Look>();
     h.Step(1, 0.01);  // first frame: the effects take the look, the look its sensitivity
     SwitchPeopleOff();  // the effects need no crowd
+    SwitchTrafficOff();
     // A selection the hub has no character for still reaches the effects as it is.
     settings->selectedCharacter = character;
   }

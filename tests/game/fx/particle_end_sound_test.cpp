@@ -17,6 +17,7 @@
 #include "game/scenes/build_scenes.h"
 #include "game/scenes/city_scene.h"
 #include "tests/game/city/people_off.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game {
 namespace {
@@ -201,6 +202,7 @@ TEST(CityFireworks, BurstsOfFifteenSecondsEveryThreeToFiveMinutesOfGameTime) {
   ASSERT_EQ(sounds, object->GetComponent<ParticleEndSound>());
   h.Step(1, 0.01);
   testing::SwitchPeopleOff();  // the schedule needs no crowd
+  testing::SwitchTrafficOff();
   TimeControl::Instance()->Multiply(2.0f);  // the schedule follows game time, not real time
 
   auto runUntil = [&](const char* line, double limit) {

@@ -37,6 +37,7 @@
 #include "game/vehicles/heli_controller.h"
 #include "game/vehicles/mobile_input_get.h"
 #include "tests/game/city/people_off.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game {
 namespace {
@@ -65,6 +66,7 @@ struct City {
     engine::Time::SetFixedDeltaTime(static_cast<float>(kStep));
     // The character's tests want no pedestrian walking into it.
     game::testing::SwitchPeopleOff();
+    game::testing::SwitchTrafficOff();
     hub = GameManager::Instance();
     player = hub->player.get();
     ui = UIManager::Instance();
@@ -511,15 +513,23 @@ TEST_F(Character, ShocksJoltTheRootBodyUntilTheFirstStandUpAttempt) {
   hub->CancelInvoke("TryStandUp");
   if (!Ragdolled()) player->SpawnRagdoll(engine::Vector3::zero(), false);
   hub->CancelInvoke("TryStandUp");
+  auto still = [&] {
+    for (const auto& body : ragdoll->bodies) {
+      body->SetUseGravity(false);
+      body->SetVelocity(engine::Vector3::zero());
+      body->SetAngularVelocity(engine::Vector3::zero());
+    }
+  };
+  // The earlier random jolts may leave it still pressing into the ground: at rest first.
+  for (int i = 0; i < 40; ++i) {
+    still();
+    Steps(1);
+  }
   auto jolts = [&](float force) {
     ragdoll->shockForce = force;
     int moved = 0;
     for (int i = 0; i < 10; ++i) {
-      for (const auto& body : ragdoll->bodies) {
-        body->SetUseGravity(false);
-        body->SetVelocity(engine::Vector3::zero());
-        body->SetAngularVelocity(engine::Vector3::zero());
-      }
+      still();
       ragdoll->GetShocks();
       ragdoll->CancelInvoke("GetShocks");
       Steps(1);

@@ -18,6 +18,7 @@
 #include "game/vehicles/mobile_input_get.h"
 #include "game/vehicles/vehicle_parent.h"
 #include "tests/game/city/people_off.h"
+#include "tests/game/city/traffic_off.h"
 #include "tests/game/scenes/city_display.h"
 
 namespace game {
@@ -32,6 +33,7 @@ struct CityMap : testing::CityDisplay {
   void SetUp() override {
     CityDisplay::SetUp();
     testing::SwitchPeopleOff();
+    testing::SwitchTrafficOff();
     CloseTutorial();
     hub = GameManager::Instance();
     population = AIManager::Instance();

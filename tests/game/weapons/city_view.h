@@ -20,6 +20,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/weapons/grabber.h"
 #include "game/weapons/shooter.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game::testing {
 
@@ -54,6 +55,7 @@ struct CityView {
     grabber = player != nullptr ? player->gb.get() : nullptr;
     audio = AudioManager::Instance();
     ClearPeople();
+    SwitchTrafficOff();  // the cars the tests place drive on empty roads
   }
 
   /// The city's people switched off and kept off: the tests here aim at what they place

@@ -1,0 +1,32 @@
+#pragma once
+// The city's traffic switched off, for city tests about something else: the driven
+// sedans, the parked sedan and the agent car would only slow every physics step down
+// and get in the way of the cars a test drives.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "game/city/ai_manager.h"
+#include "game/city/car_culler.h"
+#include "game/city/car_spawner.h"
+
+namespace game::testing {
+
+/// Switches every traffic spawner, traffic and parked sedan, car culler and the agent car
+/// off, and drops the driven cars from the population's list.
+inline void SwitchTrafficOff() {
+  engine::Scene* scene = engine::Engine::Current().activeScene();
+  if (scene == nullptr) return;
+  const std::vector<engine::GameObject*> roots = scene->GetRootGameObjects();
+  for (engine::GameObject* root : roots) {
+    const std::string_view name = root->name;
+    const bool traffic = name.starts_with("TrafficSedan") || name.starts_with("30ParkedSedan") || name == "AgentCar";
+    if (traffic || root->GetComponent<CarSpawner>() != nullptr || root->GetComponent<CarCuller>() != nullptr) root->SetActive(false);
+  }
+  if (AIManager* population = AIManager::Instance()) population->aiCars.clear();
+}
+
+}  // namespace game::testing
