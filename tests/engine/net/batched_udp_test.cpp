@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
@@ -45,18 +47,15 @@ struct UdpSocket {
     a.port = port;
     return a;
   }
-  /// Waits a little for a datagram; its bytes, or empty.
+  /// Waits for a datagram (woken by its arrival, at most `waitMs`); its bytes, or empty.
   std::vector<uint8_t> Read(int waitMs = 200) const {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, waitMs) <= 0) return {};
     std::vector<uint8_t> bytes(8192);
-    for (int i = 0; i < waitMs; ++i) {
-      const ssize_t got = recv(fd, bytes.data(), bytes.size(), MSG_DONTWAIT);
-      if (got >= 0) {
-        bytes.resize(static_cast<size_t>(got));
-        return bytes;
-      }
-      usleep(1000);
-    }
-    return {};
+    const ssize_t got = recv(fd, bytes.data(), bytes.size(), MSG_DONTWAIT);
+    if (got < 0) return {};
+    bytes.resize(static_cast<size_t>(got));
+    return bytes;
   }
 };
 
@@ -109,7 +108,6 @@ TEST(BatchedUdp, DatagramsAreReadManyACallAndHandedOverInOrder) {
   sendto(client.fd, huge.data(), huge.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   uint8_t last = 200;
   sendto(client.fd, &last, 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-  usleep(20000);
 
   const BatchedUdp::Counters before = BatchedUdp::counters();
   std::vector<uint8_t> buffer(4096);
@@ -170,7 +168,6 @@ TEST(BatchedUdp, TheRoomServerAnswersManyPeersInOneCall) {
   address.port = server.port();
   for (int i = 0; i < kPeers; ++i) ASSERT_NE(enet_host_connect(client, &address, 2, 0), nullptr);
   enet_host_flush(client);
-  usleep(20000);
   const BatchedUdp::Counters before = BatchedUdp::counters();
   server.Service(0);
   const BatchedUdp::Counters after = BatchedUdp::counters();
