@@ -414,6 +414,7 @@ TEST(FxDayNight, SpookySoundsPlayOnlyByNight) {
   for (bool night : {false, true}) {
     CityFx city;
     if (night) city.fx->SetTimeOfDay(0.0f);
+    engine::Time::SetFixedDeltaTime(0.1f);  // the sounds follow the frame; coarse physics keeps 200 s cheap
     engine::AudioSource* shared = AudioManager::Instance()->GetComponent<engine::AudioSource>();
     int starts = 0;
     bool sounding = false;

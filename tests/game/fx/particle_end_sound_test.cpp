@@ -204,6 +204,7 @@ TEST(CityFireworks, BurstsOfFifteenSecondsEveryThreeToFiveMinutesOfGameTime) {
   testing::SwitchPeopleOff();  // the schedule needs no crowd
   testing::SwitchTrafficOff();
   TimeControl::Instance()->Multiply(2.0f);  // the schedule follows game time, not real time
+  engine::Time::SetFixedDeltaTime(0.16f);    // and the frame, not physics: coarse steps keep ten minutes cheap
 
   auto runUntil = [&](const char* line, double limit) {
     const int before = h.LogCount(line);
