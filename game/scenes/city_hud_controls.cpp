@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/input/virtual_input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/rect_transform.h"
@@ -177,8 +178,12 @@ void BuildHelicopter(engine::GameObject& controls, UIManager& ui) {
   kit::Stick(*right, "TurnStick", {-220.0f, 150.0f}, kStickBase, kStickKnob,
              engine::Joystick::AxisOption::OnlyHorizontal, "Horizontal2", "Vertical2");
   // Beside the stick, below the context buttons.
-  Control(*right, "Up", "UP", {-470.0f, 290.0f}, {150.0f, 100.0f});
-  Control(*right, "Down", "DOWN", {-470.0f, 170.0f}, {150.0f, 100.0f});
+  // The throttle: held, they push the collective axis that W and S also drive.
+  auto collective = [](float value) {
+    return [value](bool held) { engine::VirtualInput::Current().SetAxis("Vertical2", held ? value : 0.0f); };
+  };
+  OnHold(*Control(*right, "Up", "UP", {-470.0f, 290.0f}, {150.0f, 100.0f}), collective(1.0f));
+  OnHold(*Control(*right, "Down", "DOWN", {-470.0f, 170.0f}, {150.0f, 100.0f}), collective(-1.0f));
   // The pylon rockets; holding the weapon set's rocket flag as well would fire twice a press.
   OnHold(*Control(*right, "Rockets", "ROCKET", {-630.0f, 290.0f}, {150.0f, 100.0f}, 28),
          [&ui](bool on) { ui.ShootFromHelicopter(on); });

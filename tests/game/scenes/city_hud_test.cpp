@@ -289,6 +289,20 @@ TEST_F(CityDisplay, StickWritesTheWalkingAxesAndJumpHoldsTheJumpButton) {
   EXPECT_FALSE(engine::Input::GetButton("Jump"));
 }
 
+TEST_F(CityDisplay, HelicopterUpAndDownHoldTheThrottleAxis) {
+  CloseTutorial();
+  ui->HeliControls->SetActive(true);
+  for (const auto& [button, value] : {std::pair{"Up", 1.0f}, std::pair{"Down", -1.0f}}) {
+    engine::Transform* control = ui->HeliControls->transform()->Find(std::string("Buttons/") + button);
+    ASSERT_NE(control, nullptr) << button;
+    driver->Press(control->gameObject());
+    EXPECT_FLOAT_EQ(engine::Input::GetAxis("Vertical2"), value) << button;
+    driver->Release();
+    h.Step(1, kDisplayFrame);
+    EXPECT_FLOAT_EQ(engine::Input::GetAxis("Vertical2"), 0.0f) << button;
+  }
+}
+
 TEST_F(CityDisplay, PowerButtonStartsTheCharactersPower) {
   CloseTutorial();
   ASSERT_NE(FxManager::Instance(), nullptr);
