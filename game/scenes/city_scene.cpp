@@ -4,6 +4,7 @@
 #include "game/core/game_manager.h"
 #include "game/city/ai_manager.h"
 #include "game/fx/fx_manager.h"
+#include "game/scenes/city_minigames.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -23,6 +24,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityPolice();
   BuildCityTraffic();
   BuildCityHeli();
+  BuildCityMiniGames();
 }
 
 GameManager* BuildingHub() {
