@@ -57,8 +57,8 @@ namespace kit = ui_kit;
 constexpr float kGameCameraDepth = 5.0f;
 constexpr int kGameCanvasOrder = 20;
 
-const Vector3 kCourtAt{22.0f, 0.0f, 16.0f};
-const Vector3 kAlleyAt{40.0f, 0.0f, 9.0f};
+const Vector3 kCourtAt{34.0f, 0.0f, 16.0f};
+const Vector3 kAlleyAt{46.0f, 0.0f, 9.0f};
 const Vector3 kPitchAt{26.0f, 0.0f, 36.0f};
 const Vector3 kGreenAt{50.0f, 0.0f, 36.0f};
 
@@ -248,9 +248,11 @@ GameObject* BuildCourt(const Paints& paints) {
                                  engine::TextAnchor::MiddleCenter, {1.0f, 1.0f});
   shooter->rewardTxt = kit::Label(*canvas, "Reward", "", {0, 120.0f}, {400.0f, 90.0f}, 64);
   engine::Ref<BasketBaller> game(shooter);
-  kit::TextButton(*canvas, "Start", "START", {0, -380.0f}, {260.0f, 110.0f}, [game] {
-    if (BasketBaller* b = game.get()) b->StartGame();
-  });
+  GameObject* start = kit::TextButton(*canvas, "Start", "START", {-180.0f, 120.0f}, {260.0f, 110.0f}, [game] {
+                        if (BasketBaller* b = game.get()) b->StartGame();
+                      })->gameObject();
+  engine::RectTransform::Of(start)->SetAnchorMin({1.0f, 0.0f});
+  engine::RectTransform::Of(start)->SetAnchorMax({1.0f, 0.0f});
   return root;
 }
 

@@ -290,6 +290,20 @@ TEST_F(MiniGames, AKickKnocksOverOnlyFootballersAndMovesTheBallOnlyWithin2m) {
   EXPECT_TRUE(keeper->canKick);
 }
 
+TEST_F(MiniGames, FootballersAreNoPeopleToTheCitysBlastsScaresAndFreeze) {
+  engine::GameObject* pitch = Start("Football");
+  FootBallerAI* keeper = pitch->transform()->Find("Keeper")->gameObject()->GetComponent<FootBallerAI>();
+  GameManager* hub = GameManager::Instance();
+  GameManager::Instance()->player->transform()->SetPosition(keeper->transform()->position());
+  const engine::Vector3 at = keeper->transform()->position();
+  hub->MakeExplosion(at, 6.0f, 1.0f, false);
+  hub->MakeExplosion(at, 6.0f, 1.0f, true);
+  hub->ScarePeople(at, false);
+  hub->FreezeStuffAround();
+  h.Step(2, kFrame);
+  EXPECT_TRUE(keeper->gameObject()->activeInHierarchy());
+}
+
 TEST_F(MiniGames, GolfTurnsStrikesAndTheCameraFollowsTheBall) {
   engine::GameObject* green = Start("Golf");
   ASSERT_NE(green, nullptr);
