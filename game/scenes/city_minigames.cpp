@@ -55,10 +55,11 @@ using scene_kit::Shape;
 namespace kit = ui_kit;
 
 constexpr float kGameCameraDepth = 5.0f;
+// The display offers the first game within 15 m, so no two stand closer than 20 m.
 constexpr int kGameCanvasOrder = 20;
 
-const Vector3 kCourtAt{34.0f, 0.0f, 16.0f};
-const Vector3 kAlleyAt{46.0f, 0.0f, 9.0f};
+const Vector3 kCourtAt{30.0f, 0.0f, 16.0f};
+const Vector3 kAlleyAt{52.0f, 0.0f, 12.0f};
 const Vector3 kPitchAt{26.0f, 0.0f, 36.0f};
 const Vector3 kGreenAt{50.0f, 0.0f, 36.0f};
 
@@ -105,14 +106,18 @@ GameObject* Ball(const std::string& name, Transform* parent, Vector3 local, floa
   return ball;
 }
 
-/// A low white fence round a `size` rectangle centred on the root, open nowhere: people
-/// keep to the pavements, the player walks up to it and the play button does the rest.
-void Fence(Transform* root, Vector2 size, const Paints& paints) {
+/// A low white fence round a `size` rectangle centred on the root. It stands while the
+/// game is off too: its colliders keep people and their paths out, making the inside an
+/// island of the walking mesh.
+Transform* Fence(Transform* root, Vector2 size, const Paints& paints) {
+  Transform* fence = GameObject::Create(root->gameObject()->name + "Fence")->transform();
+  fence->SetPosition(root->position());
   const float h = 0.6f;
-  Box("FenceN", root, Vector3(0, h * 0.5f, size.y * 0.5f), {size.x, h, 0.1f}, paints.fence);
-  Box("FenceS", root, Vector3(0, h * 0.5f, -size.y * 0.5f), {size.x, h, 0.1f}, paints.fence);
-  Box("FenceE", root, Vector3(size.x * 0.5f, h * 0.5f, 0), {0.1f, h, size.y}, paints.fence);
-  Box("FenceW", root, Vector3(-size.x * 0.5f, h * 0.5f, 0), {0.1f, h, size.y}, paints.fence);
+  Box("FenceN", fence, Vector3(0, h * 0.5f, size.y * 0.5f), {size.x, h, 0.1f}, paints.fence);
+  Box("FenceS", fence, Vector3(0, h * 0.5f, -size.y * 0.5f), {size.x, h, 0.1f}, paints.fence);
+  Box("FenceE", fence, Vector3(size.x * 0.5f, h * 0.5f, 0), {0.1f, h, size.y}, paints.fence);
+  Box("FenceW", fence, Vector3(-size.x * 0.5f, h * 0.5f, 0), {0.1f, h, size.y}, paints.fence);
+  return fence;
 }
 
 /// A capsule figure with a head; returns the body.
@@ -183,6 +188,7 @@ engine::AnimatedValueWriter Showing(GameObject* target) {
 
 GameObject* BuildCourt(const Paints& paints) {
   GameObject* root = GameObject::Create("Basketball");
+  root->SetActive(false);  // nothing of it runs before the play button
   Transform* r = root->transform();
   r->SetPosition(kCourtAt);
   Box("Floor", r, Vector3(0, 0.02f, 0), {10.0f, 0.04f, 12.0f}, paints.floor);
@@ -260,16 +266,17 @@ GameObject* BuildCourt(const Paints& paints) {
 
 GameObject* BuildAlley(const Paints& paints, GameObject*& outside) {
   GameObject* root = GameObject::Create("Bowling");
+  root->SetActive(false);  // nothing of it runs before the play button
   Transform* r = root->transform();
   r->SetPosition(kAlleyAt);
   root->AddComponent<engine::AudioSource>();
   Box("Lane", r, Vector3(0, 0.02f, 6.0f), {2.2f, 0.04f, 20.0f}, paints.lane);
-  Fence(r, {4.0f, 26.0f}, paints);
+  Transform* fence = Fence(r, {4.0f, 26.0f}, paints);
   // The alley's fence runs the lane's length.
-  if (Transform* f = r->Find("FenceN")) f->SetLocalPosition({0, 0.3f, 16.5f});
-  if (Transform* f = r->Find("FenceS")) f->SetLocalPosition({0, 0.3f, -4.5f});
+  if (Transform* f = fence->Find("FenceN")) f->SetLocalPosition({0, 0.3f, 16.5f});
+  if (Transform* f = fence->Find("FenceS")) f->SetLocalPosition({0, 0.3f, -4.5f});
   for (const char* side : {"FenceE", "FenceW"}) {
-    if (Transform* f = r->Find(side)) {
+    if (Transform* f = fence->Find(side)) {
       f->SetLocalPosition({f->localPosition().x, 0.3f, 6.0f});
       f->SetLocalScale({0.1f, 0.6f, 21.0f});
     }
@@ -412,6 +419,7 @@ GameObject* Footballer(Transform* pitch, const std::string& name, Vector3 local,
 
 GameObject* BuildPitch(const Paints& paints) {
   GameObject* root = GameObject::Create("Football");
+  root->SetActive(false);  // nothing of it runs before the play button
   Transform* r = root->transform();
   r->SetPosition(kPitchAt);
   Box("Grass", r, Vector3(0, 0.02f, 0), {18.0f, 0.04f, 12.0f}, paints.grass);
@@ -455,6 +463,7 @@ GameObject* BuildPitch(const Paints& paints) {
 
 GameObject* BuildGreen(const Paints& paints) {
   GameObject* root = GameObject::Create("Golf");
+  root->SetActive(false);  // nothing of it runs before the play button
   Transform* r = root->transform();
   r->SetPosition(kGreenAt);
   Box("Green", r, Vector3(0, 0.02f, 0), {12.0f, 0.04f, 14.0f}, paints.grass);

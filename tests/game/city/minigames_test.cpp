@@ -59,6 +59,7 @@ struct MiniGames : ::testing::Test {
         EXPECT_TRUE(ui->PlayMG_Btn->activeSelf());
         ui->StartMiniGame(true);
         h.Step(1, kFrame);
+        EXPECT_TRUE(game->activeSelf()) << "the one in reach";
         return game.get();
       }
     }
@@ -72,6 +73,10 @@ TEST_F(MiniGames, FourAreListedInactiveAndNearTheStart) {
     ASSERT_TRUE(game);
     EXPECT_FALSE(game->activeSelf()) << game->name;
     EXPECT_LT(game->transform()->position().magnitude(), 70.0f) << game->name;
+    for (const auto& other : ui->MiniGames) {
+      if (other == game) continue;
+      EXPECT_GT(engine::Vector3::Distance(game->transform()->position(), other->transform()->position()), 16.0f);
+    }
   }
 }
 
