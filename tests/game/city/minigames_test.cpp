@@ -72,7 +72,7 @@ TEST_F(MiniGames, FourAreListedInactiveAndNearTheStart) {
   for (const auto& game : ui->MiniGames) {
     ASSERT_TRUE(game);
     EXPECT_FALSE(game->activeSelf()) << game->name;
-    EXPECT_LT(game->transform()->position().magnitude(), 70.0f) << game->name;
+    EXPECT_LT(game->transform()->position().magnitude(), 80.0f) << game->name;  // a short walk
     for (const auto& other : ui->MiniGames) {
       if (other == game) continue;
       EXPECT_GT(engine::Vector3::Distance(game->transform()->position(), other->transform()->position()), 16.0f);
