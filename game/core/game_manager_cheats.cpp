@@ -325,6 +325,7 @@ void GameManager::UpdateZModeTimer() {
 
 void GameManager::StopZombieMode() {
   zombieMode = false;
+  CancelInvoke("UpdateZModeTimer");
   if (engine::Text* text = ZombieTimerText()) {
     text->SetText(std::to_string(kZombieSeconds));
     text->gameObject()->SetActive(false);

@@ -39,10 +39,8 @@ bool FacingCharacter() {
 
 void Selfie::Start() {
   anim = GetComponent<engine::Animator>();
-  engine::GameObject* point = engine::GameObject::Create("_FP");
-  focusPoint_ = point->transform();
-  focusTarPos = transform()->position() + transform()->forward() * kFreeFocusDistance;
-  point->transform()->SetPosition(focusTarPos);
+  focusPoint_ = engine::GameObject::Create("_FP")->transform();
+  focusTarPos = focusPoint_->position();
 }
 
 void Selfie::LateUpdate() {
