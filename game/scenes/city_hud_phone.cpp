@@ -48,7 +48,7 @@ engine::GameObject* AppScreen(engine::GameObject& screen, IGonk& phone, const st
   kit::Label(*app, "Title", title, {0.0f, 310.0f}, {360.0f, 60.0f}, 38)->color = kGold;
   engine::Ref<IGonk> target(&phone);
   kit::TextButton(
-      *app, "Back", "BACK", {0.0f, -310.0f}, {240.0f, 60.0f},
+      *app, "Back", "<", {-150.0f, 310.0f}, {80.0f, 60.0f},
       [target, close] {
         if (IGonk* p = target.get()) (p->*close)(false);
       },
@@ -94,8 +94,8 @@ void BuildCarApp(engine::GameObject& screen, IGonk& phone) {
   constexpr int kRows = 12;
   for (int i = 0; i < static_cast<int>(std::size(kOrders)); ++i) {
     const OrderButton& order = kOrders[i];
-    const Vector2 at{i < kRows ? -97.0f : 97.0f, 220.0f - 46.0f * static_cast<float>(i % kRows)};
-    PhoneButton(*app, phone, std::string("Order") + order.name, order.caption, at, {186.0f, 40.0f}, order.click, 20,
+    const Vector2 at{i < kRows ? -97.0f : 97.0f, 220.0f - 40.0f * static_cast<float>(i % kRows)};
+    PhoneButton(*app, phone, std::string("Order") + order.name, order.caption, at, {186.0f, 36.0f}, order.click, 20,
                 kAppColor);
   }
   phone.carApp = app;
@@ -147,8 +147,11 @@ IGonk* BuildPhone(engine::GameObject& root, UIManager& ui) {
   rect->SetAnchorMin({1.0f, 0.5f});
   rect->SetAnchorMax({1.0f, 0.5f});
   phoneObject->AddComponent<engine::CanvasGroup>();
-  phoneObject->AddComponent<ShareImage>();
-  auto* phone = phoneObject->AddComponent<IGonk>();
+  // The apps run on an object of their own that stays active: the camera app takes its
+  // photos with the phone put away.
+  engine::GameObject* apps = engine::GameObject::Create("PhoneApps", root.transform());
+  apps->AddComponent<ShareImage>();
+  auto* phone = apps->AddComponent<IGonk>();
 
   engine::GameObject* screen = kit::Panel(*phoneObject, "Screen", {0.0f, 0.0f}, {400.0f, 700.0f}, kScreen)->gameObject();
   kit::Label(*screen, "Title", "PHONE", {0.0f, 300.0f}, {360.0f, 60.0f}, 40);

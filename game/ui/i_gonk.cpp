@@ -330,9 +330,10 @@ void IGonk::TakePhotoNow() {
     engine::Log::Warning("IGonk: no share component for the photo");
   }
   Invoke("ShowSelfieUI", 0.1f);
-  UIManager* ui = UIManager::Instance();
-  if (ui != nullptr) ui->Flash();
+  // The flash comes a frame later, after the capture at the end of this one.
+  Invoke("FlashNow", 0.01f);
   AudioManager::Play(&AudioManager::shutter);
+  UIManager* ui = UIManager::Instance();
   MissionControl* story = MissionControl::Control();
   engine::GameObject* target = story != nullptr ? story->photoObj.get() : nullptr;
   if (target == nullptr || !SeenByACamera(*target)) return;
@@ -342,6 +343,10 @@ void IGonk::TakePhotoNow() {
   }
   story->photoObj = {};
   if (ui != nullptr) ui->ShowMessage(kPhotoMissionDone);
+}
+
+void IGonk::FlashNow() {
+  if (UIManager* ui = UIManager::Instance()) ui->Flash();
 }
 
 void IGonk::ShowSelfieUI() {
@@ -372,7 +377,8 @@ void IGonk::ShowShareScreen(bool show) {
 
 const engine::MethodTable& IGonk::Methods() const {
   static const engine::MethodTable table = engine::MethodTable::Of<IGonk>(
-      "IGonk", {{"TakePhotoNow", &IGonk::TakePhotoNow}, {"ShowSelfieUI", &IGonk::ShowSelfieUI}});
+      "IGonk", {{"TakePhotoNow", &IGonk::TakePhotoNow}, {"ShowSelfieUI", &IGonk::ShowSelfieUI},
+                {"FlashNow", &IGonk::FlashNow}});
   return table;
 }
 

@@ -105,6 +105,7 @@ class IGonk : public engine::Component {
  private:
   void TakePhotoNow();
   void ShowSelfieUI();
+  void FlashNow();
   void SpawnBMW();
   void SpawnChair();
   void SpawnFormula();

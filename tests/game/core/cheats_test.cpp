@@ -57,7 +57,9 @@ class Cheats : public ::testing::Test {
     hub = GameManager::Instance();
     ui = UIManager::Instance();
     player = hub->player.get();
-    phone = ui->cheatInput->gameObject()->GetComponentInParent<IGonk>(true);
+    engine::GameObject* apps = engine::GameObject::Find("PhoneApps");
+    ASSERT_NE(apps, nullptr);
+    phone = apps->GetComponent<IGonk>();
     ASSERT_NE(phone, nullptr);
   }
 
@@ -221,6 +223,8 @@ TEST_F(Cheats, ZombieModeCountsDownAHundredSecondsAndHoldsAtTwenty) {
   engine::Transform* handle = lever->thingToSwitch->transform();
   engine::Text* timer = ui->zombieTimerTxt.get();
   hub->aliveZombies = GameManager::kMaxZombies;  // full: no zombie is made
+  // The countdown follows game time, not physics: coarse steps and frames keep 101 s cheap.
+  engine::Time::SetFixedDeltaTime(0.25f);
   lever->Interact(engine::Vector3::zero());
   EXPECT_TRUE(hub->zombieMode);
   EXPECT_TRUE(timer->gameObject()->activeSelf());
@@ -231,11 +235,11 @@ TEST_F(Cheats, ZombieModeCountsDownAHundredSecondsAndHoldsAtTwenty) {
   lever->Interact(engine::Vector3::zero());  // a second press does nothing
   EXPECT_EQ(hub->zTimer, 50);
   hub->zTimer = 99;
-  Run(99.0);  // 100 s after the press
+  h.StepSeconds(99.0, 0.25);  // 100 s after the press
   EXPECT_EQ(timer->text(), "1");
   EXPECT_TRUE(hub->zombieMode);
   EXPECT_EQ(hub->aliveZombies, GameManager::kMaxZombies) << "none while twenty are alive";
-  Run(1.0);
+  h.StepSeconds(1.0, 0.25);
   EXPECT_FALSE(hub->zombieMode);
   EXPECT_EQ(timer->text(), "100");
   EXPECT_FALSE(timer->gameObject()->activeSelf());
