@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "game/city/mission.h"
@@ -27,6 +28,9 @@ class MissionControl : public engine::Component {
   int32_t aliveGangstas = 0;
   /// Where a new delivery car is left after the last one exploded.
   engine::Ref<engine::Transform> kirilCarLocation;
+  /// The phone camera's objective: what to photograph (none once taken) and whether it was.
+  engine::Ref<engine::GameObject> photoObj;
+  bool photoTaken = false;
 
   void Awake() override;
   void OnDestroy() override;

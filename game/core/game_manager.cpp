@@ -467,7 +467,11 @@ const engine::MethodTable& GameManager::Methods() const {
                       {"ExplodeOldestGrenade", &GameManager::ExplodeOldestGrenade},
                       {"EnableLastFence", &GameManager::EnableLastFence},
                       {"DestroyLastRigidBody", &GameManager::DestroyLastRigidBody},
-                      {"AllowRunMusic", &GameManager::AllowRunMusic}});
+                      {"AllowRunMusic", &GameManager::AllowRunMusic},
+                      {"SpawnOrderedCar", &GameManager::SpawnOrderedCar},
+                      {"SpawnZombie", &GameManager::SpawnZombie},
+                      {"UpdateZModeTimer", &GameManager::UpdateZModeTimer},
+                      {"StopZombieMode", &GameManager::StopZombieMode}});
   return table;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/vector3.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/spawn_cheat.h"
 #include "game/player/player_controller.h"
 #include "game/vehicles/basic_camera_input.h"
 #include "game/vehicles/camera_control.h"
@@ -296,6 +297,76 @@ class GameManager : public engine::Component {
   void FixedUpdate() override;
   /// The character died: slow motion, the "wasted" sound and the game-over screen.
   void GameOver();
+
+  // Cheats, car orders, spawn cheats and zombie mode (game_manager_cheats.cpp).
+  /// A car order: one of the order setters below.
+  using CarOrder = void (GameManager::*)();
+  static constexpr const char* kCheatOn = "Cheat Activated!";
+  static constexpr const char* kCheatOff = "Cheat DeActivated!";
+  /// The people-density cheat's row.
+  static constexpr int kDensityCheat = 17;
+  /// Zombie mode keeps at most this many alive.
+  static constexpr int kMaxZombies = 20;
+  /// Where a delivered vehicle appears: ahead of the character and up (it drops in).
+  static constexpr float kDeliveryAhead = 7.0f;
+  static constexpr float kDeliveryUp = 8.0f;
+  std::vector<SpawnCheat> spawnCheats;
+  /// The pending car order, run when its rewarded video pays; null when none.
+  CarOrder currentOrder = nullptr;
+  /// Order templates, and the coin shop's formula car and chair.
+  std::string O_MicroVan, O_BuggyChiron, O_ClassicVroom, O_GonkMustang, O_SheepbotghiniGT2, O_Lambo, O_Rampy,
+      O_Buggati, O_Kart, O_Quad, O_Skate, O_MuscleCar, O_Delorean, O_Sanchez, O_Cycle, O_Thanos, O_Santa, O_Daig,
+      O_Segway, O_TuKTuK, O_Formula, O_Chair;
+  /// Numbered cheat `id` with its value; shows whether it is now on or off.
+  void ActivateCheat(int id, int cheatValue);
+  /// The toggles; each answers whether its cheat is now on.
+  bool LowGravity();
+  bool ScalePlayer(float scale);
+  bool SuperSpeed();
+  bool SuperSlap();
+  bool ScaleAIPeople(float scale);
+  bool NosForever();
+  void ChibiTown();
+  /// Creates the cheat's object ahead of and above the character.
+  void SpawnCheatObject(const SpawnCheat& cheat);
+  void OrderMicroVan();
+  void OrderBuggyChiron();
+  void OrderClassicVroom();
+  void OrderGonkMustang();
+  void OrderSheepbotghiniGT2();
+  void OrderLambo();
+  void OrderRampy();
+  void OrderBuggati();
+  void OrderKart();
+  void OrderQuad();
+  void OrderSkate();
+  void OrderMuscleCar();
+  void OrderDelorean();
+  void OrderSanchez();
+  void OrderCycle();
+  void OrderThanos();
+  void OrderSanta();
+  void OrderDaig();
+  void OrderSegway();
+  void OrderTukTuk();
+  void OrderCyberTruck();
+  void OrderPlane();
+  void OrderTank();
+  void OrderPorshay();
+  /// The car-order reward: the pending order runs and the delivery follows 0.1 s later;
+  /// false (logged) with no pending order.
+  bool GrantCarOrder();
+  /// Scheduled by name: creates `CarToSpawn`.
+  void SpawnOrderedCar();
+  /// Each answers whether a vehicle was created (a missing template or index is logged).
+  bool SpawnCar(int carID);
+  bool SpawnFormula();
+  bool SpawnChair();
+  /// The zombie switch; ignored while the mode runs.
+  void StartZombieMode(engine::Transform* btn);
+  void SpawnZombie();
+  void UpdateZModeTimer();
+  void StopZombieMode();
 
   const engine::MethodTable& Methods() const override;
 

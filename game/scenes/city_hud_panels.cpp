@@ -36,27 +36,6 @@ void Unbound(engine::GameObject& parent, const std::string& name, const std::str
   kit::TextButton(parent, name, caption, position, size, nullptr, color);
 }
 
-void BuildPhone(engine::GameObject& root, UIManager& ui) {
-  engine::Image* phone = kit::Panel(root, "Phone", {-260.0f, 0.0f}, {440.0f, 800.0f}, {0.05f, 0.05f, 0.07f, 1.0f});
-  engine::RectTransform* rect = engine::RectTransform::Of(phone->gameObject());
-  rect->SetAnchorMin({1.0f, 0.5f});
-  rect->SetAnchorMax({1.0f, 0.5f});
-  phone->gameObject()->AddComponent<engine::CanvasGroup>();
-  engine::GameObject* screen =
-      kit::Panel(*phone->gameObject(), "Screen", {0.0f, 0.0f}, {400.0f, 700.0f}, {0.16f, 0.22f, 0.32f, 1.0f})
-          ->gameObject();
-  kit::Label(*screen, "Title", "PHONE", {0.0f, 300.0f}, {360.0f, 60.0f}, 40);
-  ui.cheatInput = kit::TextEntry(*screen, "CheatInput", "Type a cheat...", {0.0f, 200.0f}, {360.0f, 80.0f}, 32);
-  Unbound(*screen, "Camera", "CAMERA", {0.0f, 60.0f}, {300.0f, 90.0f});
-  kit::TextButton(
-      *screen, "Save", "SAVE", {0.0f, -60.0f}, {300.0f, 90.0f}, [&ui] { ui.SaveGame(); }, kit::kQuietButtonColor);
-  Unbound(*screen, "Stunts", "STUNTS", {0.0f, -180.0f}, {300.0f, 90.0f});
-  kit::TextButton(
-      *phone->gameObject(), "Close", "CLOSE", {0.0f, -300.0f}, {300.0f, 70.0f}, [&ui] { ui.ShowMobile(false); },
-      kit::kQuietButtonColor);
-  Hidden(phone->gameObject());
-}
-
 void BuildStuntHelp(engine::GameObject& root, UIManager& ui) {
   engine::GameObject* help = kit::FullPanel(root, "StuntHelp", kDim)->gameObject();
   engine::GameObject* box = kit::Panel(*help, "Box", {0.0f, 0.0f}, {1100.0f, 560.0f})->gameObject();
@@ -185,10 +164,11 @@ void BuildPause(engine::GameObject& root, UIManager& ui) {
 void BuildPanels(engine::GameObject& root, UIManager& ui) {
   Overlay(root, "Flash", engine::Color::white(), false);
   Overlay(root, "Hurt", {0.85f, 0.0f, 0.0f, 1.0f}, false);
-  BuildPhone(root, ui);
+  IGonk* phone = BuildPhone(root, ui);
   BuildStuntHelp(root, ui);
   BuildTutorial(root, ui);
   BuildSelfie(root, ui);
+  BuildCameraApp(root, ui, *phone);
   BuildGameOver(root, ui);
   BuildPause(root, ui);
 }

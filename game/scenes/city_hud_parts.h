@@ -12,6 +12,7 @@
 
 namespace game {
 
+class IGonk;
 class UIManager;
 
 namespace city_hud {
@@ -70,6 +71,10 @@ void BuildControls(engine::GameObject& controls, UIManager& ui);
 void BuildMaps(engine::GameObject& maps, UIManager& ui);
 /// The screen-wide panels: flashes, phone, tutorial, stunt help, selfie, game over, pause.
 void BuildPanels(engine::GameObject& root, UIManager& ui);
+/// The phone button and the phone with its apps (city_hud_phone.cpp).
+IGonk* BuildPhone(engine::GameObject& root, UIManager& ui);
+/// The camera app's controls on the selfie view, the photo preview and the zombie timer.
+void BuildCameraApp(engine::GameObject& root, UIManager& ui, IGonk& phone);
 /// The display animator: one layer per effect, the notification's timer on layer 12.
 engine::AnimatorControllerPtr DisplayController();
 

@@ -20,6 +20,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/depth_of_field.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -182,7 +183,18 @@ void BuildSelfieModel(PlayerController& player, engine::Transform& eye) {
   const engine::MaterialPtr cloth = Paint("SelfieCloth", {0.2f, 0.3f, 0.6f});
   Shape("Legs", model->transform(), engine::Vector3(0, 0.45f, 0), engine::Vector3(0.4f, 0.9f, 0.25f), cloth);
   Shape("Body", model->transform(), engine::Vector3(0, 1.2f, 0), engine::Vector3(0.5f, 0.7f, 0.3f), cloth);
-  Shape("Head", model->transform(), engine::Vector3(0, 1.75f, 0), engine::Vector3(0.3f, 0.35f, 0.3f), player.playerMat);
+  engine::GameObject* head = engine::GameObject::Create("HeadBone", model->transform());
+  head->transform()->SetLocalPosition(engine::Vector3(0, 1.75f, 0));
+  Shape("Head", head->transform(), engine::Vector3::zero(), engine::Vector3(0.3f, 0.35f, 0.3f), player.playerMat);
+  // The right arm holds the phone out toward the camera.
+  engine::GameObject* arm = engine::GameObject::Create("RightArm", model->transform());
+  arm->transform()->SetLocalPosition(engine::Vector3(0.32f, 1.45f, 0));
+  Shape("Sleeve", arm->transform(), engine::Vector3(0, -0.3f, 0), engine::Vector3(0.12f, 0.6f, 0.12f), cloth);
+  engine::GameObject* hand = engine::GameObject::Create("HandTarget", model->transform());
+  hand->transform()->SetLocalPosition(engine::Vector3(0.25f, 1.7f, 1.0f));
+  selfie->head = head->transform();
+  selfie->rightArm = arm->transform();
+  selfie->handTarget = hand->transform();
   auto items = [&](const char* kind, int count, engine::Vector3 at, engine::Vector3 size, engine::Color color) {
     std::vector<engine::Ref<engine::GameObject>> list;
     const engine::MaterialPtr paint = Paint(kind, color);
@@ -195,9 +207,9 @@ void BuildSelfieModel(PlayerController& player, engine::Transform& eye) {
     return list;
   };
   selfie->headwear = items("Headwear", 2, {0, 2.0f, 0}, {0.34f, 0.12f, 0.34f}, {0.8f, 0.1f, 0.1f});
-  selfie->moustache = items("Moustache", 3, {0, 1.68f, 0.16f}, {0.16f, 0.03f, 0.02f}, {0.2f, 0.12f, 0.05f});
-  selfie->beard = items("Beard", 3, {0, 1.6f, 0.15f}, {0.26f, 0.1f, 0.04f}, {0.2f, 0.12f, 0.05f});
-  selfie->eyewear = items("Eyewear", 3, {0, 1.78f, 0.16f}, {0.3f, 0.06f, 0.02f}, {0.05f, 0.05f, 0.05f});
+  selfie->moustache = items("Moustache", 4, {0, 1.68f, 0.16f}, {0.16f, 0.03f, 0.02f}, {0.2f, 0.12f, 0.05f});
+  selfie->beard = items("Beard", 4, {0, 1.6f, 0.15f}, {0.26f, 0.1f, 0.04f}, {0.2f, 0.12f, 0.05f});
+  selfie->eyewear = items("Eyewear", 4, {0, 1.78f, 0.16f}, {0.3f, 0.06f, 0.02f}, {0.05f, 0.05f, 0.05f});
   model->SetActive(false);
   player.selfieGonk = model;
 
@@ -206,6 +218,10 @@ void BuildSelfieModel(PlayerController& player, engine::Transform& eye) {
   selfieCam->transform()->SetLocalPosition(engine::Vector3(0.2f, 0, 1.2f));
   selfieCam->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 180, 0));
   player.selfieCam = selfieCam->AddComponent<engine::Camera>();
+  selfie->headTargetCam = selfieCam->transform();
+  auto* dof = selfieCam->AddComponent<engine::DepthOfField>();
+  dof->SetEnabled(false);
+  selfie->dof = dof;
   selfieCam->SetActive(false);
 }
 

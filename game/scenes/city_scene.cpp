@@ -25,6 +25,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityTraffic();
   BuildCityHeli();
   BuildCityMiniGames();
+  BuildCityCheats();
 }
 
 GameManager* BuildingHub() {

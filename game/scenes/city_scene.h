@@ -36,5 +36,7 @@ void BuildCityPeople();
 void BuildCityPolice();
 void BuildCityTraffic();
 void BuildCityHeli();
+/// Cheats, spawn cheats, car-order templates, zombie points and the zombie lever.
+void BuildCityCheats();
 
 }  // namespace game

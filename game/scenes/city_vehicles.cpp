@@ -15,6 +15,7 @@
 #include "engine/render/particle_system.h"
 #include "game/city/ai_manager.h"
 #include "game/core/game_manager.h"
+#include "game/scenes/city_cheats.h"
 #include "game/scenes/city_hover.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
@@ -171,12 +172,49 @@ void BuildStunts() {
                     stunt("Spin", Vector3(0, 1, 0), 0.1f)};
 }
 
-/// The hub's garage list (the taxi at 28, the delivery car at 56) and the traffic cars
-/// that replace an exploded one.
+/// The hub's garage list: body-colour variants of the built vehicles, each knowing its
+/// index (the race car at 22, the taxi at 28 and 62, the coin shop's sports car and the
+/// delivery car at 56, the plane at 82), and the traffic cars that replace an exploded one.
 void FillGarage(GameManager& hub) {
-  hub.garageCars.assign(57, templates::kSedan);
-  hub.garageCars[28] = templates::kSedan;
-  hub.garageCars[56] = templates::kSedan;
+  constexpr int kGarageSize = 83;
+  constexpr int kPlaneEntry = 82;
+  const char* const bases[] = {templates::kSedan, templates::kRocketCar, templates::kTruck, templates::kBike};
+  const engine::Color paints[] = {{0.75f, 0.12f, 0.1f}, {0.15f, 0.3f, 0.7f}, {0.9f, 0.9f, 0.88f},
+                                  {0.12f, 0.12f, 0.14f}, {0.2f, 0.55f, 0.25f}, {0.6f, 0.6f, 0.62f},
+                                  {0.55f, 0.3f, 0.6f}};
+  struct Special {
+    int index;
+    const char* base;
+    engine::Color paint;
+  };
+  const Special specials[] = {
+      {22, templates::kRocketCar, {0.95f, 0.95f, 0.95f}},  // race car
+      {28, templates::kSedan, {1.0f, 0.8f, 0.1f}},         // taxi
+      {32, templates::kTruck, {0.7f, 0.72f, 0.75f}},       // steel pickup
+      {54, templates::kTruck, {0.35f, 0.4f, 0.2f}},        // tank
+      {56, templates::kRocketCar, {0.85f, 0.05f, 0.05f}},  // sports car
+      {57, templates::kSedan, {0.8f, 0.8f, 0.82f}},        // coupe
+      {62, templates::kSedan, {1.0f, 0.8f, 0.1f}},         // taxi
+  };
+  hub.garageCars.assign(kGarageSize, {});
+  for (int i = 0; i < kGarageSize; ++i) {
+    if (i == kPlaneEntry) {
+      // The plane template is the flying vehicles'; without it the delivery logs and skips.
+      hub.garageCars[static_cast<size_t>(i)] = "Plane";
+      continue;
+    }
+    const char* base = bases[i % std::size(bases)];
+    engine::Color paint = paints[(i / std::size(bases)) % std::size(paints)];
+    for (const Special& special : specials) {
+      if (special.index == i) {
+        base = special.base;
+        paint = special.paint;
+      }
+    }
+    const std::string name = "GarageCar" + std::to_string(i);
+    city_cheats::RegisterVariant(name, base, paint, i);
+    hub.garageCars[static_cast<size_t>(i)] = name;
+  }
   hub.aiCars = {templates::kSedan};
 }
 
