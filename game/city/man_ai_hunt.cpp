@@ -230,8 +230,9 @@ void ManAI::DeActivatePoliceDirectionIndicator() {
 }
 
 void ManAI::BecomePolice() {
-  engine::Log::Info("ManAI: " + gameObject()->name + " is alerted");
   if (!IsAlive || IsPolice) return;
+  // Only those who turn hostile now say so; the dead and the already hostile stay quiet.
+  engine::Log::Info("ManAI: " + gameObject()->name + " is alerted");
   IsPolice = true;
   // Only the story gang counts towards the gang errand.
   if (gangID == kStoryGang) {

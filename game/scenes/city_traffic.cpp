@@ -1,8 +1,8 @@
-// The city's traffic: looped waypoint lanes on the two roads near the spawn (slower into
-// the crossing and the turns), spawners with weighted sedan variants on them, the
-// parked cars of a "30" spawner, a navigation-agent car on the suburbs' route with its
-// "CarNav" triggers, and a culled spare car. They stand in the city scene itself; the
-// roads come with the first chunk.
+// The city's traffic: looped waypoint lanes on the two roads near the spawn (slower before
+// the turning circles at their ends, which stand on paved pads), spawners with weighted
+// sedan variants on them, the parked cars of a "30" spawner, a navigation-agent car on
+// the suburbs' route with its "CarNav" triggers, and a culled spare car. They stand in the
+// city scene itself; the roads come with the first chunk.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/math/quaternion.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/city/ai_manager.h"
@@ -22,6 +23,7 @@
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
 #include "game/scenes/vehicle_templates.h"
+#include "game/vehicles/ground_surface_instance.h"
 #include "game/vehicles/ground_wait.h"
 #include "game/vehicles/vehicle_parent.h"
 
@@ -47,30 +49,48 @@ constexpr Variant kVariants[] = {
 };
 constexpr const char* kParkedSedan = "30ParkedSedan";
 
-// A lane point: where, and the speed factor of the stretch leading to it.
+// A lane point: where, the speed factor of the stretch leading to it and how near a car
+// must come to have reached it.
 struct LanePoint {
   float x, z, speed;
+  float radius = 6.0f;
 };
+
+// Round the turning circles the points stand closer, so a car passes each one.
+constexpr float kTurnRadius = 3.0f;
 
 // Along the east-west road east of the spawn's crossing (right-hand traffic: eastbound at
-// z -3, westbound at z 3), slow into the docks' crossing and round the turns at both ends.
+// z -3, westbound at z 3). The road is too narrow for a car to turn round in, so each end
+// has a turning circle of 8 m on a paved pad; the stretches slow down before it (each
+// slower one brakes the car) and pick up after it.
 const std::vector<LanePoint> kLaneEastWest = {
-    {40, -3, 0.6f},  {110, -3, 0.6f}, {180, -3, 0.6f}, {250, -3, 0.6f}, {330, -3, 0.3f}, {362, -3, 0.25f},
-    {372, 0, 0.25f}, {362, 3, 0.25f}, {330, 3, 0.3f},  {250, 3, 0.6f},  {180, 3, 0.6f},  {110, 3, 0.6f},
-    {48, 3, 0.3f},   {32, 0, 0.25f},
+    {60, -3, 0.4f},  {130, -3, 0.6f}, {200, -3, 0.6f}, {270, -3, 0.6f}, {320, -3, 0.35f}, {345, -3, 0.25f},
+    {360, -8, 0.2f, kTurnRadius},     {366.9f, -4, 0.2f, kTurnRadius},  {366.9f, 4, 0.2f, kTurnRadius},
+    {360, 8, 0.2f, kTurnRadius},      {345, 3, 0.25f}, {320, 3, 0.4f},  {270, 3, 0.6f},   {200, 3, 0.6f},
+    {130, 3, 0.6f},  {85, 3, 0.35f},  {60, 3, 0.25f},  {40, 8, 0.2f, kTurnRadius},       {33.1f, 4, 0.2f, kTurnRadius},
+    {33.1f, -4, 0.2f, kTurnRadius},   {40, -8, 0.2f, kTurnRadius},
 };
-// Along the north-south road south of the spawn (northbound at x 3), slow into the turn
-// short of the crossing.
+// Along the north-south road south of the spawn (northbound at x 3), with a turning
+// circle short of the crossing and one at the south end.
 const std::vector<LanePoint> kLaneNorthSouth = {
-    {3, -180, 0.6f}, {3, -120, 0.6f}, {3, -75, 0.3f},   {0, -58, 0.25f},
-    {-3, -75, 0.25f}, {-3, -120, 0.6f}, {-3, -180, 0.6f}, {0, -192, 0.25f},
+    {3, -170, 0.4f},  {3, -130, 0.6f}, {3, -95, 0.35f}, {3, -78, 0.25f},
+    {8, -62, 0.2f, kTurnRadius},       {4, -55.1f, 0.2f, kTurnRadius},   {-4, -55.1f, 0.2f, kTurnRadius},
+    {-8, -62, 0.2f, kTurnRadius},      {-3, -78, 0.25f}, {-3, -95, 0.4f}, {-3, -130, 0.6f}, {-3, -160, 0.35f},
+    {-3, -175, 0.25f},                 {-8, -190, 0.2f, kTurnRadius},    {-4, -196.9f, 0.2f, kTurnRadius},
+    {4, -196.9f, 0.2f, kTurnRadius},   {8, -190, 0.2f, kTurnRadius},
 };
 constexpr float kLaneHeight = 0.1f;
-constexpr float kLaneRadius = 6.0f;
+
+// The paved pads of the turning circles: centre (x, z) and size along x and z (longer
+// along the road, where a car leaving the circle swings back into its lane).
+struct Pad {
+  float x, z, sizeX, sizeZ;
+};
+constexpr Pad kTurningPads[] = {{360, 0, 34, 26}, {40, 0, 34, 26}, {0, -62, 26, 34}, {0, -190, 26, 34}};
 
 // Lane indices that get a spawner (the car heads for the point after it).
-const std::vector<size_t> kSpawnsEastWest = {0, 2, 4, 8, 10, 12};
-const std::vector<size_t> kSpawnsNorthSouth = {0, 1, 5, 6};
+const std::vector<size_t> kSpawnsEastWest = {0, 2, 3, 11, 13, 14};
+const std::vector<size_t> kSpawnsNorthSouth = {0, 1, 9, 10};
 constexpr float kSpawnRise = 0.8f;
 
 // A traffic sedan: the city's sedan with a coloured roof and the low-detail proxy that
@@ -97,7 +117,7 @@ std::vector<VehicleWaypoint*> BuildLane(const std::string& name, const std::vect
     GameObject* point = GameObject::Create(name + "_" + std::to_string(i), holder);
     point->transform()->SetPosition({points[i].x, kLaneHeight, points[i].z});
     auto* w = point->AddComponent<VehicleWaypoint>();
-    w->radius = kLaneRadius;
+    w->radius = points[i].radius;
     w->speed = points[i].speed;
     lane.push_back(w);
   }
@@ -123,6 +143,19 @@ void PlaceSpawner(const std::vector<VehicleWaypoint*>& lane, size_t i) {
   spawner->spawnChance = 100;  // the roads near the spawn are busy
   spawner->aiTarget = next->transform();
   spot->SetActive(true);
+}
+
+// The pads the turning circles are driven on, paved like the roads.
+void BuildTurningPads() {
+  engine::Transform* holder = GameObject::Create("TurningPads")->transform();
+  const engine::MaterialPtr paint = Paint("Road", {0.2f, 0.2f, 0.22f});
+  for (const Pad& p : kTurningPads) {
+    GameObject* pad = scene_kit::Box("TurningPad", holder, {p.x, 0.05f, p.z}, {p.sizeX, 0.1f, p.sizeZ}, paint);
+    auto* surface = pad->AddComponent<GroundSurfaceInstance>();
+    surface->surfaceType = 0;
+    surface->friction = 1.0f;
+    pad->AddComponent<engine::NavMeshSurface>();
+  }
 }
 
 // Sedans parked by the east-west road: one of the spots gets the car.
@@ -200,6 +233,7 @@ void BuildCityTraffic() {
     hub->aiCars.clear();
     for (const Variant& v : kVariants) hub->aiCars.emplace_back(v.name);
   }
+  BuildTurningPads();
   const std::vector<VehicleWaypoint*> eastWest = BuildLane("LaneEastWest", kLaneEastWest);
   const std::vector<VehicleWaypoint*> northSouth = BuildLane("LaneNorthSouth", kLaneNorthSouth);
   for (size_t i : kSpawnsEastWest) PlaceSpawner(eastWest, i);

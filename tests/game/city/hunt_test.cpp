@@ -269,10 +269,15 @@ TEST_F(Hunt, TurningHostileTakesTwoAndAHalfSecondsAndOnlyTheStoryGangCounts) {
     ManAI* m = city.Person(kLot + Vector3(6.0f, 0.05f, static_cast<float>(gang % 7)), kZombieTemplate);
     m->gangID = gang;
     m->IsGangsta = true;
+    m->gameObject()->name = "Turning";
     const int32_t count = story->aliveGangstas;
+    city.h.ClearLog();
     m->BecomePolice();
     EXPECT_TRUE(m->IsPolice);
     EXPECT_EQ(story->aliveGangstas - count, gang == 420 ? 1 : 0);
+    m->BecomePolice();  // told again while already hostile
+    EXPECT_EQ(story->aliveGangstas - count, gang == 420 ? 1 : 0);
+    EXPECT_EQ(city.h.LogCount("ManAI: Turning is alerted"), 1) << "only the turn itself is logged";
     city.Wait(2.4);
     EXPECT_FALSE(m->IsChasingPlayer);
     city.Wait(0.2);
@@ -282,6 +287,16 @@ TEST_F(Hunt, TurningHostileTakesTwoAndAHalfSecondsAndOnlyTheStoryGangCounts) {
     EXPECT_FALSE(m->policeLocator) << "no minimap icon";
     m->gameObject()->SetActive(false);
   }
+  // The dead never turn hostile, nor say they do.
+  ManAI* body = city.Person(kLot + Vector3(-6.0f, 0.05f, 0.0f), kZombieTemplate);
+  body->gameObject()->name = "Body";
+  body->gangID = 0;
+  body->IsGangsta = true;
+  body->IsAlive = false;
+  city.h.ClearLog();
+  body->BecomePolice();
+  EXPECT_FALSE(body->IsPolice);
+  EXPECT_EQ(city.h.LogCount("ManAI: Body is alerted"), 0);
 }
 
 TEST_F(Hunt, TheArrestLeavesOfficersIdle) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/core.h"
 #include "engine/physics/collision.h"
+#include "game/city/follow_ai.h"
 #include "game/city/police_helicopter.h"
 #include "game/fx/fx_manager.h"
 #include "game/player/player_controller.h"
@@ -151,6 +152,24 @@ TEST_F(Heli, ASniperHitNeedsTheTrailingAimPointOnThePlayer) {
   heli->Shoot();
   EXPECT_EQ(player->health, 93);
   EXPECT_TRUE(heli->IsInvoking("Shoot")) << "fires again 4-7 s later";
+}
+
+// At a scene unload the population manager may go first: the wrecks' handlers then leave it be.
+TEST_F(Heli, WrecksGoQuietlyAfterThePopulationManager) {
+  PoliceHelicopter* chaser = Chopper(25.0f);
+  PoliceHelicopter* idle = Chopper(40.0f);
+  idle->IsIdle = true;
+  engine::GameObject* car = engine::Instantiate("popoCar", city.PlayerAt() + Vector3(8.0f, 0.9f, 0.0f), engine::Quaternion::identity());
+  ASSERT_NE(car, nullptr);
+  ASSERT_NE(car->GetComponent<FollowAI>(), nullptr);
+  city.h.Step(1, kPeopleFrame);
+  const engine::Ref<engine::GameObject> gone[] = {chaser->gameObject(), idle->gameObject(), car};
+  engine::Destroy(police->gameObject());
+  city.h.Step(1, kPeopleFrame);
+  ASSERT_EQ(AIManager::Instance(), nullptr);
+  for (const auto& o : gone) engine::Destroy(o.get());
+  city.h.Step(2, kPeopleFrame);
+  for (const auto& o : gone) EXPECT_FALSE(o);
 }
 
 }  // namespace

@@ -160,8 +160,9 @@ TEST(Population, AnEmptiedGangIsReplacedAtOnceAndTheGangsBehindRenumbered) {
   city.h.ClearLog();
   city.Kill(*victims.back());
   EXPECT_EQ(city.h.LogCount("alertred"), 1) << "the killing hit alerts once, at the death";
-  EXPECT_EQ(city.Alerted("G0_"), 1) << "its own gang, itself the last member";
+  EXPECT_EQ(city.Alerted("G0_"), 0) << "its own gang, only itself, dead: nobody turns hostile";
   EXPECT_EQ(city.Alerted("G1_") + city.Alerted("G2_"), 0) << "the gang behind it, renumbered to 0, hears nothing";
+  for (const auto& m : second) EXPECT_FALSE(m->IsPolice) << "the gang behind it stays calm";
   ASSERT_EQ(pop.Gangs.size(), 3u) << "replaced in the same call";
   for (const auto& m : second) EXPECT_EQ(m->gangID, 0);
   EXPECT_EQ(pop.Gangs[0].members.front().get(), second.front().get());

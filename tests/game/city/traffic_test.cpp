@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_enums.h"
 #include "game/city/car_ai.h"
 #include "game/city/car_culler.h"
@@ -17,9 +19,11 @@
 #include "game/city/vehicle_linear_movement.h"
 #include "game/city/vehicle_waypoint.h"
 #include "game/scenes/vehicle_templates.h"
+#include "game/vehicles/ground_surface_instance.h"
 #include "game/vehicles/vehicle_parent.h"
 #include "tests/game/city/people_city.h"
 #include "tests/game/city/people_off.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game::testing {
 namespace {
@@ -191,6 +195,54 @@ TEST_F(Traffic, ASwitchedOffCarsProxyDrivesOnAlongTheLane) {
   EXPECT_NEAR((car->transform()->position() - (proxy + Vector3(0, 1, 0))).magnitude(), 0.0f, 1e-3f);
   city.Wait(1.0);
   EXPECT_EQ(ai->target.get(), b->transform()) << "waypoints are passed while switched off";
+}
+
+// What the wheels find right below a point: 0 road, 1 grass, -1 nothing paved or grown.
+int SurfaceBelow(const Vector3& at) {
+  int best = -1;
+  float nearest = 1e9f;
+  for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(at + Vector3(0, 3, 0), Vector3::down(), 10.0f)) {
+    const auto* ground = hit.collider != nullptr ? hit.collider->GetComponent<GroundSurfaceInstance>() : nullptr;
+    if (ground != nullptr && hit.distance < nearest) {
+      nearest = hit.distance;
+      best = ground->surfaceType;
+    }
+  }
+  return best;
+}
+
+TEST_F(Traffic, ACarTakesATurningCircleWithoutLeavingTheRoad) {
+  SwitchTrafficOff();
+  // The north-south lane into the turning circle short of the spawn's crossing and out
+  // along the other side.
+  engine::GameObject* from = engine::GameObject::Find("LaneNorthSouth_3");
+  ASSERT_NE(from, nullptr);
+  VehicleWaypoint* first = from->GetComponent<VehicleWaypoint>();
+  ASSERT_TRUE(first && first->nextPoint);
+  city.MovePlayer({30.0f, 0.05f, -70.0f});
+  city.Wait(0.5);
+  engine::GameObject* car = engine::Instantiate(vehicle_templates::kSedan, from->transform()->position() + Vector3(0, 0.8f, 0),
+                                                engine::Quaternion::identity());
+  auto* ai = car->AddComponent<FollowAI>();
+  ai->target = first->nextPoint->transform();
+  ai->resetReverseCount = -1;  // as a spawner's car: never put back
+  std::vector<std::string> passed;
+  int offRoad = 0;
+  for (int i = 0; i < 50 * 30 && (passed.empty() || passed.back() != "LaneNorthSouth_9"); ++i) {
+    city.h.Step(1, 0.02);
+    if (SurfaceBelow(car->transform()->position()) != 0 && offRoad++ == 0) {
+      ADD_FAILURE() << "off the road at " << car->transform()->position().x << ", " << car->transform()->position().z;
+    }
+    const std::string at = ai->target ? ai->target->gameObject()->name : "";
+    if (passed.empty() || passed.back() != at) passed.push_back(at);
+  }
+  EXPECT_EQ(offRoad, 0);
+  // Round the circle and on along the lane after it.
+  std::string route;
+  for (const std::string& p : passed) route += p + " ";
+  for (const char* point : {"LaneNorthSouth_5", "LaneNorthSouth_7", "LaneNorthSouth_8", "LaneNorthSouth_9"}) {
+    EXPECT_NE(std::find(passed.begin(), passed.end(), point), passed.end()) << point << " not in " << route;
+  }
 }
 
 TEST(CarSpawnerPick, EachIndexGetsExactlyItsWeightsShare) {
