@@ -1,5 +1,6 @@
 // Each mini-game is a root on free ground south of the east-west road, round the
-// helicopter pad (clear of the empty lot north-east of the start), fenced off from the
+// helicopter pad (clear of the traffic's turning pad and of the empty lot north-east of
+// the start), fenced off from the
 // pavements, holding its own camera (drawn over the city's while it runs) and canvas.
 // Everything is boxes, spheres and capsules; animations are short keyed poses whose
 // events call the games (the throw, the kick, the swing).
@@ -59,10 +60,10 @@ constexpr float kGameCameraDepth = 5.0f;
 // The display offers the first game within 15 m, so no two stand closer than 20 m.
 constexpr int kGameCanvasOrder = 20;
 
-const Vector3 kCourtAt{50.0f, 0.0f, -16.0f};
-const Vector3 kAlleyAt{70.0f, 0.0f, -34.0f};
-const Vector3 kPitchAt{50.0f, 0.0f, -42.0f};
-const Vector3 kGreenAt{30.0f, 0.0f, -56.0f};
+const Vector3 kCourtAt{44.0f, 0.0f, -26.0f};
+const Vector3 kAlleyAt{68.0f, 0.0f, -36.0f};
+const Vector3 kPitchAt{50.0f, 0.0f, -48.0f};
+const Vector3 kGreenAt{28.0f, 0.0f, -58.0f};
 
 struct Paints {
   engine::MaterialPtr floor = Paint("MiniFloor", {0.62f, 0.42f, 0.25f});
