@@ -73,6 +73,11 @@ void Mission::Talk() {
     if (UIManager* ui = UIManager::Instance()) ui->ShowOtherMessage(refusal);
     return;
   }
+  // The marker that led here has done its job (a waypoint of the player's own stays).
+  const engine::Transform* marker = hub != nullptr ? hub->worldMarker.get() : nullptr;
+  if (marker != nullptr && engine::Vector3::Distance(marker->position(), transform()->position()) < 1.0f) {
+    if (UIManager* ui = UIManager::Instance()) ui->RemoveMarker();
+  }
   CheckMission();
   if (currDlg < 0 || static_cast<size_t>(currDlg) >= AllDialogues.size()) {
     engine::Log::Warning("Mission: no conversation for story step " + std::to_string(currDlg));

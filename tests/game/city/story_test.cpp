@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/input/scripted_input.h"
 #include "engine/storage/player_prefs.h"
@@ -48,6 +49,13 @@ struct StoryCity {
     giver = story != nullptr ? story->Giver() : nullptr;
     ui = UIManager::Instance();
     city.Wait(0.1);
+  }
+  /// Long stretches (the cut scenes) on coarse frames and physics steps.
+  void Skip(double seconds) {
+    const float step = engine::Time::fixedDeltaTime();
+    engine::Time::SetFixedDeltaTime(0.1f);
+    city.h.StepSeconds(seconds, 0.1);
+    engine::Time::SetFixedDeltaTime(step);
   }
   bool Ready() const { return city.Ready() && story != nullptr && giver != nullptr && ui != nullptr; }
   std::string Objective() const { return ui->missionText->text(); }
@@ -218,9 +226,9 @@ TEST(Story, TheIntroReplaysFromItsTriggerUntilTheFirstTalk) {
     s.city.Wait(0.1);
     ASSERT_TRUE(StoryCity::On(s.story->CutScene1));
     EXPECT_FALSE(s.city.hub->player->gameObject()->activeSelf());
-    s.city.Wait(19.0);
+    s.Skip(19.0);
     EXPECT_TRUE(StoryCity::On(s.story->CutScene1));
-    s.city.Wait(1.5);
+    s.Skip(1.5);
     EXPECT_FALSE(StoryCity::On(s.story->CutScene1)) << "the animation ends it before its timer";
     EXPECT_TRUE(s.city.hub->player->gameObject()->activeSelf());
     EXPECT_TRUE(s.giver->gameObject()->activeSelf());
@@ -228,8 +236,10 @@ TEST(Story, TheIntroReplaysFromItsTriggerUntilTheFirstTalk) {
     s.city.MovePlayer(s.story->cutSceneTrigger->transform()->position() + Vector3(0, 0, 15));
     s.city.Wait(0.1);
   }
+  EXPECT_TRUE(s.city.hub->worldMarker->gameObject()->activeSelf()) << "the marker shows the giver";
   s.Talk();
   EXPECT_FALSE(StoryCity::On(s.story->cutSceneTrigger));
+  EXPECT_FALSE(s.city.hub->worldMarker->gameObject()->activeSelf()) << "reached";
 }
 
 TEST(Story, CutSceneExtrasWalkOnlyWhileActing) {
@@ -257,39 +267,48 @@ TEST(Story, CutSceneExtrasWalkOnlyWhileActing) {
 
 // The jail break, the switch to the second hero, the escape and the house.
 TEST(Story, TheFinalMissionUnlocksTheSecondHero) {
-  for (bool vanished : {true, false}) {
-    SCOPED_TRACE(vanished);
-    StoryCity s([] { Store(8, 0); });
-    ASSERT_TRUE(s.Ready());
-    s.Talk();
-    EXPECT_EQ(s.story->currGoal, 9);
-    EXPECT_TRUE(StoryCity::On(s.story->CutScene2));
-    s.city.Wait(37.5);
-    EXPECT_FALSE(StoryCity::On(s.story->CutScene2));
-    EXPECT_TRUE(StoryCity::On(s.story->policeDepLights));
-    EXPECT_LT(Vector3::Distance(s.city.hub->gonkPositions[1]->position(), Vector3(-242.0449f, 4.867633f, -352.5861f)), 1e-3f);
-    // The switch's arrival moves the story on (its own test covers the camera flight).
-    s.story->currGoal = 10;
-    if (vanished) {
-      s.city.population->WantedLevelZero(true);
-    } else {
-      s.city.hub->wantedLevel = 1;
-      s.city.hub->WantedLevelDown();
-    }
-    EXPECT_EQ(s.story->currGoal, 11);
-    EXPECT_EQ(s.Objective(), s.story->missionGoals[11]);
-    ASSERT_TRUE(s.story->richieHouseTrigger->gameObject()->activeSelf());
-    s.ui->SwitchGonk(0);
-      EXPECT_EQ(s.ShortMessage(), "Go To Richie's House!");
-    s.city.MovePlayer(s.story->richieHouseTrigger->position() + Vector3(0, -0.95f, 0));
-    s.city.Wait(0.1);
-    EXPECT_TRUE(StoryCity::On(s.story->CutScene3));
-    s.city.Wait(37.5);
-    EXPECT_EQ(s.story->currGoal, 12);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(MyPlayerPrefs::Heros, 0), 1);
-    EXPECT_EQ(s.story->RichieDoor->tag, "HDoor");
-    EXPECT_FALSE(s.story->richieHouseTrigger->gameObject()->activeSelf());
+  StoryCity s([] { Store(8, 0); });
+  ASSERT_TRUE(s.Ready());
+  s.Talk();
+  EXPECT_EQ(s.story->currGoal, 9);
+  EXPECT_TRUE(StoryCity::On(s.story->CutScene2));
+  EXPECT_FALSE(StoryCity::On(s.story->jailDoor));
+  s.Skip(37.5);
+  EXPECT_FALSE(StoryCity::On(s.story->CutScene2));
+  EXPECT_TRUE(StoryCity::On(s.story->policeDepLights));
+  EXPECT_TRUE(s.city.hub->player->gameObject()->activeSelf());
+  EXPECT_LT(Vector3::Distance(s.city.hub->gonkPositions[1]->position(), Vector3(-242.0449f, 4.867633f, -352.5861f)), 1e-3f);
+  // The switch's arrival moves the story on (the hub's own test covers the camera flight).
+  s.story->currGoal = 10;
+  s.city.population->WantedLevelZero(true);
+  EXPECT_EQ(s.story->currGoal, 11);
+  EXPECT_EQ(s.Objective(), s.story->missionGoals[11]);
+  ASSERT_TRUE(s.story->richieHouseTrigger->gameObject()->activeSelf());
+  EXPECT_LT(Vector3::Distance(s.city.hub->worldMarker->position(), s.story->richieHouseTrigger->position()), 1e-3f);
+  s.ui->SwitchGonk(0);
+  EXPECT_EQ(s.ShortMessage(), "Go To Richie's House!");
+  s.city.MovePlayer(s.story->richieHouseTrigger->position() + Vector3(0, -0.95f, 0));
+  s.city.Wait(0.1);
+  EXPECT_TRUE(StoryCity::On(s.story->CutScene3));
+  s.Skip(37.5);
+  EXPECT_EQ(s.story->currGoal, 12);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MyPlayerPrefs::Heros, 0), 1);
+  EXPECT_EQ(s.story->RichieDoor->tag, "HDoor");
+  EXPECT_FALSE(s.story->richieHouseTrigger->gameObject()->activeSelf());
+}
+
+TEST(Story, LoweringTheWantedLevelToZeroEndsTheEscapeToo) {
+  StoryCity s([] { Store(8, 0); });
+  ASSERT_TRUE(s.Ready());
+  for (int goal : {9, 10}) {
+    s.story->currGoal = goal;
+    s.city.hub->wantedLevel = 2;
+    s.city.hub->WantedLevelDown();
+    EXPECT_EQ(s.story->currGoal, goal) << "not at 1 star";
+    s.city.hub->WantedLevelDown();
+    EXPECT_EQ(s.story->currGoal, goal == 10 ? 11 : 9);
   }
+  EXPECT_TRUE(s.story->richieHouseTrigger->gameObject()->activeSelf());
 }
 
 TEST(Story, AReloadShowsTheGiverAtOnceAndAfterTheUnlockTheStoryIsGone) {
