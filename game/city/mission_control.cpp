@@ -163,7 +163,8 @@ void MissionControl::EndCutScene() {
       SetActive(back, true);
     }
     SetActive(CutScene1.get(), false);
-    ShowStatus(true);
+    // The first objective: go and talk to the giver.
+    ShowGoal(*this, 0);
   } else if (currGoal == kHouseGoal) {
     SetActive(CutScene3.get(), false);
     Tell(kMissionComplete);

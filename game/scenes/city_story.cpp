@@ -184,8 +184,11 @@ void BuildGiver(MissionControl& control, Mission& giver) {
   object->transform()->SetRotation(engine::Quaternion::Euler(0, -90.0f, 0));
   GameObject* body = Figure("Boss", object->transform(), {}, 0.0f, {0.55f, 0.1f, 0.15f});
   giver.TalkerAnim = body->AddComponent<engine::Animator>(TalkerController());
+  // His stall behind him: the player comes from the road side, so the step back after a
+  // cut scene takes him out of the trigger again.
+  Box("Stall", nullptr, kGiverAt + Vector3(1.3f, 1.0f, 0), {0.6f, 2.0f, 3.2f}, Paint("Stall", {0.35f, 0.25f, 0.15f}));
   auto* zone = object->AddComponent<engine::BoxCollider>();
-  zone->SetSize({3.0f, 3.0f, 3.0f});
+  zone->SetSize({2.0f, 3.0f, 2.0f});
   zone->SetCenter({0, 1.5f, 0});
   zone->SetIsTrigger(true);
   GameObject* view = GameObject::Create("camtarget");

@@ -232,6 +232,7 @@ TEST(Story, TheIntroReplaysFromItsTriggerUntilTheFirstTalk) {
     EXPECT_FALSE(StoryCity::On(s.story->CutScene1)) << "the animation ends it before its timer";
     EXPECT_TRUE(s.city.hub->player->gameObject()->activeSelf());
     EXPECT_TRUE(s.giver->gameObject()->activeSelf());
+    EXPECT_EQ(s.Objective(), s.story->missionGoals[0]);
     EXPECT_TRUE(StoryCity::On(s.story->cutSceneTrigger));
     s.city.MovePlayer(s.story->cutSceneTrigger->transform()->position() + Vector3(0, 0, 15));
     s.city.Wait(0.1);
