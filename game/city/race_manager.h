@@ -12,6 +12,9 @@ class RaceManager : public engine::Component {
   /// The current race car; a replaced delivery car registers here so the race start
   /// removes it.
   engine::Ref<engine::Transform> car;
+
+  /// Counts the race in; called by the mission giver after it activated the race.
+  void StartCountDown();
 };
 
 }  // namespace game

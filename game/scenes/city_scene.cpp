@@ -26,6 +26,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityHeli();
   BuildCityMiniGames();
   BuildCityCheats();
+  BuildCityStory();
 }
 
 GameManager* BuildingHub() {

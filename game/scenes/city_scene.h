@@ -38,5 +38,6 @@ void BuildCityTraffic();
 void BuildCityHeli();
 /// Cheats, spawn cheats, car-order templates, zombie points and the zombie lever.
 void BuildCityCheats();
+void BuildCityStory();
 
 }  // namespace game

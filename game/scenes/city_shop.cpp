@@ -5,8 +5,6 @@
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
 #include "engine/ui/text.h"
-#include "game/city/mission.h"
-#include "game/city/mission_control.h"
 #include "game/city/property_dealer.h"
 #include "game/save/inventory.h"
 #include "game/scenes/city_scene.h"
@@ -88,25 +86,6 @@ void BuildCityShop() {
     garage->garageId = id;
     inventory->garages.emplace_back(garage);
   }
-
-  engine::GameObject* story = engine::GameObject::Create("MissionControl");
-  auto* control = story->AddComponent<MissionControl>();
-  control->missionGoals = {"Talk to the boss",
-                           "Drive the delivery car to the parking lot",
-                           "Win the race",
-                           "Collect the three packages",
-                           "Pay the boss",
-                           "Find the battery",
-                           "Take out the gang",
-                           "Photograph the jail number",
-                           "Drive three taxi fares in a row",
-                           "Watch the jail break",
-                           "Escape the police",
-                           "Go to Richie's house",
-                           "The city is yours"};
-  engine::GameObject* giver = engine::GameObject::Create("MissionGiver");
-  giver->transform()->SetPosition(engine::Vector3(8, 0, 6));
-  control->missions.emplace_back(giver->AddComponent<Mission>());
 }
 
 }  // namespace game

@@ -52,14 +52,6 @@ Look* MainLook() {
   return fx != nullptr ? fx->look.get() : nullptr;
 }
 
-/// Some renderer of `object` was seen by a camera this frame.
-bool SeenByACamera(const engine::GameObject& object) {
-  for (const engine::Renderer* r : object.GetComponentsInChildren<engine::Renderer>()) {
-    if (r->isVisible()) return true;
-  }
-  return false;
-}
-
 bool Contains(std::string_view text, const std::string& word) {
   return !word.empty() && text.find(word) != std::string_view::npos;
 }
@@ -333,16 +325,8 @@ void IGonk::TakePhotoNow() {
   // The flash comes a frame later, after the capture at the end of this one.
   Invoke("FlashNow", 0.01f);
   AudioManager::Play(&AudioManager::shutter);
-  UIManager* ui = UIManager::Instance();
-  MissionControl* story = MissionControl::Control();
-  engine::GameObject* target = story != nullptr ? story->photoObj.get() : nullptr;
-  if (target == nullptr || !SeenByACamera(*target)) return;
-  story->photoTaken = true;
-  if (!story->missions.empty()) {
-    if (Mission* giver = story->missions[0].get()) giver->currDlg += 1;
-  }
-  story->photoObj = {};
-  if (ui != nullptr) ui->ShowMessage(kPhotoMissionDone);
+  // The story's photo objective: its target seen by a camera as the picture is taken.
+  if (MissionControl* story = MissionControl::Control()) story->CheckPhoto();
 }
 
 void IGonk::FlashNow() {

@@ -26,7 +26,6 @@ class IGonk : public engine::Component {
   /// The garage entry the coin shop sells.
   static constexpr int kSportsCarGarageId = 56;
   static constexpr const char* kWrongCheat = "Wrong Cheat!";
-  static constexpr const char* kPhotoMissionDone = "Mission Complete";
 
   /// The app screens and the photo preview.
   engine::Ref<engine::GameObject> carApp, coinApp, cheatApp, viewPic;

@@ -228,7 +228,7 @@ TEST_F(Chase, AnEscapeAtObjectiveTenTellsTheStoryAndAnArrestDoesNot) {
     hub->wantedLevel = 1;
     city.h.ClearLog();
     police->WantedLevelZero(c.vanished);
-    EXPECT_EQ(city.Lines("MissionControl: the police are defeated"), c.told) << c.goal << c.vanished;
+    EXPECT_EQ(story->currGoal, c.told == 1 ? 11 : c.goal) << c.goal << c.vanished;
   }
 }
 

@@ -220,6 +220,9 @@ TEST_F(Hub, ASwitchEndingAtGoalNineStartsTheEscape) {
   Boot(1, 0);
   MissionControl* story = MissionControl::Control();
   ASSERT_NE(story, nullptr);
+  // With the second hero unlocked the story is over and its giver gone; one stands in.
+  ASSERT_FALSE(story->missions.empty());
+  story->missions[0] = engine::GameObject::Create("MissionGiver")->AddComponent<Mission>();
   story->currGoal = 9;
   hub->SwitchGonk(1);
   h.StepSeconds(7.0, kStep);

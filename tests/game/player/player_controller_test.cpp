@@ -23,6 +23,7 @@
 #include "game/city/ai_manager.h"
 #include "game/city/jump_scare.h"
 #include "game/city/man_ai.h"
+#include "game/city/mission_control.h"
 #include "game/core/game_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/services/reward_gift.h"
@@ -468,12 +469,16 @@ TEST_F(Character, AGangZoneAlertsItsGangOnce) {
 }
 
 TEST_F(Character, PickUpsAndCutScenesReachTheStory) {
+  MissionControl* story = MissionControl::Control();
+  ASSERT_NE(story, nullptr);
+  story->currGoal = 3;
   engine::GameObject* pickUp = Enter("Untagged", "CLT");
-  EXPECT_TRUE(h.Logged("MissionControl: mission pick-ups are not in this build yet"));
+  EXPECT_EQ(story->pickedUpCount, 1);
   EXPECT_FALSE(pickUp->activeSelf());
   Leave(pickUp);
+  story->currGoal = 0;
   Enter("Untagged", "CutS");
-  EXPECT_TRUE(h.Logged("MissionControl: cut scenes are not in this build yet"));
+  EXPECT_TRUE(story->CutScene1->activeSelf()) << "the intro plays";
 }
 
 TEST_F(Character, AnElectricFenceShocksTheRagdollButSparesTheInvulnerable) {

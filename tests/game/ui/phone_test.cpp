@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/mesh_renderer.h"
+
 #include <string>
 
 #include "engine/core/core.h"
@@ -82,7 +84,7 @@ TEST(CameraApp, TwoPhotosOfTheTargetCompleteTheObjectiveOnce) {
   auto* giver = engine::GameObject::Create("Giver")->AddComponent<Mission>();
   giver->currDlg = 3;
   story->missions = {giver};
-  story->photoObj = target;
+  story->photoObj = target->GetComponent<engine::MeshRenderer>();
   engine::GameObject* object = engine::GameObject::Create("Phone");
   object->AddComponent<ShareImage>();
   auto* phone = object->AddComponent<IGonk>();
@@ -104,13 +106,13 @@ TEST(CameraApp, APhotoOfNothingLeavesTheObjective) {
   engine::GameObject* target =
       scene_kit::Shape("Target", nullptr, {0.0f, 0.0f, -6.0f}, {1.0f, 1.0f, 1.0f}, scene_kit::Paint("T", {1, 0, 0}));
   auto* story = engine::GameObject::Create("MissionControl")->AddComponent<MissionControl>();
-  story->photoObj = target;
+  story->photoObj = target->GetComponent<engine::MeshRenderer>();
   auto* phone = engine::GameObject::Create("Phone")->AddComponent<IGonk>();
   h.Step(2, kFrame);
   phone->CapturePhoto();
   h.Step(16, kFrame);
   EXPECT_FALSE(story->photoTaken);
-  EXPECT_EQ(story->photoObj.get(), target);
+  EXPECT_EQ(story->photoObj.get(), target->GetComponent<engine::MeshRenderer>());
 }
 
 }  // namespace

@@ -491,6 +491,9 @@ Story MakeStory(int goal) {
   engine::GameObject* giverObject = engine::GameObject::Create("Giver");
   Mission* giver = giverObject->AddComponent<Mission>();
   giver->TalkerAnim = giverObject->AddComponent<engine::Animator>(talk);
+  engine::GameObject* race = engine::GameObject::Create("Race");
+  giver->races.emplace_back(race->AddComponent<RaceManager>());
+  race->SetActive(false);
   control->missions.emplace_back(giver);
   return {control, giver};
 }
@@ -527,8 +530,8 @@ TEST(HudDialogue, LinesThenTheGoalAndItsStartOnce) {
       EXPECT_EQ(rig.ui->missionText->text(), "Goal " + std::to_string(c.goal));
       EXPECT_EQ(rig.anim->GetBool("MS"), c.statusShown) << c.goal;
       const auto started = [&] {
-        EXPECT_EQ(rig.h.LogCount("Mission: race 0 is not in this build yet"), c.races) << c.goal;
-        EXPECT_EQ(rig.Mentions("cut scenes are not in this build yet"), c.cutScenes) << c.goal;
+        EXPECT_EQ(rig.h.LogCount("Mission: race 0 starts"), c.races) << c.goal;
+        EXPECT_EQ(rig.Mentions("the jail break plays"), c.cutScenes) << c.goal;
       };
       started();
 
