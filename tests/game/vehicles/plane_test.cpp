@@ -447,3 +447,103 @@ TEST(PlanePad, AFingerThatBeginsOnThePadHoldsItAndGivesAVectorFromItsCentre) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+/// A crude autopilot for the scripted flight: bang-bang on the stick toward a wanted rate.
+struct Pilot {
+  AviroControls* plane;
+
+  static void Axis(const char* axis, float value) { engine::InputModule::Current().virtualInput().SetAxis(axis, value); }
+  engine::Vector3 Nose() const { return -plane->transform()->forward(); }
+  float Pitch() const { return engine::Mathf::Asin(Nose().y) * engine::Mathf::Rad2Deg; }
+  float Roll() const { return engine::Mathf::DeltaAngle(0.0f, plane->transform()->localEulerAngles().z); }
+  float Bearing() const { return engine::Mathf::Atan2(Nose().x, Nose().z) * engine::Mathf::Rad2Deg; }
+
+  static float Toward(float rate, float wanted) { return rate < wanted - 2.0f ? 1.0f : rate > wanted + 2.0f ? -1.0f : 0.0f; }
+  /// Stick and rudder for one frame: hold `pitch` and `roll`, turn toward `point` on the ground.
+  void Fly(float pitch, float roll, engine::Vector3 point) const {
+    const float pitchRate = engine::Mathf::Clamp((pitch - Pitch()) * 2.0f, -20.0f, 20.0f);
+    Axis("Vertical", -Toward(plane->currentElevatorRotation, pitchRate));  // pulling is negative
+    const float rollRate = engine::Mathf::Clamp((roll - Roll()) * 2.0f, -40.0f, 40.0f);
+    Axis("Horizontal", Toward(plane->currentAileronRotation, rollRate));
+    const engine::Vector3 to = point - plane->transform()->position();
+    const float err = engine::Mathf::DeltaAngle(Bearing(), engine::Mathf::Atan2(to.x, to.z) * engine::Mathf::Rad2Deg);
+    Axis("Rudder", engine::Mathf::Clamp(err / 15.0f, -1.0f, 1.0f));
+  }
+};
+
+TEST_F(Planes, AScriptedPlayerFliesFromDowntownAndLandsOnTheHighway) {
+  engine::ScriptedInput& keys = engine::ScriptedInput::Install();
+  // Boarding: the player walks up to the door and presses drive.
+  player->transform()->SetPosition(plane->doorTrigger->transform()->position());
+  Wait(0.3);
+  ASSERT_EQ(hub->planeToDrive.get(), plane->transform());
+  ui->EnterExitCar();
+  ASSERT_TRUE(plane->active);
+
+  SetAxis("Throttle", 1.0f);
+  Wait(2.2);
+  SetAxis("Throttle", 0.0f);
+  EXPECT_NEAR(ui->planeSpeed->value(), 1.0f, 1e-4f) << "R moves the throttle slider";
+  for (int i = 0; i < 500 && plane->currentSpeed < plane->takeOffSpeed; ++i) Wait(kViewFrame);
+  ASSERT_TRUE(plane->grounded) << "it rolls on the road until it is fast enough";
+  SetAxis("Vertical", -1.0f);
+  for (int i = 0; i < 50 && plane->grounded; ++i) Wait(kViewFrame);
+  ASSERT_TRUE(h.Logged("Take off!"));
+
+  Pilot pilot{plane};
+  int frame = 0;
+  bool banked = false;
+  int fired = -1;
+  // Climb east along the road, bank right onto a heading for the highway, fire, then down.
+  for (; frame < 6000 && !(plane->grounded && h.Logged("Landed!")); ++frame) {
+    const Vector3 at = plane->transform()->position();
+    const float overGround = at.y - plane->GearHeight() - plane->currentTerrainY;
+    if (at.x < -90.0f && !banked) {
+      pilot.Fly(overGround < 40.0f ? 12.0f : 0.0f, 0.0f, at + Vector3(100, 0, 0));
+    } else if (!banked) {
+      pilot.Fly(0.0f, 35.0f, at + Vector3(100, 0, 0));
+      if (pilot.Roll() > 30.0f) banked = true;
+    } else if (at.z > -640.0f) {
+      pilot.Fly(overGround < 40.0f ? 5.0f : 0.0f, 0.0f, Vector3(40.0f, 0.0f, at.z - 200.0f));
+      if (fired < 0 && std::fabs(pilot.Roll()) < 5.0f) {
+        fired = static_cast<int>(hub->planeRockets.size());
+        ui->ShootFromPlane(true);
+      } else if (fired >= 0 && frame % 50 == 0) {
+        ui->ShootFromPlane(false);
+      }
+    } else {
+      if (ui->planeSpeed->value() > 0.55f) SetAxis("Throttle", -1.0f); else SetAxis("Throttle", 0.0f);
+      pilot.Fly(overGround < 3.0f ? -1.0f : -5.0f, 0.0f, Vector3(40.0f, 0.0f, at.z - 200.0f));
+    }
+    Wait(kViewFrame);
+    ASSERT_FALSE(plane->crashed) << "at " << at.ToString();
+  }
+  ui->ShootFromPlane(false);
+  ASSERT_TRUE(plane->grounded && h.Logged("Landed!")) << plane->transform()->position().ToString();
+  EXPECT_GT(static_cast<int>(hub->planeRockets.size()), fired) << "it fired";
+  const Vector3 down = plane->transform()->position();
+  EXPECT_NEAR(down.x, 40.0f, 12.0f) << "on the highway";
+  EXPECT_LT(down.z, -800.0f);
+
+  for (const char* axis : {"Vertical", "Horizontal", "Rudder"}) SetAxis(axis, 0.0f);
+  SetAxis("Throttle", -1.0f);
+  Wait(2.5);
+  SetAxis("Throttle", 0.0f);
+  for (int i = 0; i < 1500 && plane->currentSpeed > 0.5f; ++i) Wait(kViewFrame);
+  ASSERT_LT(plane->currentSpeed, 0.5f);
+  const engine::Transform* t = plane->transform();
+  const Vector3 left = t->position() - t->right() * 2.0f;
+  const float yaw = t->eulerAngles().y;
+  keys.TapKey(engine::KeyCode::F);
+  Wait(3 * kViewFrame);
+  EXPECT_FALSE(hub->InTheCar);
+  const Vector3 feet = player->transform()->position();
+  EXPECT_LT(engine::Vector2::Distance({feet.x, feet.z}, {left.x, left.z}), 0.3f);
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(player->transform()->eulerAngles().y, yaw - 180.0f), 0.0f, 1.0f);
+}
+
+}  // namespace
+}  // namespace game
