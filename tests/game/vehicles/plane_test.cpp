@@ -221,10 +221,19 @@ TEST_F(Planes, ParkedPlanesFallAndFlownOnesHangInThickAir) {
   EXPECT_FALSE(body->useGravity());
   EXPECT_EQ(body->drag(), 300.0f);
   EXPECT_EQ(body->angularDrag(), 300.0f);
+  engine::Transform* fire = ui->planeControls->transform()->Find("Throttle/PlaneShoot");
+  ASSERT_NE(fire, nullptr);
+  EXPECT_TRUE(fire->gameObject()->activeSelf()) << "the armed plane shows its fire button";
   ui->EnterExitCar();
   EXPECT_TRUE(body->useGravity());
   EXPECT_EQ(body->drag(), 1.0f);
   EXPECT_EQ(plane->throttle, 0.0f);
+  engine::GameObject* unarmed = engine::GameObject::Find("PlaneUnarmed");
+  ASSERT_NE(unarmed, nullptr);
+  hub->planeToDrive = unarmed->transform();
+  ui->vType = VehicleType::Plane;
+  ui->EnterExitCar();
+  EXPECT_FALSE(fire->gameObject()->activeSelf()) << "the unarmed one hides it";
 }
 
 TEST_F(Planes, TakeOffNeedsTakeOffSpeedAndThePulledStick) {
