@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/addons/camera_shake.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_module.h"
 #include "engine/input/scripted_input.h"
@@ -334,6 +335,13 @@ TEST_F(Planes, TheCameraTogglesBackToLockedAndEscapeLeavesTheFreeView) {
   keys.TapKey(engine::KeyCode::Escape);
   Wait(3 * kViewFrame);
   EXPECT_FALSE(cam->freeCamera);
+
+  // Put away, the plane camera stops being what the camera shake shakes.
+  engine::CameraShake* shake = engine::CameraShake::Instance();
+  ASSERT_NE(shake, nullptr);
+  shake->camToShake = cam->cameraRig->GetChild(0);
+  ui->EnterExitCar();
+  EXPECT_EQ(shake->camToShake.get(), nullptr);
 }
 
 TEST_F(Planes, ABustedPilotsCameraRollsAside) {
