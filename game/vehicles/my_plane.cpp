@@ -1,6 +1,7 @@
 #include "game/vehicles/my_plane.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
 
 namespace game {
 

@@ -170,6 +170,9 @@ TEST_F(Planes, AHardWallHitAboveTheGearCostsTheSpeedAndSlowsTheBy12Ths) {
     plane->currentSpeed = c.speed;
     plane->CalculateCollsion(Contact(*wall, Vector3(0, GearY() + c.aboveGear, 0)));
     EXPECT_EQ(plane->health, 100 - c.cost);
+    if (c.cost > 0) {
+      EXPECT_EQ(ui->planeHealth->value(), static_cast<float>(plane->health)) << "the display shows it";
+    }
     EXPECT_NEAR(plane->currentSpeed, c.after, 1e-4f);
     EXPECT_FALSE(plane->CanCheckCollsion) << "closed for 0.2 s";
   }
