@@ -67,13 +67,6 @@ std::vector<AxisSetting> InputModule::DefaultAxes() {
       KeyAxis("Horizontal2", KeyCode::A, KeyCode::D, KeyCode::None, KeyCode::None),
       KeyAxis("Horizontal3", KeyCode::Keypad4, KeyCode::Keypad6, KeyCode::J, KeyCode::L),
       KeyAxis("Vertical3", KeyCode::Keypad2, KeyCode::Keypad8, KeyCode::K, KeyCode::I),
-      // The plane: rudder, throttle, brake and its camera; the free view turns with the mouse.
-      KeyAxis("Rudder", KeyCode::Q, KeyCode::E, KeyCode::None, KeyCode::None),
-      KeyAxis("Throttle", KeyCode::V, KeyCode::R, KeyCode::None, KeyCode::None),
-      ButtonAxis("Brake", KeyCode::B),
-      ButtonAxis("ToggleCamera", KeyCode::G),
-      MouseAxis("CameraHorizontal", 0),
-      MouseAxis("CameraVertical", 1),
   };
 }
 

@@ -279,6 +279,7 @@ void BuildCityPlanes() {
   engine::Engine& engine = engine::Engine::Current();
   engine.RegisterTemplate(kPlane, [] { return BuildPlane(true); });
   engine.RegisterTemplate(kUnarmedPlane, [] { return BuildPlane(false); });
+  PlaneKeys::SetUpAxes();
   BuildPlaneCamera();
   BuildPlaneKeys();
   Park(kPlane, kRunwayAt, kRunwayYaw);

@@ -13,6 +13,9 @@ class PlaneKeys : public engine::Component {
   static constexpr float kThrottleRate = 0.5f;
 
   void Update() override;
+  /// Adds the plane's input settings where they are missing: "Rudder" (Q/E), "Throttle"
+  /// (R/V), "Brake" (B), "ToggleCamera" (G), and the free view's mouse axes.
+  static void SetUpAxes();
 
  private:
   bool steering_ = false;
