@@ -183,6 +183,7 @@ void BuildPlan(const Kit& kit, engine::GameObject& root, int slot) {
     engine::GameObject* box = kit.Box(parent, piece.name, piece.centre, piece.size, kit.Paint(piece.surface), piece.layer);
     // What the vehicles' wheels find under them: road (0) or grass (1).
     if (piece.kind == FootprintKind::Road || piece.kind == FootprintKind::Ground) {
+      box->tag = "Ground";  // what the planes roll, land and crash on
       auto* surface = box->AddComponent<GroundSurfaceInstance>();
       surface->surfaceType = piece.kind == FootprintKind::Road ? 0 : 1;
       surface->friction = piece.kind == FootprintKind::Road ? 1.0f : 0.8f;

@@ -210,9 +210,10 @@ void BuildPlane(engine::GameObject& controls, UIManager& ui) {
   OnHold(*ui.planeTurn->gameObject(), [&ui](bool dragged) { ui.SetPlaneTurnerState(dragged); });
 
   kit::Label(*bottom, "HealthCaption", "PLANE", {-290.0f, 180.0f}, {140.0f, 40.0f}, 26);
-  ui.planeHealth = kit::PlainSlider(*bottom, "PlaneHealth", {0.0f, 180.0f}, {400.0f, 20.0f}, 0.0f, 1.0f);
+  // The plane's health points, 100 when whole.
+  ui.planeHealth = kit::PlainSlider(*bottom, "PlaneHealth", {0.0f, 180.0f}, {400.0f, 20.0f}, 0.0f, 100.0f);
   ui.planeHealth->SetInteractable(false);
-  ui.planeHealth->SetValue(1.0f);
+  ui.planeHealth->SetValue(100.0f);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityMiniGames();
   BuildCityCheats();
   BuildCityStory();
+  BuildCityPlanes();
 }
 
 GameManager* BuildingHub() {

@@ -39,5 +39,6 @@ void BuildCityHeli();
 /// Cheats, spawn cheats, car-order templates, zombie points and the zombie lever.
 void BuildCityCheats();
 void BuildCityStory();
+void BuildCityPlanes();
 
 }  // namespace game
