@@ -214,9 +214,19 @@ void MPPlayerController::SetUpRemote() {
     fpsCam->SetEnabled(false);
     if (auto* listener = fpsCam->gameObject()->GetComponent<engine::AudioListener>()) listener->SetEnabled(false);
   }
+  // The seasonal shot sound goes onto the body's guns before the gun controller goes.
+  const ProgressManager* progress = ProgressManager::Instance();
+  if (progress != nullptr && progress->event_april_fools && myShooter) myShooter->SetEventSounds();
   RemoveComponent(myShooter);
   RemoveComponent(look);
-  if (armRig) armRig->gameObject()->SetActive(false);
+  // The arms and their weapons are the owner's alone: gone rather than hidden, so the
+  // copy's moves do not drag them along.
+  if (armRig) {
+    armRig->gameObject()->SetActive(false);
+    engine::Destroy(armRig->gameObject());
+    armRig = engine::Ref<engine::Transform>();
+    anim = engine::Ref<engine::Animator>();
+  }
   if (avatar) {
     avatar->gameObject()->SetActive(true);
     f_yRot = avatar->eulerAngles().y;

@@ -133,7 +133,8 @@ void MPShooter::Update() {
     const float s = engine::Mathf::Lerp(t->localScale().x, rocketTarget ? 0.8f : 1.0f, 8.0f * dt);
     if (std::fabs(s - t->localScale().x) > 1e-4f) t->SetLocalScale({s, s, s});
   }
-  ui->UpdateSpreadCrosshair(spreadTimer);
+  // Only the pellet crosshair spreads; the others have nothing to move.
+  if (ui->ch_spread && ui->ch_spread->activeInHierarchy()) ui->UpdateSpreadCrosshair(spreadTimer);
 }
 
 void MPShooter::OnDisable() {

@@ -75,7 +75,7 @@ constexpr GunSpec kGuns[] = {
 // a reload whose end loads the magazine.
 engine::AnimatorControllerPtr WeaponController(const GunSpec& spec) {
   const anim_kit::Pose rest{engine::Vector3::zero(), engine::Vector3::zero()};
-  auto in = anim_kit::Clip("Weapon In", 0.3f, true);
+  auto in = anim_kit::Clip("Weapon In", 0.3f);
   anim_kit::AddPoseCurves(*in, "Model", rest, {{0.0f, {0.0f, -0.2f, 0.0f}, {20.0f, 0.0f, 0.0f}}, {0.25f, {}, {}}});
   const bool thrown = spec.type == WeaponType::Grenade;
   const bool swung = spec.type == WeaponType::Hand;

@@ -85,7 +85,7 @@ void BuildFightDisplay(engine::GameObject& canvas, MPUIManager& ui) {
     reloadRect->SetAnchorMax({1.0f, 0.0f});
   }
 
-  ui.killFeedTxt = engine::Ref<engine::Text>(ui_kit::Label(canvas, "KillFeed", "", {-20.0f, -20.0f}, {520.0f, 170.0f}, 22,
+  ui.killFeedTxt = engine::Ref<engine::Text>(ui_kit::Label(canvas, "KillFeed", "", {-20.0f, -230.0f}, {520.0f, 170.0f}, 22,
                                                            engine::TextAnchor::UpperRight, {1.0f, 1.0f}));
   ui.eliminatedTxt = engine::Ref<engine::Text>(ui_kit::Label(canvas, "Eliminated", "", {0.0f, 150.0f}, {600.0f, 44.0f}, 30));
   ui.eliminatedTxt->color = engine::Color(1.0f, 0.3f, 0.3f);
@@ -143,7 +143,9 @@ void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
 
   ui.healthBar = engine::Ref<engine::Image>(ui_kit::Bar(*canvas, "HealthBar", {0.0f, 40.0f}, {360.0f, 22.0f},
                                                         {0.3f, 0.9f, 0.35f}));
-  engine::RectTransform* barRect = engine::RectTransform::Of(ui.healthBar->gameObject());
+  // The bar is its track with the fill inside: the track is what sits at the bottom.
+  engine::Transform* track = ui.healthBar->transform()->parent();
+  engine::RectTransform* barRect = engine::RectTransform::Of(track != nullptr ? track->gameObject() : ui.healthBar->gameObject());
   barRect->SetAnchorMin({0.5f, 0.0f});
   barRect->SetAnchorMax({0.5f, 0.0f});
 
