@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/physics/physics.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/pointer_event_data.h"
 #include "game/multiplayer/mp_game_manager.h"
+#include "game/multiplayer/mp_player_controller.h"
+#include "game/multiplayer/mp_ui_manager.h"
+#include "game/scenes/match_scene_parts.h"
 #include "game/multiplayer/mp_shooter.h"
 #include "game/multiplayer/mp_weapon.h"
 #include "game/ui/touch_controls.h"
@@ -164,6 +168,41 @@ TEST_F(FightRules, AGrenadeTimerWithNoGrenadeLeftDoesNothing) {
   match->ExplodeOldestGrenade();
   EXPECT_TRUE(match->activeGrenades.empty());
   EXPECT_EQ(harness.LogCount("explosion"), 0);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// Two enemies side by side; the view swings from one straight onto the other.
+TEST(EnemyNames, OnlyTheEnemyInTheCrosshairShowsItsTag) {
+  engine::testing::Harness harness;
+  auto* ui = engine::GameObject::Create("Display")->AddComponent<MPUIManager>();
+  ui->tagLayer = engine::Ref<engine::Transform>(engine::GameObject::Create("Tags")->transform());
+  MPPlayerController* enemies[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject* root = engine::GameObject::Create("MP_Player_Controller");
+    BuildAvatar(*root->transform());  // no room: copies someone else owns
+    root->transform()->SetPosition({i == 0 ? -1.5f : 1.5f, 0.0f, 8.0f});
+    enemies[i] = root->GetComponent<MPPlayerController>();
+  }
+  engine::GameObject* cam = engine::GameObject::Create("Cam");
+  cam->transform()->SetPosition({0.0f, 1.2f, 0.0f});
+  auto* shooter = cam->AddComponent<MPShooter>();
+  shooter->enemyLM = engine::Physics::DefaultRaycastLayers;
+  harness.Step(2);
+  auto aimAt = [&](const MPPlayerController& a) {
+    cam->transform()->LookAt(a.transform()->position() + engine::Vector3(0.0f, 1.2f, 0.0f));
+    engine::Physics::SyncTransforms();
+    shooter->FindEnemyName();
+  };
+  aimAt(*enemies[0]);
+  EXPECT_TRUE(enemies[0]->nameTagBG->enabled());
+  aimAt(*enemies[1]);
+  EXPECT_TRUE(enemies[1]->nameTagBG->enabled());
+  EXPECT_FALSE(enemies[0]->nameTagBG->enabled());
 }
 
 }  // namespace
