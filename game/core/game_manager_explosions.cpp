@@ -13,6 +13,7 @@
 #include "engine/physics/physics.h"
 #include "game/city/man_ai.h"
 #include "game/city/police_helicopter.h"
+#include "game/core/car_blast.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
 #include "game/fx/fx_manager.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr int32_t kPersonBlastDamage = 100;
 constexpr float kWeakestPush = 100.0f;
-constexpr float kCarSpeedPerMass = 0.45f;
-constexpr float kCarMinMass = 1.0f, kCarMaxMass = 100.0f;
-constexpr float kCarTumble = -250.0f;
-constexpr int kCarSideSpin = 100;
-constexpr int32_t kCarBlastDamage = 1000;
 constexpr float kPlayerBlastReach = 40.0f;
 constexpr float kPlayerThrowPerMetre = 10.0f;
 constexpr float kPlayerThrowBase = 10.0f;
@@ -98,15 +94,7 @@ void GameManager::MakeExplosion(const engine::Vector3& pos, float radius, float 
       if (heli != nullptr) heli->Destruct(false);
     } else if (collider->CompareTag("Car")) {
       if (parent == nullptr) continue;
-      if (auto* body = parent->gameObject()->GetComponent<engine::Rigidbody>()) {
-        const engine::Vector3 v = at - pos;
-        body->SetVelocity(v.normalized() * engine::Mathf::Clamp(body->mass(), kCarMinMass, kCarMaxMass) *
-                          kCarSpeedPerMass);
-        const float sideSpin = static_cast<float>(engine::Random::Range(-kCarSideSpin, kCarSideSpin));
-        body->AddRelativeTorque(v * kCarTumble * forceMultiplier + engine::Vector3::right() * sideSpin,
-                                engine::ForceMode::Impulse);
-      }
-      if (auto* vehicle = parent->gameObject()->GetComponent<VehicleParent>()) vehicle->TakeDamage(kCarBlastDamage);
+      BlastCar(*parent, pos, at, forceMultiplier);
     } else if (collider->CompareTag("Player")) {
       if (PlayerController* character = collider->GetComponent<PlayerController>()) {
         const engine::Vector3 standing = character->transform()->position();

@@ -12,31 +12,13 @@
 #include "engine/physics/physics.h"
 #include "game/city/man_ai.h"
 #include "game/core/game_manager.h"
+#include "game/core/ring_pool.h"
 #include "game/fx/audio_manager.h"
 #include "game/save/bank.h"
 
 namespace game {
 
 namespace {
-
-/// The next member of a ring pool: created until the pool is full, then reused oldest
-/// first; a member destroyed meanwhile is made anew in its place. Null when the pool
-/// cannot hold anything or its template is missing.
-engine::GameObject* TakeFromPool(std::vector<engine::Ref<engine::GameObject>>& pool, int32_t& cursor,
-                                 int32_t capacity, const std::string& templateName) {
-  if (capacity <= 0) return nullptr;
-  const auto size = static_cast<int32_t>(pool.size());
-  if (size < capacity) {
-    engine::GameObject* created = engine::Instantiate(templateName);
-    if (created != nullptr) pool.emplace_back(created);
-    return created;
-  }
-  if (cursor < 0 || cursor >= capacity || cursor >= size) cursor = 0;
-  engine::Ref<engine::GameObject>& slot = pool[static_cast<size_t>(cursor)];
-  if (!slot) slot = engine::Instantiate(templateName);
-  ++cursor;
-  return slot.get();
-}
 
 // The aircraft pools are fixed in size.
 constexpr int32_t kPlaneBullets = 10;

@@ -15,6 +15,7 @@ void AvatarIk::SetMyQuote(int32_t w1, int32_t w2, int32_t w3, float p) {
   myQuote = {w1, w2, w3};
   // A pitch from a peer that is no pitch keeps the voice as it is.
   if (std::isfinite(p) && p > 0.0f && p <= 3.0f) myPitch = p;
+  if (voice) voice->pitch = myPitch;
 }
 
 void AvatarIk::LateUpdate() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -20,6 +21,8 @@ class AvatarIk : public engine::Component {
   /// Catchphrase word ids and voice pitch.
   std::array<int32_t, 3> myQuote = {0, 5, 12};
   float myPitch = 1.0f;
+  /// The avatar's voice, pitched for the catchphrase.
+  engine::Ref<engine::AudioSource> voice;
   /// Where the head looks, in world space.
   engine::Vector3 lookAtPos;
   bool IsAiming = false;

@@ -1,6 +1,9 @@
 #include "game/multiplayer/mp_audio_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
+#include "engine/core/random.h"
 #include "engine/core/game_object.h"
 
 namespace game {
@@ -16,6 +19,12 @@ void MPAudioManager::OnDestroy() { engine::Singleton<MPAudioManager>::ClearIf(th
 
 void MPAudioManager::Play(const engine::AudioClipPtr& clip) {
   if (engine::AudioSource* source = aud_.get(); source != nullptr && clip) source->PlayOneShot(clip);
+}
+
+engine::AudioClipPtr MPAudioManager::GetRandomScream() const {
+  if (screams.empty()) return nullptr;
+  const int i = engine::Random::Range(0, static_cast<int>(screams.size()));
+  return screams[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(screams.size()) - 1))];
 }
 
 void MPAudioManager::StartLastMinute() {

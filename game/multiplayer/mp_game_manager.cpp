@@ -16,6 +16,8 @@
 #include "engine/net/room_teams.h"
 #include "engine/net/server_time.h"
 #include "game/core/loader.h"
+#include "game/core/progress_manager.h"
+#include "game/services/ad_manager.h"
 #include "game/multiplayer/match_protocol.h"
 #include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
@@ -45,10 +47,19 @@ void MPGameManager::Awake() {
     if (auto map = MatchProtocol::ReadInt(room->customProperties(), MatchProtocol::kMapKey)) selectedMapId = *map;
     if (auto mode = MatchProtocol::ReadInt(room->customProperties(), MatchProtocol::kModeKey)) gameMode = *mode;
   }
+  // The multiplayer menu shows an interstitial when the player comes back.
+  if (AdManager* ads = AdManager::Instance()) ads->CacheInterstitial();
+  if (ProgressManager* progress = ProgressManager::Instance()) progress->show_menu_ad = true;
 }
 
 void MPGameManager::Start() {
   if (Loader* loader = Loader::Instance()) loader->IsLoading = false;
+  const ProgressManager* progress = ProgressManager::Instance();
+  engine::Gyroscope& gyro = engine::Input::gyro();
+  if (progress != nullptr && progress->enableGyro && gyro.isSupported()) {
+    gyro.SetEnabled(true);
+    gyroEnabled = true;
+  }
   if (PhotonManager* network = PhotonManager::Instance()) {
     const float mapTime = network->GetSelectedMapTime();
     if (std::isfinite(mapTime) && mapTime > 0.0f) roundTime = mapTime;
@@ -72,6 +83,11 @@ void MPGameManager::Start() {
     }
     if (gameMode == 2) ui->UpdateTDMScore();
     if (ui->tdmScoreTxt) ui->tdmScoreTxt->gameObject()->SetActive(gameMode == 2);
+  }
+  // The seasonal dressing of the waiting room.
+  engine::Transform* area = airShipInterior ? airShipInterior->transform()->parent() : nullptr;
+  if (progress != nullptr && progress->event_april_fools && area != nullptr && area->childCount() > 0) {
+    area->GetChild(0)->gameObject()->SetActive(true);
   }
 }
 
@@ -395,6 +411,10 @@ void MPGameManager::ShowResultandStuff() {
     if (MPUIManager* ui = Ui()) ui->ShowMatchResult(scores);
   }
   ShowTheWinner();
+  if (MPPlayerController* me = playerAvatar.get(); me != nullptr && me->IsInvoking("StopDancing")) {
+    me->CancelInvoke("StopDancing");
+    if (me->danceCam) me->danceCam->SetActive(false);
+  }
 }
 
 void MPGameManager::ShowTheWinner() {
@@ -410,6 +430,29 @@ void MPGameManager::ShowTheWinner() {
     scene->ShowWinner(winner);
   }
   if (deathCam) deathCam->gameObject()->SetActive(false);
+  const engine::RoomClient* client = gameObject()->engine().FindModule<engine::RoomClient>();
+  const bool localWon = client != nullptr && client->localPlayer().actorNumber() == winner;
+  if (!localWon && playerAvatar) ShowOwnBody(*playerAvatar);
+}
+
+void MPGameManager::ShowOwnBody(MPPlayerController& me) {
+  // The local body stands where the avatar stood, in the pose it had.
+  engine::Transform* body = me.avatar.get();
+  if (body == nullptr) return;
+  body->SetParent(nullptr, true);
+  body->gameObject()->SetActive(true);
+  if (me.avik) me.avik->SetEnabled(false);
+  const MPWeapon* gun = shooter ? shooter->CurrentGun.get() : nullptr;
+  if (engine::Animator* a = me.avatarAnim.get()) {
+    a->SetBool("Crouch", me.IsCrouching);
+    a->SetBool("Prone", me.IsProne);
+    a->SetBool("HasRifle", gun != nullptr && gun->type == WeaponType::Rifle);
+    a->SetBool("IsAiming", me.IsAiming);
+  }
+  const int32_t id = shooter ? shooter->currGunId : -1;
+  for (size_t i = 0; i < me.avatarGuns.size(); ++i) {
+    if (me.avatarGuns[i]) me.avatarGuns[i]->gameObject()->SetActive(static_cast<int32_t>(i) == id);
+  }
 }
 
 const engine::MethodTable& MPGameManager::Methods() const {
@@ -420,7 +463,9 @@ const engine::MethodTable& MPGameManager::Methods() const {
                         {"ForceEndMatch", &MPGameManager::ForceEndMatch},
                         {"ResetExtraTimeFlag", &MPGameManager::ResetExtraTimeFlag},
                         {"ShowResultEffect", &MPGameManager::ShowResultEffect},
-                        {"ShowResultandStuff", &MPGameManager::ShowResultandStuff}});
+                        {"ShowResultandStuff", &MPGameManager::ShowResultandStuff},
+                        {"ExplodeOldestGrenade", &MPGameManager::ExplodeOldestGrenade},
+                        {"EnableLastFence", &MPGameManager::EnableLastFence}});
   return table;
 }
 

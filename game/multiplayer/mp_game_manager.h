@@ -44,6 +44,8 @@ class MPGameManager : public engine::Component {
   bool noKillsYet = true;
   bool playingExtraTime = false;
   bool we_won = false;
+  /// The gyroscope was switched on for this match.
+  bool gyroEnabled = false;
   /// Seconds: match length (the map's on the first frame), waiting, countdown.
   float roundTime = 480.0f;
   float waitTime = 60.0f;
@@ -87,6 +89,56 @@ class MPGameManager : public engine::Component {
   std::array<engine::Vector3, 2> DeathCamOffsets = {engine::Vector3(0.0f, 1.0f, -4.0f), engine::Vector3(0.0f, 1.0f, 4.0f)};
   int32_t deathCamId = 0;
   engine::Vector3 neckOffset = engine::Vector3(0.0f, 0.3f, -0.6f);
+
+  // --- Pools, grenades, explosions and the power-up ---
+
+  /// Templates the pools and throws create, by name.
+  std::string snowBall, planeBullet, planeRocket, heliRocket, cash, bulletMark;
+  /// The current power-up.
+  engine::Ref<engine::Transform> powUp;
+  int32_t grenadeForce = 500;
+  int32_t grenadeRadius = 10;
+  int32_t totalBulletMarks = 10;
+  int32_t totalSnowBalls = 10;
+  /// This client's live grenades, oldest first.
+  std::vector<engine::Ref<engine::Transform>> activeGrenades;
+  std::vector<engine::Ref<engine::GameObject>> bulletDecals, snowBalls, planeBullets, planeRockets, HeliRockets;
+  int32_t nextBulletMark = 0, nextsnowBall = 0, nextPlaneBullet = 0, nextPlaneRocket = 0, nextHeliRocket = 0;
+  /// Layers the explosion's sphere reaches.
+  int explosionMask = -1;
+  /// The local avatar drives a vehicle.
+  bool InTheCar = false;
+  /// Broken fences and trees, first in first out.
+  std::vector<engine::Ref<engine::GameObject>> fences;
+
+  engine::GameObject* GetBulletDecal();
+  engine::GameObject* GetSnowBall();
+  engine::GameObject* GetPlaneBullet();
+  engine::GameObject* GetPlaneRocket();
+  engine::GameObject* GetHeliRocket();
+  /// Throws a grenade (created over the network) or, above power 10, a money ball.
+  void SpawnGrenade(const engine::Transform& fakeNade, const engine::Vector3& force, float explodeDelay, int32_t tPow);
+  /// The oldest live grenade of this client goes off; nothing when none lives.
+  void ExplodeOldestGrenade();
+  /// The launcher rocket this client owns went off.
+  void NetworkExplosion(const engine::Vector3& pos, engine::GameObject* rocket);
+  /// Damage to players by distance and cover, pushes, broken fences and trees; the dance
+  /// variant makes the players it reaches dance instead.
+  void MakeExplosion(const engine::Vector3& pos, float radius, float forceMultiplier, bool boogieNade, int32_t gunId);
+  /// What another client's explosion shows here: its burst and sound, no damage.
+  void ShowExplosion(const engine::Vector3& pos, bool boogieNade);
+  void SpawnCash(const engine::Vector3& pos);
+  /// Metres from the local avatar.
+  float DistanceFromPlayer(const engine::Vector3& pos) const;
+  /// People near a shot run.
+  void ScarePeople(const engine::Vector3& pos, bool runMusic);
+  void BreakFence(engine::Transform* fence);
+  void BreakTree(engine::Transform* tree);
+  /// Scheduled by name: the first broken fence or tree shows again.
+  void EnableLastFence();
+  /// The explosion damage to a player `d` metres from a blast of `radius` with `atCentre`
+  /// at the centre and 10 at the radius, halved behind cover.
+  static int32_t BlastDamage(float d, float radius, float atCentre, bool covered);
 
   void Awake() override;
   /// The match has arrived: the loader's load is over; the clock starts.
@@ -143,6 +195,8 @@ class MPGameManager : public engine::Component {
   void ShowResultEffect();
   void ShowResultandStuff();
   void ShowTheWinner();
+  /// The winner is someone else: the local body is left standing in its pose.
+  void ShowOwnBody(MPPlayerController& me);
   void SpectatorStep(float dt);
   int32_t Now() const;
   bool IsMaster() const;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/addons/camera_shake.h"
 #include "engine/addons/first_person_controller.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/storage/player_prefs.h"
+#include "game/save/player_prefs_keys.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -43,6 +47,13 @@ constexpr float kMarkerSeconds = 3.0f;
 constexpr float kMinimapScale = 1.285f;
 constexpr int kSniperGun = 4;
 constexpr int kSniper8xGun = 11;
+constexpr float kFirstPowerUpDelay = 90.0f;
+// Where the name tag hangs above the body: standing, crouching, prone.
+constexpr float kTagHeights[] = {2.25f, 1.75f, 0.8f};
+
+void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+  if (o && o->activeSelf() != on) o->SetActive(on);
+}
 
 engine::RoomClient* Client() { return engine::Engine::Current().FindModule<engine::RoomClient>(); }
 engine::RoomTeams* Teams() { return engine::Engine::Current().FindModule<engine::RoomTeams>(); }
@@ -114,7 +125,10 @@ void MPPlayerController::Awake() {
       }
     }
   }
-  if (engine::Transform* t = root->Find("Ragdoll")) myRagdoll = engine::Ref<engine::GameObject>(t->gameObject());
+  if (engine::Transform* t = root->Find("Ragdoll")) {
+    myRagdoll = engine::Ref<engine::GameObject>(t->gameObject());
+    if (auto* rb = t->gameObject()->GetComponent<engine::Rigidbody>()) ragRBs.emplace_back(rb);
+  }
   if (engine::Transform* t = root->Find("Emoji")) emoji = engine::Ref<engine::GameObject>(t->gameObject());
   if (engine::Transform* t = root->Find("DanceCam")) danceCam = engine::Ref<engine::GameObject>(t->gameObject());
   if (myShooter) {
@@ -168,10 +182,11 @@ void MPPlayerController::SetUpOwner() {
     }
   }
   if (armRig && armRig->childCount() > 0) swayRoot = engine::Ref<engine::Transform>(armRig->GetChild(0));
-  // The catchphrase: defaults until the catchphrase editor stores one.
+  // The catchphrase the player stored, spoken in the avatar's own voice.
+  const std::array<int32_t, 3> words = StoredQuote();
+  const float pitch = 1.0f;
+  if (avik) avik->voice = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
   if (v != nullptr) {
-    const std::array<int32_t, 3> words = avik ? avik->myQuote : std::array<int32_t, 3>{0, 5, 12};
-    const float pitch = avik ? avik->myPitch : 1.0f;
     MatchProtocol::Send(*v, "SetMyQuote", engine::RpcTarget::AllBuffered, words[0], words[1], words[2], pitch);
   }
   if (avik) avik->SetEnabled(false);
@@ -182,6 +197,15 @@ void MPPlayerController::SetUpOwner() {
   }
 }
 
+std::array<int32_t, 3> MPPlayerController::StoredQuote() {
+  constexpr std::array<int32_t, 3> kDefaults = {0, 5, 12};
+  std::array<int32_t, 3> words{};
+  for (int i = 0; i < 3; ++i) {
+    words[static_cast<size_t>(i)] = engine::PlayerPrefs::GetInt(MyPlayerPrefs::WordKey(i), kDefaults[static_cast<size_t>(i)]);
+  }
+  return words;
+}
+
 void MPPlayerController::SetUpRemote() {
   RemoveComponent(controller);
   RemoveComponent(charCtrl);
@@ -190,9 +214,19 @@ void MPPlayerController::SetUpRemote() {
     fpsCam->SetEnabled(false);
     if (auto* listener = fpsCam->gameObject()->GetComponent<engine::AudioListener>()) listener->SetEnabled(false);
   }
+  // The seasonal shot sound goes onto the body's guns before the gun controller goes.
+  const ProgressManager* progress = ProgressManager::Instance();
+  if (progress != nullptr && progress->event_april_fools && myShooter) myShooter->SetEventSounds();
   RemoveComponent(myShooter);
   RemoveComponent(look);
-  if (armRig) armRig->gameObject()->SetActive(false);
+  // The arms and their weapons are the owner's alone: gone rather than hidden, so the
+  // copy's moves do not drag them along.
+  if (armRig) {
+    armRig->gameObject()->SetActive(false);
+    engine::Destroy(armRig->gameObject());
+    armRig = engine::Ref<engine::Transform>();
+    anim = engine::Ref<engine::Animator>();
+  }
   if (avatar) {
     avatar->gameObject()->SetActive(true);
     f_yRot = avatar->eulerAngles().y;
@@ -288,6 +322,7 @@ void MPPlayerController::Start() {
         engine::Log::Info("I am not the master... sending assign request");
         Invoke("VerifyJoinTeam", kTeamRequestPeriod);
       }
+      if (match != nullptr && match->selectedMapId != 1) Invoke("SpawnPowerUp", kFirstPowerUpDelay);
     }
   } else if (TeamMode()) {
     InvokeRepeating("FixTeamMateName", kMateNamePeriod, kMateNamePeriod);
@@ -305,26 +340,6 @@ void MPPlayerController::VerifyJoinTeam() {
   if (hasJoinedTeam || !IsMine()) return;
   RequestTeam();
   Invoke("VerifyJoinTeam", kTeamRequestPeriod);
-}
-
-void MPPlayerController::Respawn() {
-  MPGameManager* match = Match();
-  IsAlive = true;
-  health = 100.0f;
-  regenHealth = true;
-  if (IsCrouching || IsProne) SetStance(0);
-  if (MPUIManager* ui = Ui()) ui->UpdateHealthBar(health, 0.0f);
-  if (match != nullptr) {
-    if (engine::Transform* point = match->GetSpawnPoint()) {
-      const bool waiting = !match->gameStarted && match->airShipInterior;
-      engine::Transform* ride = waiting ? match->airShipInterior->transform()->parent() : nullptr;
-      transform()->SetParent(ride);
-      transform()->SetPositionAndRotation(point->position(), point->rotation());
-      if (look) look->SetPitchYaw(0.0f, point->eulerAngles().y);
-    }
-  }
-  SwitchWeapon(1);
-  if (MPUIManager* ui = Ui()) ui->selectedSlot = 1;
 }
 
 void MPPlayerController::Update() {
@@ -370,7 +385,7 @@ void MPPlayerController::OwnerFrame(float dt) {
     swayRoot->SetLocalRotation(engine::Quaternion::Slerp(swayRoot->localRotation(),
                                                          engine::Quaternion::Euler(0.0f, 0.0f, goalRoll), dt * swaySpeed));
   }
-  const bool busy = (myShooter && myShooter->IsShooting) || IsCrouching || IsProne || (gun != nullptr && gun->IsReloading);
+  const bool busy = (myShooter && myShooter->shoot) || IsCrouching || IsProne || (gun != nullptr && gun->IsReloading);
   if (anim) {
     if (busy) {
       anim->SetFloat("Sprint", 0.0f, 0.2f, dt);
@@ -508,6 +523,9 @@ void MPPlayerController::SetStance(int stance) {
                            : stance == 2 ? engine::Vector3(0.0f, 0.3f, 0.35f)
                                          : engine::Vector3(0.0f, 1.55f, 0.0f));
   }
+  if (engine::Transform* anchor = nameTagAnchor.get()) {
+    anchor->SetLocalPosition({0.0f, kTagHeights[std::clamp(stance, 0, 2)], 0.0f});
+  }
   if (engine::CapsuleCollider* capsule = bodyCapsule.get()) {
     const CapsuleShape shape = StanceCapsule(stance);
     capsule->SetDirection(shape.axis);
@@ -523,6 +541,8 @@ void MPPlayerController::ApplySpeed(float speed, float bob) {
     controller->SetHeadBob(bob);
   }
   if (MPUIManager* ui = Ui()) ui->UpdateSitProneButtons(IsCrouching, IsProne);
+  // A shake under way would hold the camera at the old height.
+  if (engine::CameraShake* shake = engine::CameraShake::Instance()) shake->camToShake = engine::Ref<engine::Transform>();
 }
 
 float MPPlayerController::GunSpeedX() const {
@@ -596,6 +616,10 @@ void MPPlayerController::Aim() {
       l->ResetSensitivity();
     }
   }
+  if (MPUIManager* ui = Ui()) {
+    const bool pellets = gun != nullptr && gun->raysPerBullet > 1;
+    Show(pellets ? ui->ch_spread : ui->ch_dot, !IsAiming);
+  }
 }
 
 void MPPlayerController::ResetFov() {
@@ -609,6 +633,10 @@ void MPPlayerController::ResetFov() {
   if (Look* l = look.get()) {
     l->ResetSensitivity();
     l->gyroSensitivity = 0.8f;
+  }
+  if (MPUIManager* ui = Ui()) {
+    Show(ui->ch_dot, true);
+    Show(ui->ch_zoom, false);
   }
 }
 
@@ -734,15 +762,6 @@ void MPPlayerController::StandAvatar(const engine::RpcInfo& info) {
   if (MatchProtocol::Admit("StandAvatar", info) && !IsMine()) SetStance(0);
 }
 
-void MPPlayerController::RespawnOnOthers(const engine::RpcInfo& info) {
-  if (!MatchProtocol::Admit("RespawnOnOthers", info) || IsMine()) return;
-  if (avatar) avatar->gameObject()->SetActive(true);
-  IsAlive = true;
-  IsInvincible = true;
-  Invoke("RemoveInvincible", 4.0f);
-}
-
-void MPPlayerController::RemoveInvincible() { IsInvincible = false; }
 
 // --- Kick ---
 
@@ -765,6 +784,19 @@ void MPPlayerController::ShowOnMap() {
   enemyMarker->gameObject()->SetActive(true);
   CancelInvoke("HideOnMap");
   Invoke("HideOnMap", kMarkerSeconds);
+}
+
+void MPPlayerController::SpawnPowerUp() {
+  engine::RoomClient* client = Client();
+  const MPGameManager* match = Match();
+  if (client == nullptr || !client->isMasterClient() || match == nullptr) return;
+  const engine::Vector3 at = match->selectedMapId == 2 ? engine::Vector3(374.0f, 12.0f, 592.0f)
+                                                       : engine::Vector3(1004.0f, 6.0f, -1.6f);
+  client->InstantiateRoomObject(MatchProtocol::kPowerUp, at, engine::Quaternion::identity());
+}
+
+void MPPlayerController::StopDancing() {
+  if (danceCam) danceCam->SetActive(false);
 }
 
 void MPPlayerController::HideOnMap() {
@@ -993,6 +1025,19 @@ const engine::RpcTable& MPPlayerController::Rpcs() const {
                              {"ProneAvatar", &MPPlayerController::ProneAvatar},
                              {"StandAvatar", &MPPlayerController::StandAvatar},
                              {"RespawnOnOthers", &MPPlayerController::RespawnOnOthers},
+                             {"TakeDmgMP", &MPPlayerController::TakeDmgMP},
+                             {"ConfirmKill", &MPPlayerController::ConfirmKill},
+                             {"ShowKillFeed", &MPPlayerController::ShowKillFeed},
+                             {"SpawnAmmo", &MPPlayerController::SpawnAmmo},
+                             {"FirstBloodClaimed", &MPPlayerController::FirstBloodClaimed},
+                             {"OnPickUp", &MPPlayerController::OnPickUp},
+                             {"ShootRPC", &MPPlayerController::ShootRPC},
+                             {"ShootHitRPC", &MPPlayerController::ShootHitRPC},
+                             {"ReloadRPC", &MPPlayerController::ReloadRPC},
+                             {"NetworkExplosion", &MPPlayerController::NetworkExplosion},
+                             {"NetworkBoogieExplosion", &MPPlayerController::NetworkBoogieExplosion},
+                             {"DanceToBoogieNade", &MPPlayerController::DanceToBoogieNade},
+                             {"Naani", &MPPlayerController::Naani},
                              {"LeaveRoom_Forced", &MPPlayerController::LeaveRoom_Forced}});
   return table;
 }
@@ -1004,7 +1049,12 @@ const engine::MethodTable& MPPlayerController::Methods() const {
                              {"ForceTeamBalance", &MPPlayerController::ForceTeamBalance},
                              {"FixTeamMateName", &MPPlayerController::FixTeamMateName},
                              {"HideOnMap", &MPPlayerController::HideOnMap},
-                             {"RemoveInvincible", &MPPlayerController::RemoveInvincible}});
+                             {"SpawnPowerUp", &MPPlayerController::SpawnPowerUp},
+                             {"StopDancing", &MPPlayerController::StopDancing},
+                             {"EnableHealthRegen", &MPPlayerController::EnableHealthRegen},
+                             {"ShowAvatar", &MPPlayerController::ShowAvatar},
+                             {"DisableInvincibilty", &MPPlayerController::DisableInvincibilty},
+                             {"HideRagdoll", &MPPlayerController::HideRagdoll}});
   return table;
 }
 

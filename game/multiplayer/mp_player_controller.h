@@ -4,6 +4,7 @@
 // calls, with a name tag, an overhead health bar and a minimap marker. Teams live here
 // too: the request to the master, the join, the switch, the balance and the colours.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/net/net_behaviour.h"
 #include "engine/net/rpc_info.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -134,6 +136,71 @@ class MPPlayerController : public engine::NetBehaviour {
   void KickPlayer();
   void ShowOnMap();
   void HideOnMap();
+  /// Master client: the power-up appears at the map's spot (maps 0 and 2).
+  void SpawnPowerUp();
+  /// Ends a dance: the dance camera goes.
+  void StopDancing();
+  /// The stored catchphrase: three word ids and the pitch.
+  static std::array<int32_t, 3> StoredQuote();
+
+  // --- Damage, kills and respawn ---
+
+  /// The most one call may deal with a gun: its damage x 2 (head) x 4 (power-up).
+  static constexpr int32_t kMostPerGunDamage = 8;
+  /// The most an explosion deals, for the gun ids explosions send.
+  static constexpr int32_t kMostBlastDamage = 130;
+  /// Health at or below which the player is dead.
+  static constexpr float kDeathHealth = 0.9f;
+
+  /// Ragdoll bones and bodies, matched to `bodies` by index.
+  std::vector<engine::Ref<engine::Transform>> bodies, ragBodies;
+  std::vector<engine::Ref<engine::Rigidbody>> ragRBs;
+
+  /// Sends damage to an enemy avatar (nothing to a mate, an invincible copy, below 1,
+  /// or outside play) and shows it.
+  void SendDamageToEnemy(engine::NetworkView& enemy, int32_t damage, const engine::Vector3& hitPos, int32_t gunId,
+                         bool headShot);
+  /// The local player's own explosion hurts it.
+  void TakeDamageFromExplosion(int32_t damage, int32_t gunId);
+  /// An ammunition pick-up: the current gun (the primary with a grenade in hand) refills.
+  void CollectAmmo();
+  /// A hit arrow towards this avatar.
+  void ShowAvatarDirection();
+  void SendShootRPC();
+  void SendShootHitRPC(const engine::Vector3& point, const engine::Vector3& rot, int32_t gunId);
+  void SendAimRPC();
+  void SendReloadRPC();
+  /// The other clients see this client's explosion.
+  void ShowExplosionToOthers(const engine::Vector3& pos, bool dance);
+  /// Asks the master to remove a pick-up.
+  void CallOnPickUp(int32_t viewId);
+  /// A dance (the moves come with the emotes).
+  void Dance(int32_t danceId);
+  /// Whether a damage call may act here: see the handler.
+  bool DamageAllowed(int32_t damage, int32_t senderViewId, int32_t gunId, bool headShot, int32_t senderActor) const;
+  /// This avatar was damaged by the local player since it last respawned.
+  bool damagedByMe = false;
+  /// This copy has shown its death (kill feed), until the avatar respawns.
+  bool deathShown = false;
+  /// The master made its ammunition drop for this death.
+  bool ammoDropped = false;
+
+  void TakeDmgMP(int32_t damage, int32_t senderViewId, const engine::Vector3& hitPos, int32_t gunId, bool headShot,
+                 const engine::RpcInfo& info);
+  void ConfirmKill(bool headShot, const engine::RpcInfo& info);
+  void ShowKillFeed(int32_t killerId, const std::string& target, int32_t gunId, bool headshot, const engine::RpcInfo& info);
+  void SpawnAmmo(const engine::Vector3& pos, const engine::RpcInfo& info);
+  void FirstBloodClaimed(const engine::RpcInfo& info);
+  void OnPickUp(int32_t viewId, const engine::RpcInfo& info);
+  void ShootRPC(const engine::RpcInfo& info);
+  void ShootHitRPC(const engine::Vector3& point, const engine::Vector3& rot, int32_t gunId, const engine::RpcInfo& info);
+  void ReloadRPC(const engine::RpcInfo& info);
+  void NetworkExplosion(const engine::Vector3& pos, const engine::RpcInfo& info);
+  void NetworkBoogieExplosion(const engine::Vector3& pos, const engine::RpcInfo& info);
+  void DanceToBoogieNade(const engine::RpcInfo& info);
+  void Naani(const engine::RpcInfo& info);
+  /// Pick-ups: ammunition and the power-up.
+  void OnTriggerEnter(engine::Collider& other) override;
 
   // --- Teams ---
   void JoinTeam(uint8_t teamToJoin);
@@ -196,7 +263,13 @@ class MPPlayerController : public engine::NetBehaviour {
   void ApplySpeed(float speed, float bob);
   void SetTagColour(const engine::Color& colour);
   void InitGunNow();
-  void RemoveInvincible();
+  void EnableHealthRegen();
+  void ShowAvatar();
+  void DisableInvincibilty();
+  void HideRagdoll();
+  void Die(MPPlayerController* killer, int32_t senderActor, int32_t gunId, bool headShot);
+  void ShowRagdoll(int32_t gunId);
+  void MarkerAsDead(bool dead);
   void PlaceTag();
   void CreateMarker();
   struct Newcomer {

@@ -3,6 +3,7 @@
 // and leave notifications, and the way back to the main menu.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,13 @@
 #include "engine/math/color.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/math/vector3.h"
+#include "game/multiplayer/loadout_class.h"
 #include "game/multiplayer/player_score.h"
 
 namespace game {
+
+class TouchControls;
 
 class MPUIManager : public engine::Component {
  public:
@@ -68,6 +73,8 @@ class MPUIManager : public engine::Component {
   /// The minimap and the template its markers are made from.
   engine::Ref<engine::Transform> miniMap;
   std::string enemyLocater;
+  /// Crosshairs: the dot, the zoom overlay, the pellet spread and the rocket lock ring.
+  engine::Ref<engine::GameObject> ch_dot, ch_zoom, ch_spread, ch_rocket;
   /// The inventory slot selected last (0 melee, 1 primary, 2 secondary, 3 grenade).
   int32_t selectedSlot = 1;
 
@@ -88,6 +95,64 @@ class MPUIManager : public engine::Component {
   /// Selects an inventory slot and tells the local avatar.
   void SelectWeapon(int32_t slot);
   void UpdateSitProneButtons(bool crouching, bool prone);
+  // --- The fight: crosshair blinks, damage numbers, hit arrows, kill feed, badges,
+  // death and respawn screens, inventory counters ---
+
+  /// The fire button the shooter reads; the layout editor being open stops fire.
+  engine::Ref<TouchControls> fireButton;
+  bool settingIsOpen = false;
+  /// The power-up indicator.
+  engine::Ref<engine::GameObject> powUI;
+  /// The four bars of the spread crosshair: up, down, right, left.
+  std::vector<engine::Ref<engine::Image>> crosshairBars;
+  /// The last damage dealt, shown where it landed.
+  engine::Ref<engine::Text> damageUI;
+  /// Arrows towards who hit the local player; a free one is hidden.
+  struct EnemyDirMarker {
+    engine::Ref<engine::GameObject> marker;
+    engine::Ref<engine::Transform> target;
+  };
+  std::vector<EnemyDirMarker> enemyDirMarkers;
+  /// The kill feed's lines, newest last.
+  engine::Ref<engine::Text> killFeedTxt;
+  std::vector<std::string> killFeed;
+  /// The banner of the player just eliminated and the badge shown.
+  engine::Ref<engine::Text> eliminatedTxt, badgeTxt;
+  std::deque<int32_t> badgesToShow;
+  int32_t currentStreak = 0;
+  int32_t currbadgeId = -1;
+  /// Badges shown so far this match, in order.
+  std::vector<int32_t> badgesShown;
+  /// The respawn panel: its caption, its button and the killer's name on the death screen.
+  engine::Ref<engine::GameObject> respawnMenu, respawnButton;
+  engine::Ref<engine::Text> respawnText, spectatingTxt, killerText;
+  /// Ammunition labels of the primary, secondary and grenade slots.
+  engine::Ref<engine::Text> pGunAmmo, sGunAmmo, gGunAmmo;
+
+  void BlinkCrossHair(const engine::Color& c);
+  void ResetCrosshairColor();
+  void ShowDealtDamageInUI(int32_t amount, const engine::Vector3& hitPos);
+  /// Points the first free hit arrow at `target`.
+  void ShowEnemyDirection(engine::Transform* target);
+  void ShowKillFeed(const std::string& killer, const std::string& target, int32_t gunId, bool mate, bool headshot);
+  void ShowKillUI(const std::string& enemyName);
+  /// Shows the queued badges one after another, 1.5 s apart.
+  void ShowKillBadge();
+  /// "Respawn in 3, 2, 1", then the button for five seconds, then a respawn by itself.
+  void ShowRespawnMenu();
+  void HideRespawnMenu();
+  /// The respawn button.
+  void RespawnNow();
+  void ShowDeadUI(const std::string& killer, int32_t gunId);
+  void InitMyInventory(int32_t pGunId, int32_t mag1, int32_t ammo1, int32_t sGunId, int32_t mag2, int32_t ammo2,
+                       int32_t gGunId, int32_t nadeAmmo, int32_t mGunId);
+  void UpdateBulletCounterText(LoadoutClass weaponId, const std::string& s);
+  void UpdateSpreadCrosshair(float spread);
+  /// Seconds since the death on the respawn panel (-1 while hidden).
+  int32_t respawnSecond() const { return respawnSecond_; }
+
+  const engine::MethodTable& Methods() const override;
+
   /// The text of a row; empty for an unknown actor.
   std::string RowText(int32_t actor) const;
   size_t rowCount() const { return rows_.size(); }
@@ -102,6 +167,8 @@ class MPUIManager : public engine::Component {
   Row* FindRow(int32_t actor);
   const Row* FindRow(int32_t actor) const;
   std::vector<Row> rows_;
+  void RespawnTick();
+  int32_t respawnSecond_ = -1;
 };
 
 }  // namespace game

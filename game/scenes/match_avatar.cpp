@@ -3,7 +3,9 @@
 // capsule with a head, the gun models by id, the point the name tag hangs from), with
 // its emoji, dance camera and ragdoll.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "engine/addons/first_person_controller.h"
 #include "engine/anim/animator.h"
@@ -14,7 +16,10 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "game/scenes/anim_kit.h"
 #include "game/multiplayer/avatar_ik.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_shooter.h"
@@ -31,29 +36,90 @@ namespace {
 using scene_kit::Paint;
 using scene_kit::Shape;
 
-// The match weapons by gun id: kind, walking factor, zoom, pellets, model size.
+// The match weapons by gun id, with their values: kind, walking factor, zoom, pellets,
+// damage at full strength and at the end of the range, range, magazine, reserve, time
+// between shots, spread, recoil, spin-up, fuse, throw power and the model's size.
 struct GunSpec {
   const char* name;
   WeaponType type;
   float walkSpeedX;
   float scopeX;
   int32_t rays;
+  int32_t damage, minDamage, range, magSize, ammo;
+  float timeGap, spread, recoil, extraLoad, fuse;
+  int32_t throwPow;
   engine::Vector3 size;
 };
 constexpr GunSpec kGuns[] = {
-    {"Fists", WeaponType::Hand, 1.0f, 1.2f, 1, {0.08f, 0.08f, 0.08f}},
-    {"Rifle", WeaponType::Rifle, 0.9f, 2.0f, 1, {0.08f, 0.12f, 0.8f}},
-    {"Grenade", WeaponType::Grenade, 1.0f, 1.2f, 1, {0.12f, 0.12f, 0.12f}},
-    {"Bat", WeaponType::Hand, 1.0f, 1.2f, 1, {0.06f, 0.06f, 0.8f}},
-    {"Sniper", WeaponType::Rifle, 0.8f, 4.0f, 1, {0.07f, 0.1f, 1.1f}},
-    {"Launcher", WeaponType::launcher, 0.7f, 2.0f, 1, {0.16f, 0.16f, 1.0f}},
-    {"Pistol", WeaponType::Pistol, 1.0f, 1.5f, 1, {0.06f, 0.12f, 0.25f}},
-    {"Shotgun", WeaponType::ShotGun, 0.9f, 1.5f, 8, {0.09f, 0.1f, 0.9f}},
-    {"Smg", WeaponType::Rifle, 1.0f, 1.8f, 1, {0.07f, 0.14f, 0.5f}},
-    {"Revolver", WeaponType::Pistol, 1.0f, 1.5f, 1, {0.07f, 0.12f, 0.3f}},
-    {"BoogieBomb", WeaponType::Grenade, 1.0f, 1.2f, 1, {0.12f, 0.12f, 0.12f}},
-    {"Sniper8x", WeaponType::Rifle, 0.75f, 8.0f, 1, {0.07f, 0.1f, 1.2f}},
+    {"Fists", WeaponType::Hand, 1.0f, 1.2f, 1, 15, 15, 2, 1, 0, 0.5f, 0.0f, 0.0f, 0.0f, 2.0f, 10, {0.08f, 0.08f, 0.08f}},
+    {"Rifle", WeaponType::Rifle, 0.9f, 2.0f, 1, 22, 12, 120, 30, 120, 0.12f, 0.04f, 0.6f, 0.0f, 2.0f, 10, {0.08f, 0.12f, 0.8f}},
+    {"Grenade", WeaponType::Grenade, 1.0f, 1.2f, 1, 0, 0, 30, 1, 3, 1.0f, 0.0f, 0.0f, 0.0f, 2.5f, 10, {0.12f, 0.12f, 0.12f}},
+    {"Bat", WeaponType::Hand, 1.0f, 1.2f, 1, 35, 35, 2, 1, 0, 0.7f, 0.0f, 0.0f, 0.0f, 2.0f, 10, {0.06f, 0.06f, 0.8f}},
+    {"Sniper", WeaponType::Rifle, 0.8f, 4.0f, 1, 80, 60, 300, 5, 20, 1.2f, 0.0f, 3.0f, 0.0f, 2.0f, 10, {0.07f, 0.1f, 1.1f}},
+    {"Launcher", WeaponType::launcher, 0.7f, 2.0f, 1, 100, 100, 200, 1, 4, 1.5f, 0.0f, 4.0f, 0.0f, 2.0f, 10, {0.16f, 0.16f, 1.0f}},
+    {"Pistol", WeaponType::Pistol, 1.0f, 1.5f, 1, 18, 9, 60, 12, 48, 0.25f, 0.02f, 1.0f, 0.0f, 2.0f, 10, {0.06f, 0.12f, 0.25f}},
+    {"Shotgun", WeaponType::ShotGun, 0.9f, 1.5f, 8, 12, 2, 30, 6, 24, 0.9f, 0.08f, 2.5f, 0.0f, 2.0f, 10, {0.09f, 0.1f, 0.9f}},
+    {"Smg", WeaponType::Rifle, 1.0f, 1.8f, 1, 14, 7, 70, 35, 140, 0.08f, 0.06f, 0.4f, 0.0f, 2.0f, 10, {0.07f, 0.14f, 0.5f}},
+    {"Revolver", WeaponType::Pistol, 1.0f, 1.5f, 1, 35, 15, 70, 6, 30, 0.5f, 0.01f, 2.0f, 0.0f, 2.0f, 10, {0.07f, 0.12f, 0.3f}},
+    {"BoogieBomb", WeaponType::Grenade, 1.0f, 1.2f, 1, 0, 0, 30, 1, 2, 1.0f, 0.0f, 0.0f, 0.0f, 0.9f, 10, {0.12f, 0.12f, 0.12f}},
+    {"Sniper8x", WeaponType::Rifle, 0.75f, 8.0f, 1, 90, 70, 400, 5, 20, 1.0f, 0.0f, 3.5f, 0.0f, 2.0f, 10, {0.07f, 0.1f, 1.2f}},
+    {"Money_Rig", WeaponType::Grenade, 1.0f, 1.2f, 1, 0, 0, 30, 1, 100, 0.5f, 0.0f, 0.0f, 0.0f, 2.0f, 12, {0.14f, 0.06f, 0.08f}},
+    {"Marksman", WeaponType::Rifle, 0.8f, 3.0f, 1, 60, 40, 250, 10, 30, 0.6f, 0.0f, 2.0f, 0.0f, 2.0f, 10, {0.07f, 0.11f, 1.0f}},
+    {"Knife", WeaponType::Hand, 1.0f, 1.2f, 1, 40, 40, 2, 1, 0, 0.45f, 0.0f, 0.0f, 0.0f, 2.0f, 10, {0.03f, 0.03f, 0.3f}},
+    {"Pan", WeaponType::Hand, 1.0f, 1.2f, 1, 45, 45, 2, 1, 0, 0.8f, 0.0f, 0.0f, 0.0f, 2.0f, 10, {0.3f, 0.03f, 0.5f}},
+    {"Carbine", WeaponType::Rifle, 0.95f, 2.2f, 1, 20, 10, 110, 25, 100, 0.11f, 0.035f, 0.6f, 0.0f, 2.0f, 10, {0.08f, 0.12f, 0.7f}},
+    {"Minigun", WeaponType::Rifle, 0.6f, 1.5f, 1, 12, 6, 90, 100, 300, 0.05f, 0.07f, 0.3f, 0.6f, 2.0f, 10, {0.2f, 0.2f, 0.9f}},
 };
+
+// The first-person clips: a draw, a kick or a swing (a throw lets go a quarter in), and
+// a reload whose end loads the magazine.
+engine::AnimatorControllerPtr WeaponController(const GunSpec& spec) {
+  const anim_kit::Pose rest{engine::Vector3::zero(), engine::Vector3::zero()};
+  auto in = anim_kit::Clip("Weapon In", 0.3f);
+  anim_kit::AddPoseCurves(*in, "Model", rest, {{0.0f, {0.0f, -0.2f, 0.0f}, {20.0f, 0.0f, 0.0f}}, {0.25f, {}, {}}});
+  const bool thrown = spec.type == WeaponType::Grenade;
+  const bool swung = spec.type == WeaponType::Hand;
+  const float shotLength = thrown ? 0.6f : swung ? 0.4f : std::min(0.15f, spec.timeGap * 0.9f);
+  auto shoot = anim_kit::Clip("Shoot", shotLength);
+  if (thrown) {
+    anim_kit::AddPoseCurves(*shoot, "Model", rest,
+                            {{0.0f, {}, {}}, {0.15f, {0.0f, 0.15f, -0.2f}, {-40.0f, 0.0f, 0.0f}}, {0.3f, {0.0f, 0.1f, 0.3f}, {30.0f, 0.0f, 0.0f}}, {0.6f, {}, {}}});
+    shoot->AddEvent(0.15f, "SpawnGrenade");
+    shoot->AddEvent(0.55f, "ShowHandGrenade");
+  } else if (swung) {
+    anim_kit::AddPoseCurves(*shoot, "Model", rest,
+                            {{0.0f, {}, {}}, {0.12f, {-0.15f, 0.05f, 0.2f}, {0.0f, -60.0f, 0.0f}}, {0.4f, {}, {}}});
+    shoot->AddEvent(0.12f, "PlayShot");
+  } else {
+    anim_kit::AddPoseCurves(*shoot, "Model", rest, {{0.0f, {0.0f, 0.0f, -0.06f}, {-6.0f, 0.0f, 0.0f}}, {shotLength, {}, {}}});
+  }
+  auto reload = anim_kit::Clip("Reload", 1.2f);
+  anim_kit::AddPoseCurves(*reload, "Model", rest,
+                          {{0.0f, {}, {}}, {0.3f, {0.0f, -0.25f, 0.0f}, {40.0f, 0.0f, 0.0f}}, {0.9f, {0.0f, -0.25f, 0.0f}, {40.0f, 0.0f, 0.0f}}, {1.2f, {}, {}}});
+  reload->AddEvent(0.05f, "PlayReload");
+  reload->AddEvent(1.15f, "LoadMagazine");
+  return anim_kit::TriggeredController(std::string("Match") + spec.name, in,
+                                       {{"Shoot", shoot, true}, {"Reload", reload, false}});
+}
+
+engine::ParticleSystem* Burst(const std::string& name, engine::Transform* parent, engine::Vector3 at,
+                              engine::Color colour, float size, float speed, float life) {
+  engine::GameObject* o = engine::GameObject::Create(name, parent);
+  o->transform()->SetLocalPosition(at);
+  auto* ps = o->AddComponent<engine::ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->loop = false;
+  ps->startColor = colour;
+  ps->startSize = size;
+  ps->startSpeed = speed;
+  ps->startLifetime = life;
+  ps->duration = 0.08f;
+  ps->emissionRate = 80.0f;
+  ps->shapeAngle = 10.0f;
+  ps->shapeRadius = 0.02f;
+  ps->simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  return ps;
+}
 
 engine::AnimatorControllerPtr ArmsController() {
   auto c = std::make_shared<engine::AnimatorController>("MatchArms");
@@ -93,15 +159,59 @@ void BuildFirstPersonRig(engine::Transform& root) {
   const engine::MaterialPtr metal = Paint("MatchGunMetal", {0.12f, 0.12f, 0.14f});
   Shape("ArmL", sway->transform(), {-0.22f, -0.3f, 0.35f}, {0.09f, 0.09f, 0.5f}, skin);
   Shape("ArmR", sway->transform(), {0.22f, -0.3f, 0.3f}, {0.09f, 0.09f, 0.5f}, skin);
+  const engine::MaterialPtr flash = Paint("MatchFlash", {1.0f, 0.85f, 0.3f});
   for (const GunSpec& spec : kGuns) {
     engine::GameObject* gun = engine::GameObject::Create(spec.name, sway->transform());
     gun->transform()->SetLocalPosition({0.2f, -0.22f, 0.55f});
     Shape("Model", gun->transform(), engine::Vector3::zero(), spec.size, metal);
+    gun->AddComponent<engine::Animator>(WeaponController(spec));
     auto* weapon = gun->AddComponent<MPWeapon>();
     weapon->type = spec.type;
     weapon->walkSpeedX = spec.walkSpeedX;
     weapon->scopeX = spec.scopeX;
     weapon->raysPerBullet = spec.rays;
+    weapon->gunDamage = spec.damage;
+    weapon->minDamage = spec.minDamage;
+    weapon->range = spec.range;
+    weapon->magSize = spec.magSize;
+    weapon->ammo = weapon->ammo_at_start = spec.ammo;
+    weapon->loadedBullets = spec.type == WeaponType::Hand ? MPWeapon::kHandShots : 0;
+    weapon->timeGap = spec.timeGap;
+    weapon->spread = spec.spread;
+    weapon->recoil = spec.recoil;
+    weapon->extraLoadTime = spec.extraLoad;
+    weapon->explosionDelay = spec.fuse;
+    weapon->throwPow = spec.throwPow;
+    weapon->shopAmmo = spec.type == WeaponType::Hand ? 0 : 1;
+    const float muzzleZ = spec.size.z * 0.5f + 0.05f;
+    if (spec.type != WeaponType::Hand && spec.type != WeaponType::Grenade) {
+      engine::GameObject* flare = Shape("Flash", gun->transform(), {0.0f, 0.0f, muzzleZ}, {0.09f, 0.09f, 0.09f}, flash);
+      weapon->muzzle = engine::Ref<engine::ParticleSystem>(
+          Burst("Muzzle", gun->transform(), {0.0f, 0.0f, muzzleZ}, {1.0f, 0.8f, 0.3f}, 0.12f, 1.0f, 0.06f));
+      flare->SetActive(false);
+      weapon->bulletTrail = engine::Ref<engine::ParticleSystem>(
+          Burst("Tracer", gun->transform(), {0.0f, 0.0f, muzzleZ}, {1.0f, 0.95f, 0.6f}, 0.04f, 150.0f, 0.15f));
+      weapon->shell = engine::Ref<engine::ParticleSystem>(
+          Burst("Shell", gun->transform(), {0.06f, 0.02f, 0.0f}, {0.85f, 0.7f, 0.2f}, 0.03f, 2.0f, 0.5f));
+    }
+    // Throwables and blades: the piece in the hand, the point a blow searches around.
+    if (spec.type == WeaponType::Grenade || spec.type == WeaponType::Hand) {
+      engine::GameObject* hand = engine::GameObject::Create("HandPiece", gun->transform());
+      hand->transform()->SetLocalPosition({0.0f, 0.0f, 0.3f});
+      weapon->fakeGrenade = engine::Ref<engine::Transform>(hand->transform());
+      if (spec.throwPow > MPWeapon::kMoneyThrowPow) {
+        Shape("Bundle", gun->transform(), {0.0f, 0.05f, 0.0f}, {0.14f, 0.05f, 0.08f}, Paint("MatchCash", {0.3f, 0.7f, 0.3f}));
+      }
+    }
+    if (spec.type == WeaponType::launcher) {
+      engine::GameObject* rocket = Shape("LoadedRocket", gun->transform(), {0.0f, 0.0f, muzzleZ + 0.1f}, {0.1f, 0.1f, 0.3f},
+                                         Paint("MatchRocket", {0.5f, 0.55f, 0.4f}));
+      weapon->fakeRocket = engine::Ref<engine::Transform>(rocket->transform());
+    }
+    if (std::string_view(spec.name) == "Minigun") {
+      engine::GameObject* barrel = Shape("Barrel", gun->transform(), {0.0f, 0.0f, 0.3f}, {0.12f, 0.12f, 0.5f}, metal);
+      weapon->rotator = engine::Ref<engine::Transform>(barrel->transform());
+    }
     shooter->Guns.emplace_back(weapon);
     gun->SetActive(false);
   }
@@ -132,6 +242,7 @@ void BuildBody(engine::Transform& root) {
   engine::GameObject* neck = engine::GameObject::Create("Neck", model->transform());
   neck->transform()->SetLocalPosition({0.0f, 1.55f, 0.0f});
   engine::GameObject* head = Shape("Head", neck->transform(), {0.0f, 0.2f, 0.0f}, {0.34f, 0.34f, 0.34f}, skin);
+  head->tag = "Head";
   head->AddComponent<engine::BoxCollider>();
   Shape("Eyes", head->transform(), {0.0f, 0.1f, 0.5f}, {0.7f, 0.15f, 0.05f}, Paint("MatchEyes", {0.05f, 0.05f, 0.05f}));
   ik->head = engine::Ref<engine::Transform>(head->transform());
@@ -165,6 +276,11 @@ void BuildAvatar(engine::Transform& root) {
   const engine::MaterialPtr cloth = Paint("MatchRagdoll", {0.3f, 0.32f, 0.38f});
   engine::GameObject* ragdoll = engine::GameObject::Create("Ragdoll", &root);
   Shape("Body", ragdoll->transform(), {0.0f, 0.3f, 0.0f}, {0.5f, 0.3f, 1.6f}, cloth);
+  Shape("Head", ragdoll->transform(), {0.0f, 0.3f, 0.95f}, {0.3f, 0.3f, 0.3f}, Paint("MatchSkin", {0.85f, 0.62f, 0.48f}));
+  auto* ragBox = ragdoll->AddComponent<engine::BoxCollider>();
+  ragBox->SetCenter({0.0f, 0.3f, 0.0f});
+  ragBox->SetSize({0.5f, 0.3f, 1.6f});
+  ragdoll->AddComponent<engine::Rigidbody>()->SetMass(60.0f);
   ragdoll->SetActive(false);
   engine::GameObject* emoji = Shape("Emoji", &root, {0.0f, 2.7f, 0.0f}, {0.3f, 0.3f, 0.05f}, Paint("MatchEmoji", {1.0f, 0.85f, 0.1f}));
   emoji->SetActive(false);

@@ -64,6 +64,34 @@ engine::GameObject* BuildMap(int id) {
     if (id == 2) at.z = -at.z;
     Box("Cover" + std::to_string(i), r, c + at, sizes[i], cover);
   }
+  // Breakables and loose props: fence panels grouped under their fence, trees (the
+  // trunk's parent carries the tag) and crates that fly.
+  const engine::MaterialPtr wood = Paint("MatchFenceWood", {0.55f, 0.4f, 0.25f});
+  const engine::MaterialPtr leaves = Paint("MatchLeaves", {0.2f, 0.5f, 0.2f});
+  const engine::MaterialPtr crate = Paint("MatchProp", {0.7f, 0.55f, 0.3f});
+  for (int f = 0; f < 2; ++f) {
+    engine::GameObject* fence = engine::GameObject::Create("Fences" + std::to_string(f), r);
+    const float z = f == 0 ? -24.0f : 24.0f;
+    for (int i = 0; i < 4; ++i) {
+      Box("Fence", fence->transform(), c + engine::Vector3(-6.0f + 2.0f * static_cast<float>(i), 0.6f, z), {2.0f, 1.2f, 0.12f}, wood)
+          ->tag = "Fence";
+    }
+  }
+  const engine::Vector3 trees[] = {{-24, 0, 0}, {24, 0, 0}, {0, 0, 10}};
+  for (const engine::Vector3& at : trees) {
+    engine::GameObject* tree = engine::GameObject::Create("Tree", r);
+    tree->tag = "Tree";
+    tree->transform()->SetPosition(c + at);
+    Box("Trunk", tree->transform(), {0.0f, 1.5f, 0.0f}, {0.4f, 3.0f, 0.4f}, wood);
+    scene_kit::Shape("Crown", tree->transform(), {0.0f, 3.6f, 0.0f}, {2.2f, 1.8f, 2.2f}, leaves);
+  }
+  // Loose props stand on their own (no parent), so blasts push them.
+  const engine::Vector3 props[] = {{-6, 0.4f, 6}, {6, 0.4f, -6}, {2, 0.4f, 8}};
+  for (const engine::Vector3& at : props) {
+    engine::GameObject* prop = Box("Phzx", nullptr, c + at, {0.8f, 0.8f, 0.8f}, crate);
+    prop->tag = "Phzx";
+    prop->AddComponent<engine::Rigidbody>()->SetMass(8.0f);
+  }
   engine::GameObject* points = engine::GameObject::Create("SpawnPoints", r);
   engine::Transform* random = engine::GameObject::Create("Random", points->transform())->transform();
   engine::Transform* one = engine::GameObject::Create("TeamOne", points->transform())->transform();

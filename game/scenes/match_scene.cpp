@@ -13,7 +13,17 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/addons/camera_shake.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/particle_system.h"
+#include "game/multiplayer/mp_fx_manager.h"
+#include "game/multiplayer/mp_pick_up.h"
+#include "game/multiplayer/mp_power_up.h"
+#include "game/save/bank.h"
+#include "game/weapons/rocket.h"
 #include "game/multiplayer/match_protocol.h"
 #include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_game_manager.h"
@@ -38,6 +48,13 @@ using scene_kit::Paint;
 // The waiting room floats here before the map's offset moves it.
 constexpr engine::Vector3 kWaitingArea(0.0f, 40.0f, -70.0f);
 
+engine::AnimatorControllerPtr WinnerDanceController() {
+  auto c = std::make_shared<engine::AnimatorController>("WinnerDance");
+  c->AddInt("DanceId");
+  c->AddLayer("Base Layer").AddState("Dance");
+  return c;
+}
+
 void BuildCar(engine::GameObject& root) {
   const engine::MaterialPtr paint = Paint("MatchCarPaint", {0.75f, 0.12f, 0.1f});
   const engine::MaterialPtr glass = Paint("MatchCarGlass", {0.2f, 0.3f, 0.4f});
@@ -52,9 +69,103 @@ void BuildCar(engine::GameObject& root) {
   }
 }
 
+// Thrown grenades, the launcher's rocket, the dropped ammunition and the power-up:
+// objects the clients create over the network.
+void BuildGrenade(engine::GameObject& root, bool dance) {
+  auto* body = root.AddComponent<engine::Rigidbody>();
+  body->SetMass(0.4f);
+  root.AddComponent<engine::SphereCollider>()->SetRadius(0.12f);
+  scene_kit::Shape("Shell", root.transform(), engine::Vector3::zero(), {0.22f, 0.22f, 0.22f},
+                   Paint(dance ? "MatchBoogieBomb" : "MatchGrenade", dance ? engine::Color(0.9f, 0.3f, 0.8f)
+                                                                           : engine::Color(0.25f, 0.35f, 0.15f)));
+}
+
+void BuildRocket(engine::GameObject& root) {
+  auto* body = root.AddComponent<engine::Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetMass(5.0f);
+  auto* sphere = root.AddComponent<engine::SphereCollider>();
+  sphere->SetRadius(0.25f);
+  sphere->SetIsTrigger(true);
+  scene_kit::Shape("Body", root.transform(), engine::Vector3::zero(), {0.14f, 0.14f, 0.6f}, Paint("MatchRocket", {0.5f, 0.55f, 0.4f}));
+  root.AddComponent<Rocket>();
+}
+
+void BuildAmmoPickUp(engine::GameObject& root) {
+  root.tag = "Ammo";
+  auto* box = root.AddComponent<engine::BoxCollider>();
+  box->SetSize({1.0f, 1.2f, 1.0f});
+  box->SetIsTrigger(true);
+  scene_kit::Shape("Crate", root.transform(), engine::Vector3::zero(), {0.6f, 0.4f, 0.4f}, Paint("MatchAmmo", {0.35f, 0.5f, 0.2f}));
+  scene_kit::Shape("Band", root.transform(), {0.0f, 0.21f, 0.0f}, {0.62f, 0.05f, 0.42f}, Paint("MatchAmmoBand", {0.9f, 0.8f, 0.2f}));
+  root.AddComponent<MPPickUp>();
+}
+
+void BuildPowerUp(engine::GameObject& root) {
+  auto* sphere = root.AddComponent<engine::SphereCollider>();
+  sphere->SetRadius(0.8f);
+  sphere->SetIsTrigger(true);
+  engine::GameObject* gem = scene_kit::Shape("Gem", root.transform(), {0.0f, 0.8f, 0.0f}, {0.6f, 0.6f, 0.6f},
+                                             Paint("MatchPowerUp", {1.0f, 0.2f, 0.2f}));
+  gem->transform()->SetLocalEulerAngles({45.0f, 0.0f, 45.0f});
+  root.AddComponent<MPPowerUp>();
+}
+
+// The pooled bullet decal and thrown ball, and the effects the match plays.
+void RegisterPooledTemplates(engine::Engine& engine) {
+  engine.RegisterTemplate(kMatchDecalTemplate, [] {
+    engine::GameObject* decal = scene_kit::Shape(kMatchDecalTemplate, nullptr, engine::Vector3::zero(), {0.08f, 0.08f, 0.01f},
+                                                 Paint("MatchDecal", {0.05f, 0.05f, 0.05f}));
+    return decal;
+  });
+  engine.RegisterTemplate(kMatchBallTemplate, [] {
+    engine::GameObject* ball = scene_kit::Shape(kMatchBallTemplate, nullptr, engine::Vector3::zero(), {0.15f, 0.15f, 0.15f},
+                                                Paint("MatchMoneyBall", {0.3f, 0.7f, 0.3f}));
+    ball->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    ball->AddComponent<engine::Rigidbody>()->SetMass(0.2f);
+    return ball;
+  });
+}
+
+engine::ParticleSystem* Effect(const char* name, engine::Transform* parent, engine::Color colour, float size, float speed,
+                               float life, float rate) {
+  engine::GameObject* o = engine::GameObject::Create(name, parent);
+  auto* ps = o->AddComponent<engine::ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->loop = false;
+  ps->duration = 0.15f;
+  ps->emissionRate = rate;
+  ps->startColor = colour;
+  ps->startSize = size;
+  ps->startSpeed = speed;
+  ps->startLifetime = life;
+  ps->shapeAngle = 80.0f;
+  ps->shapeRadius = 0.2f;
+  ps->gravityModifier = 0.3f;
+  ps->simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  return ps;
+}
+
+void BuildEffects(engine::GameObject& managers) {
+  auto* fx = managers.AddComponent<MPFxManager>();
+  engine::Transform* at = managers.transform();
+  fx->bloodPs = engine::Ref<engine::ParticleSystem>(Effect("Blood", at, {0.7f, 0.05f, 0.05f}, 0.12f, 3.0f, 0.5f, 120.0f));
+  fx->hitPs = engine::Ref<engine::ParticleSystem>(Effect("Hit", at, {0.6f, 0.6f, 0.6f}, 0.08f, 4.0f, 0.4f, 100.0f));
+  fx->explosionPs = engine::Ref<engine::ParticleSystem>(Effect("Explosion", at, {1.0f, 0.55f, 0.1f}, 1.6f, 7.0f, 0.9f, 600.0f));
+  fx->rainbowXplosion = engine::Ref<engine::ParticleSystem>(Effect("Rainbow", at, {0.9f, 0.3f, 0.9f}, 0.9f, 5.0f, 1.2f, 500.0f));
+  fx->clapPs = engine::Ref<engine::ParticleSystem>(Effect("Clap", at, {1.0f, 1.0f, 0.8f}, 0.2f, 2.0f, 0.3f, 100.0f));
+}
+
 void BuildWaitingArea(MPGameManager& match) {
   engine::GameObject* area = engine::GameObject::Create("WaitingArea");
   area->transform()->SetPosition(kWaitingArea);
+  // First child: the seasonal dressing, shown only while that event is on.
+  engine::GameObject* dressing = engine::GameObject::Create("AprilFools", area->transform());
+  for (int i = 0; i < 5; ++i) {
+    scene_kit::Shape("Balloon", dressing->transform(), kWaitingArea + engine::Vector3(-6.0f + 3.0f * static_cast<float>(i), 3.0f, 4.5f),
+                     {0.6f, 0.8f, 0.6f}, Paint("AprilBalloon", {1.0f, 0.4f, 0.7f}));
+  }
+  dressing->SetActive(false);
   engine::GameObject* room = engine::GameObject::Create("AirShipInterior", area->transform());
   const engine::MaterialPtr deck = Paint("AirShipDeck", {0.45f, 0.32f, 0.2f});
   const engine::MaterialPtr hull = Paint("AirShipHull", {0.7f, 0.7f, 0.75f});
@@ -91,9 +202,15 @@ void RegisterMatchTemplates(engine::Engine& engine) {
         root->GetComponent<engine::NetworkView>()->observed.emplace_back(root->GetComponent<MPPlayerController>());
       }
       if (name == MatchProtocol::kCar) BuildCar(*root);
+      if (name == MatchProtocol::kGrenade) BuildGrenade(*root, false);
+      if (name == MatchProtocol::kBoogieBomb) BuildGrenade(*root, true);
+      if (name == MatchProtocol::kRocket) BuildRocket(*root);
+      if (name == MatchProtocol::kAmmoPickUp) BuildAmmoPickUp(*root);
+      if (name == MatchProtocol::kPowerUp) BuildPowerUp(*root);
       return root;
     });
   }
+  RegisterPooledTemplates(engine);
   RegisterMatchMapTemplates(engine);
 }
 
@@ -117,6 +234,11 @@ void BuildMatchScene(engine::Scene&) {
   music->AddComponent<engine::AudioSource>()->playOnAwake = false;
   music->SetActive(false);
   audio->gangMusic = engine::Ref<engine::AudioSource>(music->GetComponent<engine::AudioSource>());
+  managers->AddComponent<Bank>();
+  managers->AddComponent<engine::CameraShake>();
+  BuildEffects(*managers);
+  match->bulletMark = kMatchDecalTemplate;
+  match->snowBall = kMatchBallTemplate;
   auto* spawner = managers->AddComponent<SpawnManager>();
   match->Spawner = engine::Ref<SpawnManager>(spawner);
   for (const char* name : kMatchMapTemplates) match->mapTemplates.emplace_back(name);
@@ -141,6 +263,29 @@ void BuildMatchScene(engine::Scene&) {
   if (canvas != nullptr) {
     winners->headline = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "VictoryHeadline", "", {0.0f, 200.0f}, {900.0f, 70.0f}, 44));
     winners->score = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "VictoryScore", "", {0.0f, 150.0f}, {400.0f, 40.0f}, 28));
+  }
+  // The stands: a body (child 0), a head (child 1) and a name tag (child 2), hidden until
+  // a winner takes them.
+  for (int i = 0; i < 4; ++i) {
+    const float x = -2.25f + 1.5f * static_cast<float>(i);
+    engine::GameObject* stand = engine::GameObject::Create("Stand" + std::to_string(i), victory->transform());
+    stand->transform()->SetLocalPosition({x, 1.0f, 2.0f});
+    engine::GameObject* body = engine::GameObject::Create("Body", stand->transform());
+    body->AddComponent<engine::Animator>(WinnerDanceController());
+    scene_kit::Shape("Legs", body->transform(), {0.0f, 0.45f, 0.0f}, {0.4f, 0.9f, 0.28f}, Paint("StandPants", {0.18f, 0.2f, 0.26f}));
+    scene_kit::Shape("Shirt", body->transform(), {0.0f, 1.2f, 0.0f}, {0.5f, 0.6f, 0.3f}, Paint("StandShirt", {0.3f, 0.32f, 0.38f}));
+    scene_kit::Shape("Head", stand->transform(), {0.0f, 1.72f, 0.0f}, {0.32f, 0.32f, 0.32f}, Paint("StandSkin", {0.85f, 0.62f, 0.48f}));
+    engine::GameObject* tag = scene_kit::Shape("NameTag", stand->transform(), {0.0f, 2.1f, 0.0f}, {0.6f, 0.12f, 0.02f},
+                                               Paint("StandTag", {1.0f, 1.0f, 1.0f}));
+    tag->SetActive(false);
+    stand->SetActive(false);
+    winners->players.emplace_back(stand->transform());
+    if (canvas != nullptr) {
+      engine::Text* name = ui_kit::Label(*canvas, "StandName" + std::to_string(i), "", {-330.0f + 220.0f * static_cast<float>(i), 100.0f},
+                                         {210.0f, 36.0f}, 24);
+      name->gameObject()->SetActive(false);
+      winners->standNames.emplace_back(name);
+    }
   }
   victory->SetActive(false);
   match->victoryScene = engine::Ref<WinnerManager>(winners);

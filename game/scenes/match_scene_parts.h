@@ -17,6 +17,9 @@ class MPUIManager;
 /// Template names of the three maps, by map id.
 inline constexpr const char* kMatchMapTemplates[] = {"MPMap0", "MPMap1", "MPMap2"};
 inline constexpr const char* kDisconnectionCameraTemplate = "DisconnectionCamera";
+/// The pooled bullet decal and thrown ball of the match.
+inline constexpr const char* kMatchDecalTemplate = "MatchBulletDecal";
+inline constexpr const char* kMatchBallTemplate = "MatchBall";
 
 /// "MP_Player_Controller" without its network view: the caller puts that first.
 void BuildAvatar(engine::Transform& root);

@@ -8,6 +8,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
+#include "game/multiplayer/mp_game_manager.h"
 
 namespace game {
 
@@ -99,9 +100,13 @@ void Rocket::ActivateGravity() {
 }
 
 void Rocket::Explode() {
-  // Without the city's hub (a match) the blast is the match's to send; nothing here.
+  // In a match the owner's client reports the blast, which the match sends on.
   if (GameManager* hub = GameManager::Instance()) {
     hub->MakeExplosion(transform()->position(), kBlastRadius, kBlastForce, false);
+  } else if (MPGameManager* match = MPGameManager::Instance(); match != nullptr && !remote_) {
+    match->NetworkExplosion(transform()->position(), GetComponent<engine::NetworkView>() != nullptr ? gameObject() : nullptr);
+    target = nullptr;
+    return;
   }
   target = nullptr;
   CancelInvoke();
