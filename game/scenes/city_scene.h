@@ -36,5 +36,7 @@ void BuildCityPeople();
 void BuildCityPolice();
 void BuildCityTraffic();
 void BuildCityHeli();
+/// The garages' pads and triggers and the car dealer.
+void BuildCityGarages();
 
 }  // namespace game
