@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
@@ -26,6 +27,9 @@ using scene_kit::Shape;
 constexpr int kGarages = 2;
 const Vector3 kGarageVolume{5.0f, 3.0f, 7.0f};
 const Vector3 kDealerPosition{-48.0f, 0.0f, -32.0f};
+// The salesman stands beside the stage; his view looks at the car from the front left.
+const Vector3 kDealerViewOffset{-9.0f, 2.5f, -7.0f};
+const Vector3 kStageFromView{6.0f, -1.5f, 7.0f};
 
 void FitGarage(engine::GameObject& bay) {
   Shape("Pad", bay.transform(), Vector3(0.0f, 0.02f, 0.0f), Vector3(kGarageVolume.x, 0.04f, kGarageVolume.z),
@@ -53,6 +57,11 @@ engine::GameObject* Salesman(engine::Transform* parent, Vector3 at) {
   voice->clip = engine::AudioClip::Generate("Salesman pitch", 6.0f, 180.0f);
   voice->playOnAwake = false;
   voice->spatialBlend = 1.0f;
+  // The player is hidden while a deal is open: this view of the stage is shown instead.
+  engine::GameObject* view = engine::GameObject::Create("DealerCam", man->transform());
+  view->transform()->SetLocalPosition(kDealerViewOffset);
+  view->transform()->SetLocalRotation(engine::Quaternion::LookRotation(kStageFromView));
+  view->AddComponent<engine::Camera>()->depth = 5.0f;
   man->SetActive(false);
   return man;
 }

@@ -274,7 +274,7 @@ Preview BuildPreview() {
   if (GameObject* beard = engine::Instantiate("GonkItem_bd0", p.beard)) beard->transform()->SetLocalPosition(Vector3());
 
   // What a press on the chest hits.
-  scene_kit::Box("Chest", nullptr, {1.9f, -0.8f, 5.0f}, {0.9f, 0.5f, 0.6f},
+  scene_kit::Box("Chest", nullptr, {1.25f, -0.8f, 4.6f}, {0.8f, 0.5f, 0.55f},
                  scene_kit::Paint("Chest", {0.55f, 0.35f, 0.15f}));
   return p;
 }

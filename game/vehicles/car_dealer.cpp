@@ -36,7 +36,11 @@ void ShowPlayer(bool shown) {
   if (PlayerController* character = hub != nullptr ? hub->player.get() : nullptr) {
     character->gameObject()->SetActive(shown);
   }
-  if (UIManager* ui = UIManager::Instance()) ui->ShowFpsUI(shown);
+  if (UIManager* ui = UIManager::Instance()) {
+    ui->ShowFpsUI(shown);
+    // The walking controls themselves: no walking while the salesman talks.
+    Show(ui->FPSControls, shown);
+  }
 }
 }  // namespace
 

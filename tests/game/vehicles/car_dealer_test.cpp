@@ -80,6 +80,7 @@ TEST(CarDealer, TheCarGoesOnTheStageAndThePanelFollowsTheSalesman) {
   EXPECT_TRUE(car.GetComponent<engine::Rigidbody>()->isKinematic());
   EXPECT_TRUE(city.dealer.salesman->activeSelf());
   EXPECT_FALSE(city.hub->player->gameObject()->activeSelf());
+  EXPECT_FALSE(UIManager::Instance()->FPSControls->activeSelf());
   EXPECT_FALSE(city.dealer.sellUi->activeSelf());
   city.Wait(8.1);
   EXPECT_TRUE(city.dealer.sellUi->activeSelf());
@@ -89,6 +90,7 @@ TEST(CarDealer, TheCarGoesOnTheStageAndThePanelFollowsTheSalesman) {
   EXPECT_FALSE(city.dealer.salesman->activeSelf());
   EXPECT_FALSE(city.dealer.sellUi->activeSelf());
   EXPECT_TRUE(city.hub->player->gameObject()->activeSelf());
+  EXPECT_TRUE(UIManager::Instance()->FPSControls->activeSelf());
 }
 
 TEST(CarDealer, AcceptPressedTwicePaysOnce) {
