@@ -44,7 +44,6 @@ void MicInput::OpenEyes() {
 void MicInput::StartMic() {
   InitMic();
   _isInitialized = true;
-  resume_ = true;
   if (!IsInvoking("UpdateMouth")) Invoke("UpdateMouth", mouthUpdateInterval);
 }
 
@@ -80,8 +79,8 @@ void MicInput::OnDestroy() { StopMicrophone(); }
 
 void MicInput::OnApplicationFocus(bool focused) {
   if (!focused) {
-    // Only a face that was listening listens again.
-    resume_ = _isInitialized;
+    // Only a face that was listening when the focus went listens again.
+    resume_ = _isInitialized && !recording_.empty();
     StopMicrophone();
     _isInitialized = false;
     return;

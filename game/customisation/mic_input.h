@@ -57,7 +57,7 @@ class MicInput : public engine::Component {
   void ShowMouth(int shape, float scale);
   /// The device recorded from, empty when there is none.
   std::string recording_;
-  /// The player started the face: regaining the focus resumes it.
+  /// The face was listening when the focus went: regaining it resumes.
   bool resume_ = false;
 };
 

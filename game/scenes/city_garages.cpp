@@ -25,21 +25,26 @@ using scene_kit::Paint;
 using scene_kit::Shape;
 
 constexpr int kGarages = 2;
-const Vector3 kGarageVolume{5.0f, 3.0f, 7.0f};
+// Triggers stay out of the rays people and weapons cast.
+constexpr int kIgnoreRaycastLayer = 2;
+const Vector3 kGarageVolume{4.0f, 3.0f, 7.0f};
+// A little east of the bay's marker, clear of the pavement west of the second bay.
+const Vector3 kGarageCentre{0.4f, 0.0f, 0.0f};
 const Vector3 kDealerPosition{-48.0f, 0.0f, -32.0f};
 // The salesman stands beside the stage; his view looks at the car from the front left.
 const Vector3 kDealerViewOffset{-9.0f, 2.5f, -7.0f};
 const Vector3 kStageFromView{6.0f, -1.5f, 7.0f};
 
 void FitGarage(engine::GameObject& bay) {
-  Shape("Pad", bay.transform(), Vector3(0.0f, 0.02f, 0.0f), Vector3(kGarageVolume.x, 0.04f, kGarageVolume.z),
+  Shape("Pad", bay.transform(), kGarageCentre + Vector3(0.0f, 0.02f, 0.0f), Vector3(kGarageVolume.x, 0.04f, kGarageVolume.z),
         Paint("Garage floor", {0.25f, 0.45f, 0.8f}));
+  bay.SetLayer(kIgnoreRaycastLayer);
   auto* trigger = bay.AddComponent<engine::BoxCollider>();
   trigger->SetIsTrigger(true);
-  trigger->SetCenter(Vector3(0.0f, kGarageVolume.y * 0.5f, 0.0f));
+  trigger->SetCenter(kGarageCentre + Vector3(0.0f, kGarageVolume.y * 0.5f, 0.0f));
   trigger->SetSize(kGarageVolume);
   engine::GameObject* point = engine::GameObject::Create("GaragePoint", bay.transform());
-  point->transform()->SetLocalPosition(Vector3(0.0f, 0.8f, 0.0f));
+  point->transform()->SetLocalPosition(kGarageCentre + Vector3(0.0f, 0.8f, 0.0f));
   point->AddComponent<GaragePoint>();
 }
 
@@ -85,6 +90,7 @@ void BuildDealer() {
   engine::GameObject* lot = engine::GameObject::Create("CarDealer");
   lot->transform()->SetPosition(kDealerPosition);
   Shape("Lot", lot->transform(), Vector3(0.0f, 0.02f, 0.0f), Vector3(8.0f, 0.04f, 8.0f), Paint("Dealer lot", {0.85f, 0.7f, 0.15f}));
+  lot->SetLayer(kIgnoreRaycastLayer);
   auto* trigger = lot->AddComponent<engine::BoxCollider>();
   trigger->SetIsTrigger(true);
   trigger->SetCenter(Vector3(0.0f, 1.5f, 0.0f));

@@ -79,22 +79,28 @@ TEST(MicFace, WithoutAMicrophoneTheFaceStaysClosed) {
 }
 
 TEST(MicFace, RegainingTheFocusListensAgainOnlyIfTheFaceWasListening) {
-  for (bool started : {true, false}) {
-    SCOPED_TRACE(started);
+  struct Case {
+    bool started;
+    bool disabledFirst;  // the face was put away before the focus went
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.started << c.disabledFirst);
     Face f;
-    if (started) f.face->StartMic();
+    if (c.started) f.face->StartMic();
     f.h.StepSeconds(0.5, kTick);
+    if (c.disabledFirst) f.face->SetEnabled(false);
     f.h.engine().SetApplicationFocus(false);
     EXPECT_FALSE(engine::Microphone::IsRecording(kDevice));
     EXPECT_FALSE(f.face->_isInitialized);
     f.h.StepSeconds(0.5, kTick);
     f.h.engine().SetApplicationFocus(true);
-    EXPECT_EQ(engine::Microphone::IsRecording(kDevice), started);
-    EXPECT_EQ(f.face->_isInitialized, started);
+    const bool listens = c.started && !c.disabledFirst;
+    EXPECT_EQ(engine::Microphone::IsRecording(kDevice), listens);
+    EXPECT_EQ(f.face->_isInitialized, listens);
     // A loud voice after the return opens the mouth only on a listening face.
     f.mic->SetLevel(1.0f);
     f.h.StepSeconds(1.0, kTick);
-    EXPECT_EQ(f.Shape() == 3, started);
+    EXPECT_EQ(f.Shape() == 3, listens);
   }
 }
 
