@@ -6,7 +6,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/net/room_client.h"
+#include "engine/ui/canvas.h"
 #include "game/core/loader.h"
+#include "game/customisation/character_customiser.h"
+#include "game/services/ad_manager.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/multiplayer/region_manager.h"
 
@@ -39,6 +42,7 @@ void MPMenuUI::Start() {
   if (network != nullptr) SelectMap(network->selectedMapId);
   if (Loader* loader = Loader::Instance()) loader->IsLoading = false;
   Invoke("CheckConnection", kCheckDelay);
+  MakeStore();
   if (network == nullptr) return;
   network->Join_Private_Room = false;
   SelectGameMode(network->selected_game_mode);
@@ -154,6 +158,53 @@ void MPMenuUI::OnConnectedToMaster() {
   CancelInvoke("AnimateConnectingText");
   if (auto* regions = GetComponent<RegionManager>()) regions->SetLabel();
   Show(serverLoadingBar, false);
+}
+
+void MPMenuUI::MakeStore() {
+  CharacterCustomiser* store = playerMaker.get();
+  if (store == nullptr) return;
+  store->MakeVuccoStore();
+  store->GetAnimations();
+  store->LoadCostume();
+}
+
+void MPMenuUI::ShowBasicMenu(bool show) {
+  if (auto* canvas = GetComponent<engine::Canvas>()) canvas->SetEnabled(show);
+}
+
+void MPMenuUI::OpenVucco(bool open) {
+  Show(vuccoPanel, open);
+  ShowBasicMenu(!open);
+  if (!open) {
+    if (CharacterCustomiser* store = playerMaker.get()) store->MakeAnimations();
+  }
+}
+
+void MPMenuUI::ShowChestView() {
+  Show(vuccoPanel, false);
+  ShowBasicMenu(false);
+  Show(chestPanel, true);
+}
+
+void MPMenuUI::CloseVuccoChest() {
+  Show(chestPanel, false);
+  ShowBasicMenu(true);
+}
+
+void MPMenuUI::OpenChest() {
+  AdManager* ads = AdManager::Instance();
+  if (ads == nullptr) {
+    engine::Log::Warning("MPMenuUI: no advertising here; no chest video");
+    return;
+  }
+  ads->ShowRewardedVideo(RewardGift::Vucco, {engine::Ref<engine::Component>(this), [this](int gift) {
+                                               if (gift == RewardGift::Vucco) GiveVuccoItem();
+                                             }});
+}
+
+void MPMenuUI::GiveVuccoItem() {
+  engine::Log::Info("giving item");
+  if (CharacterCustomiser* store = playerMaker.get()) store->UnlockVuccoItem();
 }
 
 const engine::MethodTable& MPMenuUI::Methods() const {

@@ -15,6 +15,8 @@
 
 namespace game {
 
+class CharacterCustomiser;
+
 class MPMenuUI : public engine::Component, public engine::RoomCallbacks {
  public:
   static constexpr const char* kConnectingText = "Connecting To Server";
@@ -64,6 +66,23 @@ class MPMenuUI : public engine::Component, public engine::RoomCallbacks {
   static float MapRingX(int mapId);
 
   const engine::MethodTable& Methods() const override;
+
+  // The costume store and its prize chest.
+  /// The store on the preview character.
+  engine::Ref<CharacterCustomiser> playerMaker;
+  /// Shown for the store and for the chest; the menu's own canvas is the basic menu.
+  engine::Ref<engine::GameObject> vuccoPanel, chestPanel;
+  /// Builds the store's buttons, reads the costume file and dresses the preview.
+  void MakeStore();
+  /// Opens or closes the store; closing writes the costume file.
+  void OpenVucco(bool open);
+  /// The chest view, from the store or the basic menu.
+  void ShowChestView();
+  void CloseVuccoChest();
+  /// Asks for the costume-chest video; its reward is GiveVuccoItem.
+  void OpenChest();
+  void GiveVuccoItem();
+  void ShowBasicMenu(bool show);
 
  private:
   void ShowProgress(const std::string& text);

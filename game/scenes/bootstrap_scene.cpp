@@ -4,6 +4,7 @@
 
 #include "game/scenes/bootstrap_scene.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "game/core/ddol.h"
 #include "game/core/loader.h"
 #include "game/core/progress_manager.h"
+#include "game/customisation/quote_list.h"
 #include "game/multiplayer/mp_map_info.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/services/ad_manager.h"
@@ -157,6 +159,20 @@ engine::MaterialPtr Vegetation(const std::string& name) {
   return material;
 }
 
+// The catchphrase words; each clip is a short tone of its own length until the
+// recordings are in.
+std::vector<QuoteWord> QuoteWords() {
+  const char* words[] = {"Hey",  "You",   "Gonk", "Is",    "The",   "Best", "Noob", "Get",
+                         "Rekt", "Bruh",  "Pew",  "Nope",  "Go",    "Big",  "Duck", "Yeet",
+                         "Chad", "Party", "Boom", "Happy", "Again", "Wow"};
+  std::vector<QuoteWord> out;
+  for (size_t i = 0; i < std::size(words); ++i) {
+    const float seconds = 0.25f + 0.025f * static_cast<float>(i);
+    out.push_back({words[i], engine::AudioClip::Generate(words[i], seconds, 220.0f + 20.0f * static_cast<float>(i))});
+  }
+  return out;
+}
+
 }  // namespace
 
 void BuildBootstrapScene(engine::Scene&) {
@@ -165,6 +181,7 @@ void BuildBootstrapScene(engine::Scene&) {
   auto* progress = root->AddComponent<ProgressManager>();
   progress->treeMats = {Vegetation("TreeLeaves"), Vegetation("PalmLeaves")};
   progress->grassMats = {Vegetation("Grass"), Vegetation("Bush")};
+  root->AddComponent<QuoteList>()->allWords = QuoteWords();
   root->AddComponent<AdManager>();
   root->AddComponent<FirebaseManager>();
   root->AddComponent<RemoteConfig>();

@@ -28,6 +28,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityCheats();
   BuildCityStory();
   BuildCityPlanes();
+  BuildCityGarages();
 }
 
 GameManager* BuildingHub() {

@@ -40,5 +40,7 @@ void BuildCityHeli();
 void BuildCityCheats();
 void BuildCityStory();
 void BuildCityPlanes();
+/// The garages' pads and triggers and the car dealer.
+void BuildCityGarages();
 
 }  // namespace game

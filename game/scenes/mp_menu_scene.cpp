@@ -14,6 +14,7 @@
 #include "game/multiplayer/dev_tools.h"
 #include "game/multiplayer/mp_menu_ui.h"
 #include "game/multiplayer/region_manager.h"
+#include "game/scenes/mp_menu_store.h"
 #include "game/scenes/ui_kit.h"
 
 namespace game {
@@ -144,6 +145,7 @@ void BuildMultiplayerMenuScene(engine::Scene&) {
   BuildRegions(*root, *menu, *regions);
   BuildChoices(*root, *menu);
   BuildPlay(*root, *menu);
+  BuildMultiplayerMenuStore(*root, *menu);
   BuildDevToolsPanel(*root);
   BuildWindows(*root, *menu);
 }
