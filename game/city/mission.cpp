@@ -20,4 +20,9 @@ void Mission::CarDelivered() {
   if (UIManager* ui = UIManager::Instance()) ui->ShowMessage("Mission Complete");
 }
 
+void Mission::EndRace() {
+  // The story's reward for the race comes with the story missions.
+  engine::Log::Info("Mission: the race's end is not in this build yet");
+}
+
 }  // namespace game

@@ -29,6 +29,8 @@ class Mission : public engine::Component {
   void StartRace(int raceId);
   /// The delivery car is parked: story step 1 and the mission-complete message.
   void CarDelivered();
+  /// The race was won.
+  void EndRace();
 };
 
 }  // namespace game

@@ -27,6 +27,8 @@ class MissionControl : public engine::Component {
   int32_t aliveGangstas = 0;
   /// Where a new delivery car is left after the last one exploded.
   engine::Ref<engine::Transform> kirilCarLocation;
+  /// The race's gate, moved from checkpoint to checkpoint, and the marker spinning on it.
+  engine::Ref<engine::Transform> checkPointGate, spinner;
 
   void Awake() override;
   void OnDestroy() override;

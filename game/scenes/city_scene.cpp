@@ -23,6 +23,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityPolice();
   BuildCityTraffic();
   BuildCityHeli();
+  BuildCityJobs();
 }
 
 GameManager* BuildingHub() {

@@ -36,5 +36,6 @@ void BuildCityPeople();
 void BuildCityPolice();
 void BuildCityTraffic();
 void BuildCityHeli();
+void BuildCityJobs();
 
 }  // namespace game
