@@ -1,5 +1,6 @@
 #include "game/city/jump_scare.h"
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
@@ -23,6 +24,7 @@ void JumpScare::Reset() {
 }
 
 void JumpScare::Scare() {
+  engine::Log::Info("JumpScare: " + gameObject()->name + " leaps");
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->jumpScare);
   if (engine::Animator* a = anim.get()) a->SetTrigger("Scare");
   const GameManager* hub = GameManager::Instance();
