@@ -54,7 +54,7 @@ constexpr const char* kTaxi = "Taxi";
 constexpr const char* kRaceCar = "RaceCar";
 constexpr const char* kRider = "Rider";
 constexpr int kTaxiEntry = 28;
-const Vector3 kTaxiStand(-3.5f, 0.78f, 30.0f);
+const Vector3 kTaxiStand(3.5f, 0.78f, -20.0f);
 
 // ---------------------------------------------------------------------------------------
 // Riders
@@ -271,9 +271,9 @@ void BuildTaxiJob(GameManager& hub) {
     box->SetIsTrigger(true);
   }
 
-  // The taxi waits at the kerb ahead of the spawn, facing south like the parked sedan.
+  // The taxi waits at the taxi stand behind the spawn, facing it.
   if (kTaxiEntry < static_cast<int>(hub.garageCars.size())) {
-    if (GameObject* taxi = engine::Instantiate(hub.garageCars[kTaxiEntry], kTaxiStand, Quaternion::Euler(0, 180, 0))) {
+    if (GameObject* taxi = engine::Instantiate(hub.garageCars[kTaxiEntry], kTaxiStand, Quaternion::identity())) {
       taxi->name = kTaxi;
     }
   }

@@ -37,7 +37,9 @@ struct Taxi : CityView {
     }
     job = hub != nullptr ? hub->crazyTaxi.get() : nullptr;
     bank = Bank::Instance();
-    Wait(1.0);  // the taxi settles on its wheels
+    // The player turns to the taxi behind him, which switches it on.
+    if (player != nullptr && player->look() != nullptr) player->look()->SetYaw(180.0f);
+    Wait(1.0);
   }
   bool TaxiReady() const { return Ready() && taxi != nullptr && job != nullptr && fx != nullptr && bank != nullptr; }
   void Enter() {
