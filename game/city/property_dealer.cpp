@@ -6,6 +6,13 @@
 
 namespace game {
 
+void PropertyDealer::Start() {
+  if (!bought) return;
+  if (engine::GameObject* lock = lockObject.get()) lock->SetActive(false);
+  // Put away, not destroyed: the shop's save still reads this sign as bought.
+  gameObject()->SetActive(false);
+}
+
 void PropertyDealer::UnlockProperty() {
   if (engine::GameObject* lock = lockObject.get()) lock->SetActive(false);
   bought = true;

@@ -1,5 +1,5 @@
 #pragma once
-// A buyable property's sign (tagged "Propt"). Only the members the built systems use.
+// A buyable property's sign (tagged "Propt"): the lock stays until the property is bought.
 
 #include <cstdint>
 
@@ -16,8 +16,11 @@ class PropertyDealer : public engine::Component {
   engine::Ref<engine::GameObject> lockObject;
   /// Where the purchase effect plays.
   engine::Ref<engine::Transform> particlePos;
+  /// Set from the property save before the first frame, and by the purchase.
   bool bought = false;
 
+  /// A property bought in the save: its lock and its sign go.
+  void Start() override;
   /// Called by the shop after it took the price.
   void UnlockProperty();
 };

@@ -9,6 +9,7 @@
 #include "game/city/ai_manager.h"
 #include "game/city/crazy_taxi.h"
 #include "game/city/follow_ai.h"
+#include "game/city/taxi_fx.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
 #include "game/player/look.h"
@@ -278,6 +279,7 @@ void GameManager::ExitCar() {
       taxi->RemoveRiders();
       taxi->streak = 0;
     }
+    if (TaxiFx* fittings = vehicle->GetComponent<TaxiFx>()) fittings->PlayerLeft();
   }
   engine::Rigidbody* rb = vehicle->rb.get();
   carLastVelocity = body->forward() * kBailSpeed + (rb != nullptr ? rb->velocity() : Vector3::zero());

@@ -29,6 +29,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityStory();
   BuildCityPlanes();
   BuildCityGarages();
+  BuildCityJobs();
 }
 
 GameManager* BuildingHub() {

@@ -42,5 +42,6 @@ void BuildCityStory();
 void BuildCityPlanes();
 /// The garages' pads and triggers and the car dealer.
 void BuildCityGarages();
+void BuildCityJobs();
 
 }  // namespace game

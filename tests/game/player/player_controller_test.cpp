@@ -434,23 +434,36 @@ TEST_F(Character, ReachingTheDestinationRemovesTheMarker) {
 }
 
 TEST_F(Character, TwoScaresWithinThreeSecondsStartOnlyTheFirst) {
-  const std::string scare = "JumpScare: the scare is not in this build yet";
-  Volume("Spooky", "Ghost1")->AddComponent<JumpScare>();
+  // Each creature waits right where its volume is (and outside any set the night hides).
+  FxManager::Instance()->spookyStuff = nullptr;
+  auto ghost = [this](const char* name) {
+    engine::GameObject* volume = Volume("Spooky", name);
+    auto* creature = volume->AddComponent<JumpScare>();
+    const engine::Vector3 at = volume->transform()->position();
+    creature->boundXZ = engine::Vector4(at.x, at.x, at.z, at.z);
+    creature->yPos = at.y;
+  };
+  auto scares = [this] {
+    int n = 0;
+    for (const char* name : {"Ghost1", "Ghost2", "Ghost3"}) n += h.LogCount(std::string("JumpScare: ") + name + " leaps");
+    return n;
+  };
+  ghost("Ghost1");
   Steps(2);
   EXPECT_TRUE(player->scared);
   Seconds(1.0);
-  Volume("Spooky", "Ghost2")->AddComponent<JumpScare>();
+  ghost("Ghost2");
   Steps(2);
   EXPECT_EQ(h.LogCount("triggerred spooked"), 2);
   EXPECT_EQ(h.LogCount("scared"), 1);
   Seconds(2.5);
-  EXPECT_EQ(h.LogCount(scare), 1) << "the first scare ran within two seconds, the second never";
+  EXPECT_EQ(scares(), 1) << "the first scare ran within two seconds, the second never";
   EXPECT_FALSE(player->scared) << "brave again 3 s after the first";
 
-  Volume("Spooky", "Ghost3")->AddComponent<JumpScare>();
+  ghost("Ghost3");
   Steps(2);
   Seconds(2.5);
-  EXPECT_EQ(h.LogCount(scare), 2);
+  EXPECT_EQ(scares(), 2);
   EXPECT_EQ(h.LogCount("triggerred spooked"), 3);
 }
 
