@@ -54,6 +54,7 @@ constexpr const char* kTaxi = "Taxi";
 constexpr const char* kRaceCar = "RaceCar";
 constexpr const char* kRider = "Rider";
 constexpr int kTaxiEntry = 28;
+constexpr int kSecondTaxiEntry = 62;
 const Vector3 kTaxiStand(3.5f, 0.78f, -20.0f);
 
 // ---------------------------------------------------------------------------------------
@@ -131,12 +132,13 @@ const Vector3 kRiderPoints[] = {
 // Vehicles
 
 /// A sedan repainted as `name`, with its own paint as the only body variant.
-GameObject* SedanVariant(const char* name, engine::Color color) {
+GameObject* SedanVariant(const char* name, engine::Color color, int garageId) {
   GameObject* car = engine::Instantiate(templates::kSedan);
   if (car == nullptr) return nullptr;
   auto* vp = car->GetComponent<VehicleParent>();
   if (vp == nullptr) return car;
   vp->carName = name;
+  vp->id = garageId;  // a saved garage brings this car back by its entry
   const engine::MaterialPtr paint = Paint(name, color);
   vp->materials = {paint};
   if (engine::MeshRenderer* body = vp->myRenderer.get()) body->SetSharedMaterial(paint);
@@ -144,7 +146,7 @@ GameObject* SedanVariant(const char* name, engine::Color color) {
 }
 
 GameObject* BuildRaceCar() {
-  GameObject* car = SedanVariant(kRaceCar, {0.8f, 0.1f, 0.1f});
+  GameObject* car = SedanVariant(kRaceCar, {0.8f, 0.1f, 0.1f}, RaceManager::kRaceCarEntry);
   if (car == nullptr) return nullptr;
   const engine::MaterialPtr white = Paint("RaceStripe", {0.95f, 0.95f, 0.95f});
   Shape("Stripe", car->transform(), Vector3(0, 0.42f, 0), Vector3(0.4f, 0.02f, 4.22f), white);
@@ -227,7 +229,7 @@ void FitTaxi(GameObject& car, VehicleParent& vp) {
 }
 
 GameObject* BuildTaxi() {
-  GameObject* car = SedanVariant(kTaxi, {0.98f, 0.8f, 0.05f});
+  GameObject* car = SedanVariant(kTaxi, {0.98f, 0.8f, 0.05f}, kTaxiEntry);
   if (car == nullptr) return nullptr;
   auto* vp = car->GetComponent<VehicleParent>();
   if (vp == nullptr) return car;
@@ -238,14 +240,15 @@ GameObject* BuildTaxi() {
   return car;
 }
 
-/// The race car and the taxi in the garage list, where the list still holds plain sedans.
+/// The race car and the taxis of the garage list are the jobs' own cars.
 void FillJobEntries(GameManager& hub) {
   const auto claim = [&hub](size_t index, const char* name) {
     if (hub.garageCars.size() <= index) hub.garageCars.resize(index + 1, templates::kSedan);
-    if (hub.garageCars[index] == templates::kSedan) hub.garageCars[index] = name;
+    hub.garageCars[index] = name;
   };
   claim(RaceManager::kRaceCarEntry, kRaceCar);
   claim(kTaxiEntry, kTaxi);
+  claim(kSecondTaxiEntry, kTaxi);
 }
 
 void BuildTaxiJob(GameManager& hub) {

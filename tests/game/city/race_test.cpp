@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "game/city/mission.h"
@@ -97,10 +99,11 @@ TEST(RaceTest, OnlyTheNextCheckpointCountsAndTheLastOneWins) {
     EXPECT_EQ(r.Gate()->position(), r.race->checkPoints[i + 1]->position()) << i;
     EXPECT_EQ(r.hub->worldMarker->position(), r.race->checkPoints[i + 1]->position());
   }
-  EXPECT_FALSE(r.h.Logged("Mission: the race's end is not in this build yet"));
+  ASSERT_TRUE(r.race->myMission);
+  const int32_t step = r.race->myMission->currDlg;
   r.CarAt(last, 15.0f);
   EXPECT_EQ(r.h.LogCount("Reached"), static_cast<int>(last) + 1);
-  EXPECT_EQ(r.h.LogCount("Mission: the race's end is not in this build yet"), 1) << "the giver hears of the win";
+  EXPECT_EQ(r.race->myMission->currDlg, std::min(step + 1, Mission::kLastStep)) << "the giver hears of the win";
   EXPECT_FALSE(r.Gate()->gameObject()->activeSelf());
   EXPECT_EQ(r.race->extraTime, 0);
   r.Wait(2.0);

@@ -128,10 +128,10 @@ TEST_F(Cheats, TheEntryReadsCodesKeywordsAndTheirNumbers) {
 }
 
 TEST_F(Cheats, AGarageKeywordDeliversThatCarWithItsIndex) {
-  Type("garage 22");
-  engine::GameObject* car = Clone("GarageCar22");
+  Type("garage 21");
+  engine::GameObject* car = Clone("GarageCar21");
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(car->GetComponent<VehicleParent>()->id, 22);
+  EXPECT_EQ(car->GetComponent<VehicleParent>()->id, 21);
   EXPECT_EQ(Shown(), "Cheat Activated!");
   Type("garage 83");  // one past the list
   EXPECT_EQ(Shown(), IGonk::kWrongCheat);

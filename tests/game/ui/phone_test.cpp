@@ -82,13 +82,13 @@ TEST(CameraApp, TwoPhotosOfTheTargetCompleteTheObjectiveOnce) {
       scene_kit::Shape("Target", nullptr, {0.0f, 0.0f, 6.0f}, {1.0f, 1.0f, 1.0f}, scene_kit::Paint("T", {1, 0, 0}));
   auto* story = engine::GameObject::Create("MissionControl")->AddComponent<MissionControl>();
   auto* giver = engine::GameObject::Create("Giver")->AddComponent<Mission>();
-  giver->currDlg = 3;
   story->missions = {giver};
   story->photoObj = target->GetComponent<engine::MeshRenderer>();
   engine::GameObject* object = engine::GameObject::Create("Phone");
   object->AddComponent<ShareImage>();
   auto* phone = object->AddComponent<IGonk>();
   h.Step(2, kFrame);
+  giver->currDlg = 3;  // after the story's first frame, which reads the stored step
   for (int shot = 0; shot < 2; ++shot) {
     phone->CapturePhoto();
     h.Step(16, kFrame);
