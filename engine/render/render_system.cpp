@@ -14,6 +14,8 @@ namespace engine {
 
 namespace {
 
+constexpr size_t kFetchAhead = 8;
+
 void Notify(GameObject& object, bool visible) {
   std::vector<Ref<Component>> receivers;
   for (const auto& c : object.components()) {
@@ -33,7 +35,11 @@ void Notify(GameObject& object, bool visible) {
 }  // namespace
 
 std::vector<Camera*> RenderSystem::cameras() { return LiveObjects(cameras_); }
-std::vector<Renderer*> RenderSystem::renderers() { return LiveObjects(renderers_); }
+std::vector<Renderer*> RenderSystem::renderers() {
+  if (!walking_) return LiveObjects(renderers_);
+  std::vector<Ref<Renderer>> copy = renderers_;  // asked from a visibility callback: the walk's list stays put
+  return LiveObjects(copy);
+}
 std::vector<Light*> RenderSystem::lights() { return LiveObjects(lights_); }
 
 void RenderSystem::OnVisibility() {
@@ -51,11 +57,26 @@ void RenderSystem::UpdateVisibility() {
   for (Camera* c : cameras()) {
     if (c->isActiveAndEnabled()) seeing.emplace_back(c, c->WorldVolume());
   }
-  // Callbacks may add or destroy renderers: work on handles taken before any runs.
+  // Callbacks may add or destroy renderers: the walk covers those there before any runs,
+  // by index (nothing prunes the list during the walk), and skips the destroyed.
   PruneDead(renderers_);
-  const std::vector<Ref<Renderer>> list = renderers_;
-  for (const Ref<Renderer>& ref : list) {
-    Renderer* r = ref.get();
+  walking_ = true;
+  const size_t count = renderers_.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Thousands of renderers, each read once through its handle, itself and its game
+    // object: those are fetched a few entries ahead.
+    if (i + 2 * kFetchAhead < count) __builtin_prefetch(renderers_[i + 2 * kFetchAhead].block().get());
+    if (i + kFetchAhead < count) {
+      if (const HandleBlock* ahead = renderers_[i + kFetchAhead].block().get(); ahead != nullptr) {
+        __builtin_prefetch(ahead->object);
+      }
+    }
+    if (i + kFetchAhead / 2 < count) {
+      if (const Renderer* ahead = renderers_[i + kFetchAhead / 2].get(); ahead != nullptr) {
+        __builtin_prefetch(ahead->gameObject());
+      }
+    }
+    Renderer* r = renderers_[i].get();
     if (r == nullptr) continue;
     bool seen = false;
     if (r->isActiveAndEnabled() && !seeing.empty()) {
@@ -74,6 +95,7 @@ void RenderSystem::UpdateVisibility() {
     // An inactive object hears nothing; it starts unseen when it comes back.
     if (object != nullptr && object->activeInHierarchy()) Notify(*object, seen);
   }
+  walking_ = false;
 }
 
 std::shared_ptr<Texture2D> RenderSystem::Capture(int superSize) {

@@ -57,6 +57,7 @@ class RenderSystem : public EngineModule {
   Engine* engine_;
   std::vector<Ref<Camera>> cameras_;
   std::vector<Ref<Renderer>> renderers_;
+  bool walking_ = false;  // the visibility walk is under way: renderers_ keeps its order
   std::vector<Ref<Light>> lights_;
   std::vector<Ref<ParticleSystem>> particles_;
   std::vector<Ref<TrailRenderer>> trails_;
