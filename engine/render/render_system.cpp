@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kFetchAhead = 8;
+constexpr size_t kFetchAhead = 4;
 
 void Notify(GameObject& object, bool visible) {
   std::vector<Ref<Component>> receivers;
@@ -51,6 +51,27 @@ void RenderSystem::OnVisibility() {
   UpdateVisibility();
 }
 
+void RenderSystem::Prefetch(size_t i, size_t count) const {
+  if (i + 4 * kFetchAhead < count) __builtin_prefetch(renderers_[i + 4 * kFetchAhead].block().get());
+  if (i + 2 * kFetchAhead < count) {
+    if (const HandleBlock* ahead = renderers_[i + 2 * kFetchAhead].block().get(); ahead != nullptr) {
+      __builtin_prefetch(ahead->object);
+    }
+  }
+  if (i + kFetchAhead < count) {
+    if (const Renderer* ahead = renderers_[i + kFetchAhead].get(); ahead != nullptr) {
+      __builtin_prefetch(ahead->gameObject());
+      __builtin_prefetch(&ahead->boundsCache_);
+      ahead->PrefetchLocalBounds(0);
+    }
+  }
+  for (int level = 1; level <= 2; ++level) {
+    const size_t at = i + kFetchAhead / static_cast<size_t>(2 * level);
+    if (at >= count) continue;
+    if (const Renderer* ahead = renderers_[at].get(); ahead != nullptr) ahead->PrefetchLocalBounds(level);
+  }
+}
+
 void RenderSystem::UpdateVisibility() {
   // Each camera's volume once a frame: one moved by a callback counts from the next frame.
   std::vector<std::pair<Camera*, Camera::ViewVolume>> seeing;
@@ -63,19 +84,10 @@ void RenderSystem::UpdateVisibility() {
   walking_ = true;
   const size_t count = renderers_.size();
   for (size_t i = 0; i < count; ++i) {
-    // Thousands of renderers, each read once through its handle, itself and its game
-    // object: those are fetched a few entries ahead.
-    if (i + 2 * kFetchAhead < count) __builtin_prefetch(renderers_[i + 2 * kFetchAhead].block().get());
-    if (i + kFetchAhead < count) {
-      if (const HandleBlock* ahead = renderers_[i + kFetchAhead].block().get(); ahead != nullptr) {
-        __builtin_prefetch(ahead->object);
-      }
-    }
-    if (i + kFetchAhead / 2 < count) {
-      if (const Renderer* ahead = renderers_[i + kFetchAhead / 2].get(); ahead != nullptr) {
-        __builtin_prefetch(ahead->gameObject());
-      }
-    }
+    // Thousands of renderers, each read once through a chain of pointers (the handle,
+    // the renderer, its object and what its bounds come from): each link is fetched a few
+    // renderers ahead, once the link before it has arrived.
+    Prefetch(i, count);
     Renderer* r = renderers_[i].get();
     if (r == nullptr) continue;
     bool seen = false;

@@ -53,6 +53,8 @@ class RenderSystem : public EngineModule {
 
  private:
   void UpdateVisibility();
+  // Starts fetching what the walk reads for the renderers after the i-th of `count`.
+  void Prefetch(size_t i, size_t count) const;
 
   Engine* engine_;
   std::vector<Ref<Camera>> cameras_;
