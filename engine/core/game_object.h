@@ -2,6 +2,8 @@
 // A named thing in a scene: a transform, a tag, a layer, an active flag and the
 // components that give it behaviour.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,7 +90,7 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> component, int order, uint8_t phases);
   void RefreshActiveInHierarchy();
   /// Drops the remembered typed lookups; any change to the component list calls it.
-  void ForgetLookups() const { lookups_.clear(); }
+  void ForgetLookups() const { lookupCount_ = 0; }
 
   // A typed lookup answered before: the type's key, the component found (null: none of
   // that type) and the same pointer as that type. An answer stands until the list changes
@@ -99,12 +101,14 @@ class GameObject final : public Object {
     Component* component;
     void* typed;
   };
-  static constexpr size_t kMaxLookups = 12;
+  static constexpr size_t kMaxLookups = 6;
 
   Engine* engine_;
   Scene* scene_ = nullptr;
   Transform transform_;
-  mutable std::vector<Lookup> lookups_;  // before the components: it outlives them
+  // In place, beside the component list: a lookup reads no extra block of memory.
+  mutable std::array<Lookup, kMaxLookups> lookups_{};
+  mutable uint8_t lookupCount_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   std::string templateName_;
   int layer_ = 0;
@@ -146,7 +150,8 @@ template <class T>
 T* GameObject::GetComponent() const {
   const void* type = detail::TypeKey<T>();
   Lookup* remembered = nullptr;
-  for (Lookup& l : lookups_) {
+  for (size_t i = 0; i < lookupCount_; ++i) {
+    Lookup& l = lookups_[i];
     if (l.type != type) continue;
     if (l.component == nullptr || l.component->alive()) return static_cast<T*>(l.typed);
     remembered = &l;  // destroyed since: look again
@@ -164,8 +169,8 @@ T* GameObject::GetComponent() const {
   }
   if (remembered != nullptr) {
     *remembered = {type, owner, found};
-  } else if (lookups_.size() < kMaxLookups) {
-    lookups_.push_back({type, owner, found});
+  } else if (lookupCount_ < kMaxLookups) {
+    lookups_[lookupCount_++] = {type, owner, found};
   }
   return found;
 }
