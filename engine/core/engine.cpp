@@ -370,7 +370,10 @@ void Engine::ProcessDestroys() {
   std::erase_if(newComponents_, dead);
   std::erase_if(pendingStarts_, dead);
   for (GameObject* owner : componentOwners) {
-    if (owner->alive()) std::erase_if(owner->components_, [](const auto& c) { return !c->alive(); });
+    if (owner->alive()) {
+      std::erase_if(owner->components_, [](const auto& c) { return !c->alive(); });
+      owner->ForgetLookups();
+    }
   }
   for (const auto& scene : scenes_) scene->FreeDestroyed();
 }

@@ -33,6 +33,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, int order, uint8_t
   c.order_ = order;
   c.phases_ = phases;
   components_.push_back(std::move(component));
+  ForgetLookups();
   EngineInternals::OnComponentAttached(*engine_, c);
   // Objects of a build under way wake together when it ends; others wake now.
   if (activeInHierarchy_ && !inBuild_) EngineInternals::ActivateComponent(*engine_, c);

@@ -2,6 +2,8 @@
 // A named thing in a scene: a transform, a tag, a layer, an active flag and the
 // components that give it behaviour.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,10 +89,26 @@ class GameObject final : public Object {
   GameObject(Engine& engine, std::string objectName);
   void Attach(std::unique_ptr<Component> component, int order, uint8_t phases);
   void RefreshActiveInHierarchy();
+  /// Drops the remembered typed lookups; any change to the component list calls it.
+  void ForgetLookups() const { lookupCount_ = 0; }
+
+  // A typed lookup answered before: the type's key, the component found (null: none of
+  // that type) and the same pointer as that type. An answer stands until the list changes
+  // or its component is destroyed (a destroyed one never comes back), so the scan with a
+  // dynamic_cast per component runs once per type, not once per call.
+  struct Lookup {
+    const void* type;
+    Component* component;
+    void* typed;
+  };
+  static constexpr size_t kMaxLookups = 6;
 
   Engine* engine_;
   Scene* scene_ = nullptr;
   Transform transform_;
+  // In place, beside the component list: a lookup reads no extra block of memory.
+  mutable std::array<Lookup, kMaxLookups> lookups_{};
+  mutable uint8_t lookupCount_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   std::string templateName_;
   int layer_ = 0;
@@ -111,6 +129,12 @@ constexpr uint8_t PhasesOf() {
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) phases |= kLateUpdate;
   return phases;
 }
+// One address per component type, the key of the typed lookups.
+template <class T>
+const void* TypeKey() {
+  static const char key = 0;
+  return &key;
+}
 }  // namespace detail
 
 template <class T, class... Args>
@@ -124,11 +148,31 @@ T* GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
-  // The type first: the liveness flag lives in a block of its own, read only for a match.
-  for (const auto& c : components_) {
-    if (T* found = dynamic_cast<T*>(c.get()); found != nullptr && c->alive()) return found;
+  const void* type = detail::TypeKey<T>();
+  Lookup* remembered = nullptr;
+  for (size_t i = 0; i < lookupCount_; ++i) {
+    Lookup& l = lookups_[i];
+    if (l.type != type) continue;
+    if (l.component == nullptr || l.component->alive()) return static_cast<T*>(l.typed);
+    remembered = &l;  // destroyed since: look again
+    break;
   }
-  return nullptr;
+  // The type first: the liveness flag lives in a block of its own, read only for a match.
+  T* found = nullptr;
+  Component* owner = nullptr;
+  for (const auto& c : components_) {
+    if (T* item = dynamic_cast<T*>(c.get()); item != nullptr && c->alive()) {
+      found = item;
+      owner = c.get();
+      break;
+    }
+  }
+  if (remembered != nullptr) {
+    *remembered = {type, owner, found};
+  } else if (lookupCount_ < kMaxLookups) {
+    lookups_[lookupCount_++] = {type, owner, found};
+  }
+  return found;
 }
 
 template <class T>

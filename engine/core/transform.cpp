@@ -49,11 +49,15 @@ uint64_t Transform::NextChangeStamp() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty() { MarkDirtyWith(NextChangeStamp()); }
+
+// One stamp for the whole subtree: a child's stamp still only grows, and taking a stamp
+// per node cost an atomic add for every bone of a moved person.
+void Transform::MarkDirtyWith(uint64_t stamp) {
   dirty_ = true;
   hasChanged = true;
-  changeStamp_ = NextChangeStamp();
-  for (Transform* child : children_) child->MarkDirty();
+  changeStamp_ = stamp;
+  for (Transform* child : children_) child->MarkDirtyWith(stamp);
 }
 
 void Transform::Refresh() const {
@@ -127,8 +131,12 @@ void Transform::SetEulerAngles(const Vector3& euler) {
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
   if (!Accepts(position, "a non-finite position") || !Accepts(rotation, "a non-finite rotation")) return;
-  SetPosition(position);
-  SetRotation(rotation);
+  // Both halves read only the parent's pose, so the subtree is marked once, not twice.
+  const Vector3 local = parent_ != nullptr ? parent_->InverseTransformPoint(position) : position;
+  if (Accepts(local, "a position its parent cannot hold")) localPosition_ = local;
+  const Quaternion world = Quaternion::Normalize(rotation);
+  localRotation_ = parent_ != nullptr ? Quaternion::Normalize(Quaternion::Inverse(parent_->rotation()) * world) : world;
+  MarkDirty();
 }
 
 Vector3 Transform::lossyScale() const {

@@ -95,8 +95,9 @@ class Transform final : public Object {
   /// Set when this transform or one above it changes; whoever watches (physics) clears it.
   bool hasChanged = false;
   /// A stamp taken anew whenever this transform's world pose may have changed (it or one
-  /// above it moved, or it was re-parented). Stamps are unique across all transforms, so a
-  /// cache keyed on (transform, stamp) never mistakes a new transform for an old one.
+  /// above it moved, or it was re-parented). Stamps only grow and a new transform takes one
+  /// above every stamp before it, so a cache keyed on (transform, stamp) never mistakes a
+  /// new transform for an old one. A move stamps the whole subtree alike.
   uint64_t changeStamp() const { return changeStamp_; }
 
  private:
@@ -104,6 +105,7 @@ class Transform final : public Object {
   friend class Engine;
 
   void MarkDirty();
+  void MarkDirtyWith(uint64_t stamp);
   static uint64_t NextChangeStamp();
   void Refresh() const;
   // False, with a log line naming `what`, when the value is not finite.

@@ -14,6 +14,8 @@ namespace engine {
 
 namespace {
 
+constexpr size_t kFetchAhead = 4;
+
 void Notify(GameObject& object, bool visible) {
   std::vector<Ref<Component>> receivers;
   for (const auto& c : object.components()) {
@@ -33,7 +35,11 @@ void Notify(GameObject& object, bool visible) {
 }  // namespace
 
 std::vector<Camera*> RenderSystem::cameras() { return LiveObjects(cameras_); }
-std::vector<Renderer*> RenderSystem::renderers() { return LiveObjects(renderers_); }
+std::vector<Renderer*> RenderSystem::renderers() {
+  if (!walking_) return LiveObjects(renderers_);
+  std::vector<Ref<Renderer>> copy = renderers_;  // asked from a visibility callback: the walk's list stays put
+  return LiveObjects(copy);
+}
 std::vector<Light*> RenderSystem::lights() { return LiveObjects(lights_); }
 
 void RenderSystem::OnVisibility() {
@@ -45,17 +51,44 @@ void RenderSystem::OnVisibility() {
   UpdateVisibility();
 }
 
+void RenderSystem::Prefetch(size_t i, size_t count) const {
+  if (i + 4 * kFetchAhead < count) __builtin_prefetch(renderers_[i + 4 * kFetchAhead].block().get());
+  if (i + 2 * kFetchAhead < count) {
+    if (const HandleBlock* ahead = renderers_[i + 2 * kFetchAhead].block().get(); ahead != nullptr) {
+      __builtin_prefetch(ahead->object);
+    }
+  }
+  if (i + kFetchAhead < count) {
+    if (const Renderer* ahead = renderers_[i + kFetchAhead].get(); ahead != nullptr) {
+      __builtin_prefetch(ahead->gameObject());
+      __builtin_prefetch(&ahead->boundsCache_);
+      ahead->PrefetchLocalBounds(0);
+    }
+  }
+  for (int level = 1; level <= 2; ++level) {
+    const size_t at = i + kFetchAhead / static_cast<size_t>(2 * level);
+    if (at >= count) continue;
+    if (const Renderer* ahead = renderers_[at].get(); ahead != nullptr) ahead->PrefetchLocalBounds(level);
+  }
+}
+
 void RenderSystem::UpdateVisibility() {
   // Each camera's volume once a frame: one moved by a callback counts from the next frame.
   std::vector<std::pair<Camera*, Camera::ViewVolume>> seeing;
   for (Camera* c : cameras()) {
     if (c->isActiveAndEnabled()) seeing.emplace_back(c, c->WorldVolume());
   }
-  // Callbacks may add or destroy renderers: work on handles taken before any runs.
+  // Callbacks may add or destroy renderers: the walk covers those there before any runs,
+  // by index (nothing prunes the list during the walk), and skips the destroyed.
   PruneDead(renderers_);
-  const std::vector<Ref<Renderer>> list = renderers_;
-  for (const Ref<Renderer>& ref : list) {
-    Renderer* r = ref.get();
+  walking_ = true;
+  const size_t count = renderers_.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Thousands of renderers, each read once through a chain of pointers (the handle,
+    // the renderer, its object and what its bounds come from): each link is fetched a few
+    // renderers ahead, once the link before it has arrived.
+    Prefetch(i, count);
+    Renderer* r = renderers_[i].get();
     if (r == nullptr) continue;
     bool seen = false;
     if (r->isActiveAndEnabled() && !seeing.empty()) {
@@ -74,6 +107,7 @@ void RenderSystem::UpdateVisibility() {
     // An inactive object hears nothing; it starts unseen when it comes back.
     if (object != nullptr && object->activeInHierarchy()) Notify(*object, seen);
   }
+  walking_ = false;
 }
 
 std::shared_ptr<Texture2D> RenderSystem::Capture(int superSize) {

@@ -53,10 +53,13 @@ class RenderSystem : public EngineModule {
 
  private:
   void UpdateVisibility();
+  // Starts fetching what the walk reads for the renderers after the i-th of `count`.
+  void Prefetch(size_t i, size_t count) const;
 
   Engine* engine_;
   std::vector<Ref<Camera>> cameras_;
   std::vector<Ref<Renderer>> renderers_;
+  bool walking_ = false;  // the visibility walk is under way: renderers_ keeps its order
   std::vector<Ref<Light>> lights_;
   std::vector<Ref<ParticleSystem>> particles_;
   std::vector<Ref<TrailRenderer>> trails_;

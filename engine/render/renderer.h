@@ -44,6 +44,10 @@ class Renderer : public Component {
   /// Renderers whose world bounds are local bounds under one transform give both here,
   /// so bounds() can keep its result; false: ComputeBounds is asked every time.
   virtual bool LocalBounds(Bounds& /*local*/, const Transform*& /*space*/) const { return false; }
+  /// Starts fetching what LocalBounds reads, `level` pointers down (0 first, each level
+  /// asked once the one before has had time to arrive); the visibility walk asks a few
+  /// renderers ahead.
+  virtual void PrefetchLocalBounds(int /*level*/) const {}
   /// Called from Awake for subclasses that need set-up.
   virtual void OnRendererAwake() {}
   /// The world bounds of local bounds under `space` (this object's transform when null).

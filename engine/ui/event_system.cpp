@@ -124,19 +124,22 @@ void EventSystem::Walk(Transform* node, bool blocks, size_t index, const Rect& p
   // Same rule as CanvasGroup::BlocksRaycasts, worked top-down.
   bool ignoreParents = false;
   bool own = true;
-  // Components are read in place: a walk visits every node of every canvas.
-  for (const auto& component : object->components()) {
-    auto* group = dynamic_cast<CanvasGroup*>(component.get());
-    if (group == nullptr || !group->alive()) continue;
-    groups_.push_back({Ref<CanvasGroup>(group), group->blocksRaycasts, group->ignoreParentGroups});
-    if (!group->isActiveAndEnabled()) continue;
-    ignoreParents = ignoreParents || group->ignoreParentGroups;
-    own = own && group->blocksRaycasts;
+  // Components are read in place: a walk visits every node of every canvas. Most nodes
+  // have no group and many no graphic; the typed lookups tell so without a scan.
+  if (object->GetComponent<CanvasGroup>() != nullptr) {
+    for (const auto& component : object->components()) {
+      auto* group = dynamic_cast<CanvasGroup*>(component.get());
+      if (group == nullptr || !group->alive()) continue;
+      groups_.push_back({Ref<CanvasGroup>(group), group->blocksRaycasts, group->ignoreParentGroups});
+      if (!group->isActiveAndEnabled()) continue;
+      ignoreParents = ignoreParents || group->ignoreParentGroups;
+      own = own && group->blocksRaycasts;
+    }
   }
   blocks = (ignoreParents || blocks) && own;
   // Graphics that take no pointers now are kept too: Hit asks each again, so turning
   // raycastTarget back on needs no new walk.
-  if (blocks) {
+  if (blocks && object->GetComponent<Graphic>() != nullptr) {
     for (const auto& component : object->components()) {
       auto* graphic = dynamic_cast<Graphic*>(component.get());
       if (graphic == nullptr || !graphic->alive() || !graphic->isActiveAndEnabled()) continue;

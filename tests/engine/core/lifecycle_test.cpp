@@ -264,5 +264,34 @@ TEST(Refs, PruningDropsUnsetAndDestroyedEntriesAndKeepsTheOrder) {
   EXPECT_EQ(list.front(), a);
 }
 
+// GetComponent remembers its answers: each must follow components added and destroyed.
+class Shape : public Component {};
+class Round : public Shape {};
+
+TEST(Lookup, AnswersFollowAddedAndDestroyedComponents) {
+  Harness h;
+  GameObject* go = GameObject::Create("A");
+  EXPECT_EQ(go->GetComponent<Shape>(), nullptr);
+  Round* first = go->AddComponent<Round>();
+  EXPECT_EQ(go->GetComponent<Shape>(), first) << "an added component ends a remembered none";
+  EXPECT_EQ(go->GetComponent<Round>(), first);
+  Shape* second = go->AddComponent<Shape>();
+  EXPECT_EQ(go->GetComponent<Shape>(), first) << "the first in the list still answers";
+  Destroy(first);
+  h.Step();
+  EXPECT_EQ(go->GetComponent<Shape>(), second);
+  EXPECT_EQ(go->GetComponent<Round>(), nullptr);
+  Round* third = go->AddComponent<Round>();
+  EXPECT_EQ(go->GetComponent<Round>(), third);
+  Destroy(second);
+  EXPECT_EQ(go->GetComponent<Shape>(), second) << "destroyed at the end of the frame";
+  h.Step();
+  EXPECT_EQ(go->GetComponent<Shape>(), third) << "a destroyed answer is looked up again";
+  Destroy(third);
+  h.Step();
+  EXPECT_EQ(go->GetComponent<Shape>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Round>(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine::testing
