@@ -23,6 +23,7 @@
 #include "game/core/extension_methods.h"
 #include "game/core/loader.h"
 #include "game/core/progress_manager.h"
+#include "game/customisation/quote_list.h"
 #include "game/multiplayer/avatar_ik.h"
 #include "game/multiplayer/match_protocol.h"
 #include "game/multiplayer/mp_game_manager.h"
@@ -183,8 +184,10 @@ void MPPlayerController::SetUpOwner() {
   }
   if (armRig && armRig->childCount() > 0) swayRoot = engine::Ref<engine::Transform>(armRig->GetChild(0));
   // The catchphrase the player stored, spoken in the avatar's own voice.
-  const std::array<int32_t, 3> words = StoredQuote();
-  const float pitch = 1.0f;
+  const ProgressManager* progress = ProgressManager::Instance();
+  const QuoteList* quote = progress != nullptr ? progress->GetComponent<QuoteList>() : nullptr;
+  const std::array<int32_t, 3> words = quote != nullptr ? quote->myQuote : StoredQuote();
+  const float pitch = quote != nullptr && std::isfinite(quote->myPitch) && quote->myPitch > 0.0f ? quote->myPitch : 1.0f;
   if (avik) avik->voice = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
   if (v != nullptr) {
     MatchProtocol::Send(*v, "SetMyQuote", engine::RpcTarget::AllBuffered, words[0], words[1], words[2], pitch);

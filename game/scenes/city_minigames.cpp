@@ -7,6 +7,7 @@
 
 #include "game/scenes/city_minigames.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,25 @@ GameObject* GameCanvas(GameObject& root, const std::string& name) {
   return canvas;
 }
 
+/// A button pinned to a corner of the canvas (`corner` 0..1 on each axis).
+GameObject* CornerButton(GameObject& canvas, const std::string& name, const std::string& caption, Vector2 offset,
+                         Vector2 size, Vector2 corner, std::function<void()> onClick) {
+  GameObject* button = kit::TextButton(canvas, name, caption, offset, size, std::move(onClick))->gameObject();
+  engine::RectTransform* rect = engine::RectTransform::Of(button);
+  rect->SetAnchorMin(corner);
+  rect->SetAnchorMax(corner);
+  return button;
+}
+
+/// The QUIT button in the top right corner, calling `QuitMiniGame` on the game.
+template <class Game>
+GameObject* QuitButton(GameObject& canvas, Game* game) {
+  engine::Ref<Game> ref(game);
+  return CornerButton(canvas, "Quit", "QUIT", {-120.0f, -70.0f}, {200.0f, 90.0f}, {1.0f, 1.0f}, [ref] {
+    if (Game* g = ref.get()) g->QuitMiniGame();
+  });
+}
+
 engine::ParticleSystem* Effect(Transform* parent, const std::string& name, Vector3 local) {
   GameObject* object = GameObject::Create(name, parent);
   object->transform()->SetLocalPosition(local);
@@ -256,11 +276,9 @@ GameObject* BuildCourt(const Paints& paints) {
                                  engine::TextAnchor::MiddleCenter, {1.0f, 1.0f});
   shooter->rewardTxt = kit::Label(*canvas, "Reward", "", {0, 120.0f}, {400.0f, 90.0f}, 64);
   engine::Ref<BasketBaller> game(shooter);
-  GameObject* start = kit::TextButton(*canvas, "Start", "START", {-180.0f, 120.0f}, {260.0f, 110.0f}, [game] {
-                        if (BasketBaller* b = game.get()) b->StartGame();
-                      })->gameObject();
-  engine::RectTransform::Of(start)->SetAnchorMin({1.0f, 0.0f});
-  engine::RectTransform::Of(start)->SetAnchorMax({1.0f, 0.0f});
+  CornerButton(*canvas, "Start", "START", {-180.0f, 120.0f}, {260.0f, 110.0f}, {1.0f, 0.0f}, [game] {
+    if (BasketBaller* b = game.get()) b->StartGame();
+  });
   return root;
 }
 
@@ -337,12 +355,7 @@ GameObject* BuildAlley(const Paints& paints, GameObject*& outside) {
   alley->spinTxts = kit::Label(*canvas, "SpinHint", "TAP LEFT / RIGHT TO SPIN", {0, 260.0f}, {700.0f, 60.0f}, 36,
                                engine::TextAnchor::MiddleCenter, {0.5f, 0.0f})->gameObject();
   alley->spinTxts->SetActive(false);
-  engine::Ref<BowlingMGR> game(alley);
-  alley->quitBtn = kit::TextButton(*canvas, "Quit", "QUIT", {-120.0f, -70.0f}, {200.0f, 90.0f}, [game] {
-                     if (BowlingMGR* b = game.get()) b->QuitMiniGame();
-                   })->gameObject();
-  engine::RectTransform::Of(alley->quitBtn.get())->SetAnchorMin({1.0f, 1.0f});
-  engine::RectTransform::Of(alley->quitBtn.get())->SetAnchorMax({1.0f, 1.0f});
+  alley->quitBtn = QuitButton(*canvas, alley);
   // The display's "state": 0 neither, 1 the aim marker, 2 the power bar.
   auto display = std::make_shared<engine::AnimatorController>("AlleyDisplay");
   display->AddInt("state");
@@ -448,16 +461,10 @@ GameObject* BuildPitch(const Paints& paints) {
   manager->scoreTxt = kit::Label(*canvas, "Score", "Red 0  :  0 Blue", {0, -60.0f}, {700.0f, 90.0f}, 56,
                                  engine::TextAnchor::MiddleCenter, {0.5f, 1.0f});
   engine::Ref<FootBallManager> game(manager);
-  GameObject* kick = kit::TextButton(*canvas, "Kick", "KICK", {-160.0f, 140.0f}, {220.0f, 130.0f}, [game] {
-                       if (FootBallManager* m = game.get()) m->PlayerKick();
-                     })->gameObject();
-  engine::RectTransform::Of(kick)->SetAnchorMin({1.0f, 0.0f});
-  engine::RectTransform::Of(kick)->SetAnchorMax({1.0f, 0.0f});
-  GameObject* quit = kit::TextButton(*canvas, "Quit", "QUIT", {-120.0f, -70.0f}, {200.0f, 90.0f}, [game] {
-                       if (FootBallManager* m = game.get()) m->QuitMiniGame();
-                     })->gameObject();
-  engine::RectTransform::Of(quit)->SetAnchorMin({1.0f, 1.0f});
-  engine::RectTransform::Of(quit)->SetAnchorMax({1.0f, 1.0f});
+  CornerButton(*canvas, "Kick", "KICK", {-160.0f, 140.0f}, {220.0f, 130.0f}, {1.0f, 0.0f}, [game] {
+    if (FootBallManager* m = game.get()) m->PlayerKick();
+  });
+  QuitButton(*canvas, manager);
   return root;
 }
 
@@ -502,12 +509,7 @@ GameObject* BuildGreen(const Paints& paints) {
   GameObject* canvas = GameCanvas(*root, "GolfCanvas");
   kit::Label(*canvas, "Help", "A / D AIM   SPACE SWING", {0, 80.0f}, {800.0f, 60.0f}, 40, engine::TextAnchor::MiddleCenter,
              {0.5f, 0.0f});
-  engine::Ref<GolfManager> game(manager);
-  GameObject* quit = kit::TextButton(*canvas, "Quit", "QUIT", {-120.0f, -70.0f}, {200.0f, 90.0f}, [game] {
-                       if (GolfManager* m = game.get()) m->QuitMiniGame();
-                     })->gameObject();
-  engine::RectTransform::Of(quit)->SetAnchorMin({1.0f, 1.0f});
-  engine::RectTransform::Of(quit)->SetAnchorMax({1.0f, 1.0f});
+  QuitButton(*canvas, manager);
   return root;
 }
 

@@ -14,6 +14,7 @@
 #include "game/save/bank.h"
 #include "game/vehicles/mobile_input_get.h"
 #include "tests/game/city/people_city.h"
+#include "tests/game/city/traffic_off.h"
 
 namespace game::testing {
 namespace {
@@ -246,6 +247,7 @@ TEST(People, AWalkerInViewGreetsAtEveryCheck) {
 TEST(People, ABodyStaysUntilThePlayerIsFarAtACheckAndAFrozenOneUntilItThaws) {
   PeopleCity city;
   ASSERT_TRUE(city.Ready());
+  SwitchTrafficOff();  // no car may run anyone over while the bodies are counted
   AIManager& pop = *city.population;
   ManAI* near = pop.SpawnAIMan({5, 0.1f, 5});
   ManAI* frozen = pop.SpawnAIMan({-5, 0.1f, 5});
