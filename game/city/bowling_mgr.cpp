@@ -185,7 +185,7 @@ int BowlingMGR::CountPins(float uprightBelow) const {
 
 void BowlingMGR::CheckHits() {
   const int hit = CountPins(kHitUpright);
-  engine::Log::Info("H" + std::to_string(hit));
+  engine::Log::Info(std::string("H").append(std::to_string(hit)));
   if (hit > 0) Play(strikeSound);
 }
 

@@ -58,7 +58,7 @@ void MPUIManager::ResetCrosshairColor() {
 void MPUIManager::ShowDealtDamageInUI(int32_t amount, const engine::Vector3& hitPos) {
   engine::Text* label = damageUI.get();
   if (label == nullptr) return;
-  label->SetText("-" + std::to_string(amount));
+  label->SetText(std::string("-").append(std::to_string(amount)));
   if (const engine::Camera* cam = engine::Camera::main()) {
     const engine::Vector3 p = cam->WorldToScreenPoint(hitPos);
     if (std::isfinite(p.x) && std::isfinite(p.y) && p.z > 0.0f) label->transform()->SetPosition({p.x, p.y, 0.0f});
@@ -106,7 +106,7 @@ void MPUIManager::ShowKillBadge() {
   static const char* const kNames[] = {"First Blood", "Headshot", "Revenge", "Double Kill",
                                        "Triple Kill", "Rampage",  "Unstoppable", "Streak"};
   std::string name = currbadgeId >= 0 && currbadgeId < 8 ? kNames[currbadgeId] : "Badge";
-  if (currbadgeId == 7) name += " " + std::to_string(currentStreak);
+  if (currbadgeId == 7) name.append(" ").append(std::to_string(currentStreak));
   if (badgeTxt) {
     badgeTxt->SetText(name);
     badgeTxt->gameObject()->SetActive(true);

@@ -66,7 +66,7 @@ struct MyPlayerPrefs {
     return garageId > 0 ? std::string(GarageCar) + std::to_string(garageId) : std::string(GarageCar);
   }
   /// Catchphrase word of a slot: "W0".."W2".
-  static std::string WordKey(int slot) { return "W" + std::to_string(slot); }
+  static std::string WordKey(int slot) { return std::string("W").append(std::to_string(slot)); }
   /// Match gun rentals: "g" + id (1 = rented) and "g" + id + "t" (expiry text).
   static std::string RentalKey(int gunId) { return "g" + std::to_string(gunId); }
   static std::string RentalTimeKey(int gunId) { return "g" + std::to_string(gunId) + "t"; }
