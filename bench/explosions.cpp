@@ -148,13 +148,26 @@ void ExplosionBareQuery(benchmark::State& state) {
 }
 BENCHMARK(ExplosionBareQuery)->Unit(benchmark::kMicrosecond);
 
+/// One use of the freeze power and its end. Between two uses, play would have run each
+/// person's own pending thaw; cancelling it (untimed) keeps the calls from piling up over
+/// the iterations.
+void FreezeOnce(benchmark::State& state, game::GameManager& hub) {
+  hub.FreezeStuffAround();
+  state.PauseTiming();
+  const std::vector<engine::Ref<game::ManAI>> frozen = hub.frozenPeeps;
+  state.ResumeTiming();
+  hub.UnFreezeRBs();
+  state.PauseTiming();
+  for (const engine::Ref<game::ManAI>& person : frozen) {
+    if (game::ManAI* m = person.get()) m->CancelInvoke("UnFreeze");
+  }
+  state.ResumeTiming();
+}
+
 void FreezeAndUnfreeze(benchmark::State& state) {
   City city;
   city.Crowd();
-  for (auto _ : state) {
-    city.hub->FreezeStuffAround();
-    city.hub->UnFreezeRBs();
-  }
+  for (auto _ : state) FreezeOnce(state, *city.hub);
   state.counters["colliders"] = static_cast<double>(engine::Physics::OverlapSphere(city.start, kFreezeRadius).size());
 }
 BENCHMARK(FreezeAndUnfreeze)->Unit(benchmark::kMicrosecond);
@@ -169,10 +182,7 @@ BENCHMARK(FreezeBareQuery)->Unit(benchmark::kMicrosecond);
 void FreezeCrowded(benchmark::State& state) {
   City city;
   city.Crowded();
-  for (auto _ : state) {
-    city.hub->FreezeStuffAround();
-    city.hub->UnFreezeRBs();
-  }
+  for (auto _ : state) FreezeOnce(state, *city.hub);
   state.counters["colliders"] = static_cast<double>(engine::Physics::OverlapSphere(city.start, kFreezeRadius).size());
 }
 BENCHMARK(FreezeCrowded)->Unit(benchmark::kMicrosecond);
