@@ -22,6 +22,7 @@
 #include "game/city/ai_manager.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
+#include "game/vehicles/mount_fire.h"
 #include "game/fx/fx_manager.h"
 #include "game/player/player_controller.h"
 #include "game/ui/ui_manager.h"
@@ -547,28 +548,10 @@ void AviroControls::ShootRocket() {
   engine::Transform* mount = side < missilePos.size() ? missilePos[side].get() : nullptr;
   GameManager* hub = GameManager::Instance();
   if (mount != nullptr && hub != nullptr) {
-    engine::GameObject* shot = ShootBullets ? hub->GetPlaneBullet() : hub->GetPlaneRocket();
-    if (shot != nullptr) {
-      shot->transform()->SetPositionAndRotation(mount->position(), mount->rotation());
-      shot->SetActive(true);
-      if (auto* shotBody = shot->GetComponent<engine::Rigidbody>()) {
-        shotBody->SetAngularVelocity(Vector3::zero());
-        shotBody->SetVelocity(mount->forward() * kShotSpeed);
-      }
-      if (ShootBullets) {
-        AudioManager::Play(&AudioManager::heliBullet);
-      } else {
-        AudioManager::Play(&AudioManager::missileLaunch);
-        ShowMount(side, false);
-        Invoke(side == 1 ? "EnableLeftMissile" : "EnableRightMissile", rateOfFire);
-      }
-    }
+    FireFromMount(*this, *mount, missileCounter, ShootBullets ? hub->GetPlaneBullet() : hub->GetPlaneRocket(),
+                  ShootBullets, kShotSpeed, rateOfFire);
   }
-  if (rateOfFire > 0.0f && std::isfinite(rateOfFire)) {
-    Invoke("ShootRocket", rateOfFire);
-  } else {
-    engine::Log::Warning("AviroControls: rate of fire " + std::to_string(rateOfFire) + " does not repeat");
-  }
+  RepeatShot(*this, rateOfFire, "AviroControls");
 }
 
 void AviroControls::EnableLeftMissile() { ShowMount(1, true); }

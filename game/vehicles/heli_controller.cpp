@@ -12,6 +12,7 @@
 #include "engine/physics/collision.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
+#include "game/vehicles/mount_fire.h"
 
 namespace game {
 
@@ -238,29 +239,10 @@ void HeliController::ShootRocket() {
   engine::Transform* mount = Mount(side);
   GameManager* hub = GameManager::Instance();
   if (mount != nullptr && hub != nullptr) {
-    engine::GameObject* shot = ShootBullets ? hub->GetPlaneBullet() : hub->GetHeliRocket();
-    if (shot != nullptr) {
-      shot->transform()->SetPositionAndRotation(mount->position(), mount->rotation());
-      shot->SetActive(true);
-      if (auto* body = shot->GetComponent<engine::Rigidbody>()) {
-        body->SetAngularVelocity(Vector3::zero());
-        body->SetVelocity(mount->forward() * (ShootBullets ? kBulletSpeed : kRocketSpeed));
-      }
-      if (ShootBullets) {
-        AudioManager::Play(&AudioManager::heliBullet);
-      } else {
-        AudioManager::Play(&AudioManager::missileLaunch);
-        // The rocket on the pylon is the one that left; another is hung on after a shot's time.
-        ShowMount(side, false);
-        Invoke(side == 1 ? "EnableLeftMissile" : "EnableRightMissile", rateOfFire);
-      }
-    }
+    FireFromMount(*this, *mount, missileCounter, ShootBullets ? hub->GetPlaneBullet() : hub->GetHeliRocket(),
+                  ShootBullets, ShootBullets ? kBulletSpeed : kRocketSpeed, rateOfFire);
   }
-  if (rateOfFire > 0.0f && std::isfinite(rateOfFire)) {
-    Invoke("ShootRocket", rateOfFire);
-  } else {
-    engine::Log::Warning("HeliController: rate of fire " + std::to_string(rateOfFire) + " does not repeat");
-  }
+  RepeatShot(*this, rateOfFire, "HeliController");
 }
 
 void HeliController::EnableLeftMissile() { ShowMount(1, true); }
