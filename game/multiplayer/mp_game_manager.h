@@ -179,6 +179,10 @@ class MPGameManager : public engine::Component {
   /// The spectator camera's goal for its target, before the wall test.
   static engine::Vector3 SpectatorGoal(const engine::Transform& target, const engine::Vector3& offset);
 
+  // --- City operations the match shares with the hub ---
+
+  // --- Display hooks ---
+
   /// Layer of enemy bodies (the one shots test).
   static constexpr int kEnemyLayer = 28;
 

@@ -1021,6 +1021,7 @@ const engine::RpcTable& MPPlayerController::Rpcs() const {
                              {"ForceSwitchTeam", &MPPlayerController::ForceSwitchTeam},
                              {"RPC_UpdateTeamInfo", &MPPlayerController::RPC_UpdateTeamInfo},
                              {"RPC_UpdateTeamInfo_OnSwitch", &MPPlayerController::RPC_UpdateTeamInfo_OnSwitch},
+                             // Chat:
                              {"SwitchWeaponRPC", &MPPlayerController::SwitchWeaponRPC},
                              {"AimStateRPC", &MPPlayerController::AimStateRPC},
                              {"Jump", &MPPlayerController::Jump},
@@ -1039,6 +1040,7 @@ const engine::RpcTable& MPPlayerController::Rpcs() const {
                              {"ReloadRPC", &MPPlayerController::ReloadRPC},
                              {"NetworkExplosion", &MPPlayerController::NetworkExplosion},
                              {"NetworkBoogieExplosion", &MPPlayerController::NetworkBoogieExplosion},
+                             // Avatar actions:
                              {"DanceToBoogieNade", &MPPlayerController::DanceToBoogieNade},
                              {"Naani", &MPPlayerController::Naani},
                              {"LeaveRoom_Forced", &MPPlayerController::LeaveRoom_Forced}});
@@ -1055,6 +1057,7 @@ const engine::MethodTable& MPPlayerController::Methods() const {
                              {"SpawnPowerUp", &MPPlayerController::SpawnPowerUp},
                              {"StopDancing", &MPPlayerController::StopDancing},
                              {"EnableHealthRegen", &MPPlayerController::EnableHealthRegen},
+                             // Avatar actions:
                              {"ShowAvatar", &MPPlayerController::ShowAvatar},
                              {"DisableInvincibilty", &MPPlayerController::DisableInvincibilty},
                              {"HideRagdoll", &MPPlayerController::HideRagdoll}});

@@ -202,6 +202,10 @@ class MPPlayerController : public engine::NetBehaviour {
   /// Pick-ups: ammunition and the power-up.
   void OnTriggerEnter(engine::Collider& other) override;
 
+  // --- Chat ---
+
+  // --- Avatar actions: shots seen by others, dances, speech, power-up look, triggers ---
+
   // --- Teams ---
   void JoinTeam(uint8_t teamToJoin);
   void SwitchTeam(uint8_t teamToJoin);
@@ -272,6 +276,10 @@ class MPPlayerController : public engine::NetBehaviour {
   void MarkerAsDead(bool dead);
   void PlaceTag();
   void CreateMarker();
+  // Chat state.
+
+  // Avatar actions state.
+
   struct Newcomer {
     int32_t actor = 0;
     double due = 0.0;

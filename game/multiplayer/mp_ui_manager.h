@@ -153,6 +153,8 @@ class MPUIManager : public engine::Component {
 
   const engine::MethodTable& Methods() const override;
 
+  // --- Display: standing, result, controls, layout editor, maps, chat ---
+
   /// The text of a row; empty for an unknown actor.
   std::string RowText(int32_t actor) const;
   size_t rowCount() const { return rows_.size(); }
@@ -167,6 +169,8 @@ class MPUIManager : public engine::Component {
   Row* FindRow(int32_t actor);
   const Row* FindRow(int32_t actor) const;
   std::vector<Row> rows_;
+  // Display state.
+
   void RespawnTick();
   int32_t respawnSecond_ = -1;
 };

@@ -30,6 +30,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityPlanes();
   BuildCityGarages();
   BuildCityJobs();
+  // Props and tools:
 }
 
 GameManager* BuildingHub() {

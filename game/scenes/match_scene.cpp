@@ -253,6 +253,8 @@ void BuildMatchScene(engine::Scene&) {
   match->deathCam = engine::Ref<engine::Transform>(deathCam->transform());
 
   BuildMatchCanvas(*ui, *match);
+  // Map props, sounds and effects:
+
 
   engine::GameObject* victory = engine::GameObject::Create("VictoryRoot");
   engine::GameObject* stage = engine::GameObject::Create("Stage", victory->transform());
