@@ -25,7 +25,7 @@ constexpr RpcTarget kPlayer = RpcTarget::Player;
 
 const MatchProtocol::Template kTemplates[] = {
     {MatchProtocol::kPlayerManager, false}, {MatchProtocol::kAvatar, true},   {MatchProtocol::kGrenade, false},
-    {MatchProtocol::kBoogieBomb, false},    {MatchProtocol::kRocket, false},  {MatchProtocol::kCar, false},
+    {MatchProtocol::kBoogieBomb, false},    {MatchProtocol::kRocket, true},  {MatchProtocol::kCar, false},
     {MatchProtocol::kPowerUp, false},       {MatchProtocol::kAmmoPickUp, false},
 };
 

@@ -66,7 +66,7 @@ class MatchProtocol {
 
   struct Template {
     std::string_view name;
-    /// The avatar also synchronises its transform.
+    /// The object also streams its transform (the avatar, the flying rocket).
     bool transform = false;
   };
   struct Property {

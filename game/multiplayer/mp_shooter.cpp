@@ -509,7 +509,7 @@ void MPShooter::Take(int32_t id, bool cycled) {
     if (IsSniper(id) && avatar->anim) avatar->anim->SetBool("hasSniper", true);
     if (avatar->IsAiming) avatar->Aim();
   }
-  if (cycled && ui != nullptr) {
+  if (ui != nullptr) {
     const bool pellets = next->raysPerBullet > 1;
     Show(ui->ch_spread, pellets);
     Show(ui->ch_dot, !pellets);

@@ -33,6 +33,10 @@ void ShowObject(const engine::Transform* t, bool show) {
 void MPWeapon::Awake() {
   anim = engine::Ref<engine::Animator>(GetComponent<engine::Animator>());
   iniExtraLoadTime = extraLoadTime;
+  CaptureRestPose();
+}
+
+void MPWeapon::CaptureRestPose() {
   otrLPositions.clear();
   otrLRotations.clear();
   for (const engine::Ref<engine::Transform>& t : objectsToReset) {
@@ -54,6 +58,8 @@ void MPWeapon::Start() {
 }
 
 void MPWeapon::OnEnable() {
+  // A model built after the weapon woke gives its parts on the first draw, still at rest.
+  if (otrLPositions.size() != objectsToReset.size()) CaptureRestPose();
   if (loadedBullets <= 0 || IsReloading) {
     Reload();
     CanShoot = false;

@@ -81,7 +81,10 @@ class MPWeapon : public engine::Component {
   int32_t ammo_at_start = 100;
   /// Parts put back to their rest pose whenever the weapon is drawn.
   std::vector<engine::Ref<engine::Transform>> objectsToReset;
+  /// Local positions and Euler angles of `objectsToReset` at rest.
   std::vector<engine::Vector3> otrLPositions, otrLRotations;
+  /// Minutes a rental of this weapon lasts.
+  float unlockTime = 1.0f;
 
   bool isMoneyThrow() const { return throwPow > kMoneyThrowPow; }
 
@@ -124,6 +127,7 @@ class MPWeapon : public engine::Component {
   const engine::MethodTable& Methods() const override;
 
  private:
+  void CaptureRestPose();
   void ShowThrowable(bool show) const;
   void ShowMoneyBundle(bool show) const;
   void HideHandGrenadeNow() { HideHandGrenade(true); }

@@ -163,9 +163,11 @@ void BuildFirstPersonRig(engine::Transform& root) {
   for (const GunSpec& spec : kGuns) {
     engine::GameObject* gun = engine::GameObject::Create(spec.name, sway->transform());
     gun->transform()->SetLocalPosition({0.2f, -0.22f, 0.55f});
-    Shape("Model", gun->transform(), engine::Vector3::zero(), spec.size, metal);
+    engine::GameObject* model = Shape("Model", gun->transform(), engine::Vector3::zero(), spec.size, metal);
     gun->AddComponent<engine::Animator>(WeaponController(spec));
     auto* weapon = gun->AddComponent<MPWeapon>();
+    // A weapon put away mid-swing or mid-reload comes back from its rest pose.
+    weapon->objectsToReset.emplace_back(model->transform());
     weapon->type = spec.type;
     weapon->walkSpeedX = spec.walkSpeedX;
     weapon->scopeX = spec.scopeX;

@@ -58,6 +58,7 @@ void Rocket::Fire(float speedMul) {
   }
   // A rocket launched again drops the late calls of its last launch.
   CancelInvoke();
+  reported_ = false;
   body->SetVelocity(engine::Vector3::zero());
   body->SetAngularVelocity(engine::Vector3::zero());
   transform()->SetPositionAndRotation(spawn->position(), spawn->rotation());
@@ -104,6 +105,9 @@ void Rocket::Explode() {
   if (GameManager* hub = GameManager::Instance()) {
     hub->MakeExplosion(transform()->position(), kBlastRadius, kBlastForce, false);
   } else if (MPGameManager* match = MPGameManager::Instance(); match != nullptr && !remote_) {
+    // Once: a second trigger before the removal lands must not blow it up again.
+    if (reported_) return;
+    reported_ = true;
     match->NetworkExplosion(transform()->position(), GetComponent<engine::NetworkView>() != nullptr ? gameObject() : nullptr);
     target = nullptr;
     return;

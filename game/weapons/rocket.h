@@ -30,7 +30,8 @@ class Rocket : public engine::Component {
   /// Offset added to the target while homing; (0, 2, 0) once fired at a police helicopter.
   engine::Vector3 tarOffset;
 
-  /// Takes the body; a match copy that another client owns only shows the owner's flight.
+  /// Takes the body; a match copy that another client owns only shows the owner's flight
+  /// (its streamed transform moves it).
   void Awake() override;
   /// Homes on the target while one is set.
   void FixedUpdate() override;
@@ -50,6 +51,8 @@ class Rocket : public engine::Component {
  private:
   /// A match copy owned by another client.
   bool remote_ = false;
+  /// A match rocket has reported its blast.
+  bool reported_ = false;
 };
 
 }  // namespace game

@@ -141,6 +141,50 @@ TEST_F(Cycling, WrapsAndStopsAfterOneLapWhenEverythingElseIsLocked) {
   EXPECT_EQ(shooter->currGunId, 2);
 }
 
+TEST_F(Cycling, EveryWaySwitchesTheCrosshairOfPellets) {
+  auto* ui = engine::GameObject::Create("Display")->AddComponent<MPUIManager>();
+  ui->ch_dot = engine::Ref<engine::GameObject>(engine::GameObject::Create("Dot"));
+  ui->ch_spread = engine::Ref<engine::GameObject>(engine::GameObject::Create("Spread"));
+  shooter->Guns[1]->raysPerBullet = 12;
+  shooter->SwitchWeaponDirectly(1);  // an inventory slot
+  EXPECT_TRUE(ui->ch_spread->activeSelf());
+  EXPECT_FALSE(ui->ch_dot->activeSelf());
+  shooter->SwitchWeapon(true);  // the weapon buttons
+  EXPECT_FALSE(ui->ch_spread->activeSelf());
+  EXPECT_TRUE(ui->ch_dot->activeSelf());
+  shooter->SwitchWeaponDirectly(1);
+  shooter->SwitchWeaponDirectly(0);
+  EXPECT_FALSE(ui->ch_spread->activeSelf());
+  EXPECT_TRUE(ui->ch_dot->activeSelf());
+}
+
+// A pistol held down fires once; pressed again it fires once the gap since the release
+// has passed, even if pressed before that.
+TEST_F(Cycling, APistolHeldDownFiresOnce) {
+  auto* button = engine::GameObject::Create("Fire")->AddComponent<TouchControls>();
+  engine::PointerEventData press;
+  shooter->Firetouch = engine::Ref<TouchControls>(button);
+  MPWeapon* pistol = shooter->CurrentGun.get();
+  pistol->type = WeaponType::Pistol;
+  pistol->timeGap = 0.25f;
+  pistol->shopAmmo = 1;
+  pistol->ammo = 50;
+  pistol->LoadMagazine();
+  ASSERT_EQ(pistol->loadedBullets, 10);
+  button->OnPointerDown(press);
+  harness.StepSeconds(1.0, 0.02);
+  EXPECT_EQ(pistol->loadedBullets, 9);
+  button->OnPointerUp(press);
+  harness.StepSeconds(0.1, 0.02);
+  button->OnPointerDown(press);
+  harness.StepSeconds(0.1, 0.02);
+  EXPECT_EQ(pistol->loadedBullets, 9);  // 0.2 s after the release
+  harness.StepSeconds(0.1, 0.02);
+  EXPECT_EQ(pistol->loadedBullets, 8);
+  harness.StepSeconds(1.0, 0.02);
+  EXPECT_EQ(pistol->loadedBullets, 8);
+}
+
 TEST_F(Cycling, AGunWithoutAGapOrAMagazineKeepsTheSpreadFinite) {
   auto* button = engine::GameObject::Create("Fire")->AddComponent<TouchControls>();
   engine::PointerEventData press;
@@ -156,6 +200,24 @@ TEST_F(Cycling, AGunWithoutAGapOrAMagazineKeepsTheSpreadFinite) {
   gun->magSize = 10;
   shooter->FireLoop(0.5f);
   EXPECT_NEAR(shooter->spreadTimer, 0.5f, 1e-4f);  // half a magazine's worth of time held
+}
+
+TEST_F(FightRules, ADrawnWeaponPutsItsModelBackToRest) {
+  // As the scene builds it: the parts to reset are named after the weapon woke.
+  engine::GameObject* gun = engine::GameObject::Create("Gun");
+  engine::GameObject* model = engine::GameObject::Create("Model", gun->transform());
+  model->transform()->SetLocalPosition({0.1f, 0.2f, 0.3f});
+  auto* w = gun->AddComponent<MPWeapon>();
+  w->objectsToReset.emplace_back(model->transform());
+  gun->SetActive(false);
+  gun->SetActive(true);
+  // Put away mid-reload, the model dipped and turned.
+  model->transform()->SetLocalPosition({0.0f, -0.25f, 0.0f});
+  model->transform()->SetLocalEulerAngles({40.0f, 0.0f, 0.0f});
+  gun->SetActive(false);
+  gun->SetActive(true);
+  EXPECT_NEAR(engine::Vector3::Distance(model->transform()->localPosition(), {0.1f, 0.2f, 0.3f}), 0.0f, 1e-5f);
+  EXPECT_NEAR(engine::Quaternion::Angle(model->transform()->localRotation(), engine::Quaternion::identity()), 0.0f, 1e-3f);
 }
 
 TEST_F(FightRules, AGrenadeTimerWithNoGrenadeLeftDoesNothing) {

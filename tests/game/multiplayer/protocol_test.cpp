@@ -69,7 +69,9 @@ TEST(MatchProtocol, EveryTemplateIsRegisteredWithItsNetworkViewFirst) {
     ASSERT_NE(object, nullptr) << t.name;
     ASSERT_FALSE(object->components().empty()) << t.name;
     EXPECT_NE(dynamic_cast<engine::NetworkView*>(object->components().front().get()), nullptr) << t.name;
-    EXPECT_EQ(object->GetComponent<engine::NetworkTransform>() != nullptr, t.name == MatchProtocol::kAvatar) << t.name;
+    EXPECT_EQ(object->GetComponent<engine::NetworkTransform>() != nullptr,
+              t.name == MatchProtocol::kAvatar || t.name == MatchProtocol::kRocket)
+        << t.name;
   }
 }
 
