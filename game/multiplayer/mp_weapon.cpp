@@ -160,7 +160,8 @@ void MPWeapon::ShootGunFx(const engine::Vector3& hitPos) {
   }
   const MPGameManager* match = MPGameManager::Instance();
   const bool buffed = match != nullptr && match->shooter && match->shooter->nani;
-  if (buffed || shopAmmo <= 0) return;
+  // Pellets past the last shell of the magazine use nothing: the counter never goes below 0.
+  if (buffed || shopAmmo <= 0 || loadedBullets <= 0) return;
   loadedBullets -= 1;
   UpdateBulletCounter();
   if (loadedBullets <= 0) Reload();

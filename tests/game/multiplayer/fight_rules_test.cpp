@@ -185,6 +185,24 @@ TEST_F(Cycling, APistolHeldDownFiresOnce) {
   EXPECT_EQ(pistol->loadedBullets, 8);
 }
 
+TEST_F(Cycling, MorePelletsThanShellsEmptyTheMagazineAndNoFurther) {
+  auto* button = engine::GameObject::Create("Fire")->AddComponent<TouchControls>();
+  engine::PointerEventData press;
+  button->OnPointerDown(press);
+  shooter->Firetouch = engine::Ref<TouchControls>(button);
+  MPWeapon* gun = shooter->CurrentGun.get();
+  gun->type = WeaponType::ShotGun;
+  gun->raysPerBullet = 8;
+  gun->magSize = 6;
+  gun->shopAmmo = 1;
+  gun->loadedBullets = 0;
+  gun->ammo = 18;
+  gun->LoadMagazine();
+  ASSERT_TRUE(shooter->FireLoop(0.02f));
+  EXPECT_EQ(gun->loadedBullets, 0);
+  EXPECT_EQ(gun->BulletCounterText(), "0/12");
+}
+
 TEST_F(Cycling, AGunWithoutAGapOrAMagazineKeepsTheSpreadFinite) {
   auto* button = engine::GameObject::Create("Fire")->AddComponent<TouchControls>();
   engine::PointerEventData press;
