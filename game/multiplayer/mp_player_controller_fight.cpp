@@ -362,6 +362,8 @@ void MPPlayerController::ShowRagdoll(int32_t gunId) {
       rb->SetAngularVelocity(engine::Vector3::zero());
     }
   }
+  // The power-up look goes with the body (the looks answer it when they have one).
+  if (avik) avik->gameObject()->SendMessage("NoNani", {}, false);
   if (!IsMine()) Invoke("HideRagdoll", kRagdollSeconds);
 }
 
@@ -553,6 +555,9 @@ void MPPlayerController::ShowAvatar() {
   Invoke("DisableInvincibilty", kInvincibleSeconds);
 }
 
-void MPPlayerController::DisableInvincibilty() { IsInvincible = false; }
+void MPPlayerController::DisableInvincibilty() {
+  IsInvincible = false;
+  if (avik) avik->gameObject()->SendMessage("DisableOutline", {}, false);
+}
 
 }  // namespace game

@@ -109,6 +109,7 @@ void MPShooter::Start() {
     mGun = engine::Ref<MPWeapon>(Gun(me->myMelee));
     if (MPUIManager* ui = Ui()) {
       Firetouch = ui->fireButton;
+      if (TouchControls* button = Firetouch.get()) button->shooter = engine::Ref<MPShooter>(this);
       const MPWeapon* p = pGun.get();
       const MPWeapon* s = sGun.get();
       const MPWeapon* g = gGun.get();
