@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/net/network_view.h"
+#include "engine/physics/rigidbody.h"
 
 namespace engine {
 
@@ -16,6 +17,13 @@ void NetworkTransform::Awake() {
     if (o.get() == this) return;
   }
   v->observed.emplace_back(this);
+}
+
+void NetworkTransform::Start() {
+  // Gravity and contacts on a copy would fight the owner's values.
+  const NetworkView* v = view();
+  if (v == nullptr || v->isMine()) return;
+  if (auto* body = GetComponent<Rigidbody>()) body->SetIsKinematic(true);
 }
 
 void NetworkTransform::OnSerializeView(NetStream& stream) {

@@ -1,6 +1,7 @@
 #pragma once
 // Streams its object's position and rotation from the owner and moves every other
-// client's copy toward the latest values received.
+// client's copy toward the latest values received. A copy's own rigid body is made
+// kinematic, so the stream alone moves it.
 
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -14,6 +15,7 @@ class NetworkTransform final : public NetBehaviour {
   float smoothing = 15.0f;
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnSerializeView(NetStream& stream) override;
 

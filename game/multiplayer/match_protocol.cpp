@@ -24,8 +24,8 @@ constexpr RpcTarget kOthersBuffered = RpcTarget::OthersBuffered;
 constexpr RpcTarget kPlayer = RpcTarget::Player;
 
 const MatchProtocol::Template kTemplates[] = {
-    {MatchProtocol::kPlayerManager, false}, {MatchProtocol::kAvatar, true},   {MatchProtocol::kGrenade, false},
-    {MatchProtocol::kBoogieBomb, false},    {MatchProtocol::kRocket, true},  {MatchProtocol::kCar, false},
+    {MatchProtocol::kPlayerManager, false}, {MatchProtocol::kAvatar, true},   {MatchProtocol::kGrenade, true},
+    {MatchProtocol::kBoogieBomb, true},    {MatchProtocol::kRocket, true},  {MatchProtocol::kCar, false},
     {MatchProtocol::kPowerUp, false},       {MatchProtocol::kAmmoPickUp, false},
 };
 

@@ -66,7 +66,7 @@ class MatchProtocol {
 
   struct Template {
     std::string_view name;
-    /// The object also streams its transform (the avatar, the flying rocket).
+    /// The object also streams its transform (the avatar, thrown grenades, the rocket).
     bool transform = false;
   };
   struct Property {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/net_message.h"
+#include "engine/net/network_transform.h"
 #include "engine/net/room_teams.h"
 #include "engine/net/server_time.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "room_rig.h"
 
 namespace engine::testing {
@@ -426,6 +429,30 @@ TEST_F(TwoInRoom, StateStreamMovesTheRemoteCopy) {
   rig[1].client().GetView(1001)->GetComponent<Health>()->health = 1;
   rig.Pump();
   EXPECT_EQ(mine->GetComponent<Health>()->health, 35);
+}
+
+TEST_F(TwoInRoom, AThrownBodyFliesOnTheOtherClientAsItsOwnerThrewIt) {
+  auto build = [] {
+    GameObject* root = GameObject::Create("Ball");
+    root->AddComponent<NetworkView>();
+    root->AddComponent<NetworkTransform>();
+    root->AddComponent<SphereCollider>()->SetRadius(0.1f);
+    root->AddComponent<Rigidbody>()->SetMass(0.4f);
+    return root;
+  };
+  for (size_t i = 0; i < 2; ++i) rig[i].harness->engine().RegisterTemplate("Ball", build);
+  GameObject* mine = nullptr;
+  rig.With(0, [&](RoomClient& c) { mine = c.Instantiate("Ball", Vector3(0, 10, 0), Quaternion::identity()); });
+  ASSERT_TRUE(rig.PumpUntil([&] { return rig[1].client().GetView(1001) != nullptr; }));
+  rig.Pump(2);
+  GameObject* copy = rig[1].client().GetView(1001)->gameObject();
+  EXPECT_FALSE(mine->GetComponent<Rigidbody>()->isKinematic());
+  EXPECT_TRUE(copy->GetComponent<Rigidbody>()->isKinematic());
+  rig.With(0, [&](RoomClient&) { mine->GetComponent<Rigidbody>()->SetVelocity(Vector3(8, 4, 0)); });
+  rig.Pump(30);
+  // Well away from where it was made, and close behind its owner's.
+  EXPECT_GT(copy->transform()->position().x, 2.0f);
+  EXPECT_LT(Vector3::Distance(copy->transform()->position(), mine->transform()->position()), 2.0f);
 }
 
 TEST_F(TwoInRoom, SceneLoadHoldsIncomingMessagesUntilTheSceneIsThere) {

@@ -435,9 +435,14 @@ TEST(MatchFight, ExplosionsGrenadesAndTheRocketSeenByTheOthers) {
   rig.With(0, [&] {
     hand = engine::GameObject::Create("Hand");
     hand->transform()->SetPosition(Own(rig, 0).transform()->position() + Vector3(0.0f, 3.0f, -40.0f));
-    Match(rig, 0).SpawnGrenade(*hand->transform(), Vector3(), 2.5f, 10);
+    Match(rig, 0).SpawnGrenade(*hand->transform(), Vector3(0.0f, 0.0f, -6.0f), 2.5f, 10);
   });
   rig.Pump(kRoundsPerSecond);
+  // The other client sees it fly as it was thrown.
+  const Vector3 thrown = Named(rig, 0, kGrenadeCopy)->transform()->position();
+  ASSERT_NE(Named(rig, 1, kGrenadeCopy), nullptr);
+  EXPECT_GT(Vector3::Distance(thrown, hand->transform()->position()), 3.0f);
+  EXPECT_LT(Vector3::Distance(Named(rig, 1, kGrenadeCopy)->transform()->position(), thrown), 1.5f);
   rig.With(0, [&] { Match(rig, 0).SpawnGrenade(*hand->transform(), Vector3(), 0.9f, 10); });
   int shownBefore = 0;
   rig.With(1, [&] { shownBefore = MPFxManager::Instance()->explosionsShown; });
