@@ -40,8 +40,9 @@ class EmptyCall : public engine::Component {
 struct Rig {
   engine::testing::Harness h{engine::testing::HarnessOptions{7}};
   engine::GameObject* body = nullptr;
+  bool turn_ = true;
 
-  Rig() {
+  explicit Rig(bool turning) : turn_(turning) {
     h.engine().log().SetEcho(false);
     engine::GameObject* hubObject = engine::GameObject::Create("GameManager");
     auto* hub = hubObject->AddComponent<game::GameManager>();
@@ -65,14 +66,15 @@ struct Rig {
   }
 
   void Frame() {
-    // A quarter turn a second: props keep leaving and entering the view.
-    body->transform()->Rotate(engine::Vector3(0.0f, 90.0f * static_cast<float>(kFrame), 0.0f));
+    // A quarter turn a second: props keep leaving and entering the view; standing still,
+    // only the checks run.
+    if (turn_) body->transform()->Rotate(engine::Vector3(0.0f, 90.0f * static_cast<float>(kFrame), 0.0f));
     h.Step(1, kFrame);
   }
 };
 
 void BM_CulledProps(benchmark::State& state) {
-  Rig rig;
+  Rig rig(state.range(0) != 0);
   rig.Scatter([](engine::GameObject& prop, int i) {
     auto* culler = prop.AddComponent<game::ObjectCuller>();
     if (i % 3 == 0) {
@@ -83,13 +85,13 @@ void BM_CulledProps(benchmark::State& state) {
   });
   for (auto _ : state) rig.Frame();
 }
-BENCHMARK(BM_CulledProps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CulledProps)->ArgName("turning")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_EmptyCallBaseline(benchmark::State& state) {
-  Rig rig;
+  Rig rig(state.range(0) != 0);
   rig.Scatter([](engine::GameObject& prop, int) { prop.AddComponent<EmptyCall>(); });
   for (auto _ : state) rig.Frame();
 }
-BENCHMARK(BM_EmptyCallBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyCallBaseline)->ArgName("turning")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

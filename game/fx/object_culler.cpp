@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/math/mathf.h"
 #include "engine/math/vector3.h"
 #include "game/city/ai_manager.h"
 #include "game/core/game_manager.h"
@@ -39,8 +40,10 @@ void ObjectCuller::Culling() {
   if (player == nullptr) return;
   const engine::Transform* eye = player->transform();
   const engine::Vector3 toProp = transform()->position() - eye->position();
-  const float dist = toProp.magnitude();
-  if (dist > static_cast<float>(cullDistance)) {
+  // Squared distances and a cosine: a thousand props check twenty times a second.
+  const float sqrDist = toProp.sqrMagnitude();
+  const auto cull = static_cast<float>(cullDistance);
+  if (cull < 0.0f || sqrDist > cull * cull) {
     Hide();
     return;
   }
@@ -48,17 +51,33 @@ void ObjectCuller::Culling() {
     Show();
     return;
   }
-  const float angle = engine::Vector3::Angle(eye->forward(), toProp);
-  const bool outside = angle > visibilityAngle;
+  const engine::Vector3 forward = eye->forward();
+  const float dist = engine::Mathf::Sqrt(sqrDist);
+  bool outside;
   if (debug) {
+    const float angle = engine::Vector3::Angle(forward, toProp);
+    outside = angle > visibilityAngle;
     engine::Log::Info("Angle: " + std::to_string(angle) + (outside ? " is greater than " : " is less than ") +
                       std::to_string(visibilityAngle) + " dist: " + std::to_string(dist));
+  } else {
+    outside = OutsideView(forward, toProp, dist);
   }
   if (!outside) {
     Show();
   } else if (dist > static_cast<float>(minCullDistance)) {
     Hide();
   }
+}
+
+bool ObjectCuller::OutsideView(const engine::Vector3& forward, const engine::Vector3& toProp, float dist) {
+  if (visibilityAngle < 0.0f) return true;
+  if (visibilityAngle >= 180.0f || dist < 1e-5f) return false;  // every angle is within
+  if (visibilityAngle != cachedAngle_) {
+    cachedAngle_ = visibilityAngle;
+    cachedCos_ = engine::Mathf::Cos(visibilityAngle * engine::Mathf::Deg2Rad);
+  }
+  // A rotation's forward is a unit vector.
+  return engine::Vector3::Dot(forward, toProp) < cachedCos_ * dist;
 }
 
 void ObjectCuller::Hide() {

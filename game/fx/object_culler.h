@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/math/vector3.h"
 
 namespace game {
 
@@ -40,8 +41,13 @@ class ObjectCuller : public engine::Component {
 
  private:
   void Culling();
+  /// The angle test of the view without the arc cosine.
+  bool OutsideView(const engine::Vector3& forward, const engine::Vector3& toProp, float dist);
   void Hide();
   void Show();
+
+  float cachedAngle_ = -1.0f;
+  float cachedCos_ = 1.0f;
 };
 
 }  // namespace game

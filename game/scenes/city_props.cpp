@@ -253,20 +253,21 @@ void BuildCloneMachine() {
 
 void BuildDevTools() {
   if (GameObject::Find(kDevToolsMarker) == nullptr) return;
-  // The free camera draws in a corner over the player's view.
+  // The free camera draws in an inset over the player's view, clear of the HUD's corners.
   GameObject* eye = GameObject::Create("FreeCam");
   eye->transform()->SetPosition(Vector3(0.0f, 14.0f, -18.0f));
   auto* camera = eye->AddComponent<engine::Camera>();
   camera->depth = 10.0f;
-  camera->rect = {0.64f, 0.52f, 0.34f, 0.34f};
+  camera->rect = {0.6f, 0.4f, 0.28f, 0.3f};
   auto* flier = eye->AddComponent<FreeCam>();
   flier->MaximumMovementSpeed = 0.5f;
   flier->AccelerationMod = 0.05f;
   flier->DecelerationMod = 0.02f;
 
   GameObject* canvas = ui_kit::ScreenCanvas("DevConsole", 50);
-  ui_kit::Panel(*canvas, "ConsolePanel", {0.0f, -330.0f}, {1400.0f, 110.0f}, Color(0.0f, 0.0f, 0.0f, 0.6f));
-  engine::Text* text = ui_kit::Label(*canvas, "ConsoleText", "", {0.0f, -330.0f}, {1380.0f, 100.0f}, 26,
+  // Under the clock, between the health bars and the money.
+  ui_kit::Panel(*canvas, "ConsolePanel", {75.0f, 415.0f}, {620.0f, 90.0f}, Color(0.0f, 0.0f, 0.0f, 0.6f));
+  engine::Text* text = ui_kit::Label(*canvas, "ConsoleText", "", {75.0f, 415.0f}, {600.0f, 80.0f}, 22,
                                      engine::TextAnchor::MiddleLeft);
   canvas->AddComponent<BuildConsole>()->errotxt = text;
 }
