@@ -152,17 +152,21 @@ TEST_F(Props, CulledPropSwapsWithItsLowDetailModelWalkingAwayAndBack) {
 TEST_F(Props, PropsBehindThePlayerGoOnlyWhenNotCloseAndPeopleShowAtAnyAngle) {
   struct Case {
     const char* what;
-    float behind;
+    float yaw;  // degrees off the player's forward
+    float distance;
     bool isNpc;
     bool shown;
   };
-  const Case cases[] = {{"10 m behind", 10.0f, false, true},
-                        {"20 m behind", 20.0f, false, false},
-                        {"a person 30 m behind", 30.0f, true, true}};
+  const Case cases[] = {{"10 m behind", 180.0f, 10.0f, false, true},
+                        {"20 m behind", 180.0f, 20.0f, false, false},
+                        {"70 degrees off at 30 m", 70.0f, 30.0f, false, true},
+                        {"80 degrees off at 30 m", -80.0f, 30.0f, false, false},
+                        {"a person 30 m behind", 180.0f, 30.0f, true, true}};
   Stand(Vector3(0.0f, 0.05f, 0.0f));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ObjectCuller* culler = CulledProp(c.what, Vector3(0.0f, 0.0f, -c.behind));
+    const Vector3 at = Quaternion::Euler(0.0f, c.yaw, 0.0f) * Vector3(0.0f, 0.0f, c.distance);
+    ObjectCuller* culler = CulledProp(c.what, at + Vector3(0.0f, 0.05f, 0.0f));
     culler->IsNPC = c.isNpc;
     city.Wait(0.1);
     EXPECT_EQ(culler->gameObject()->activeSelf(), c.shown);
@@ -183,6 +187,34 @@ TEST_F(Props, PropsBehindThePlayerGoOnlyWhenNotCloseAndPeopleShowAtAnyAngle) {
   culler->ResumeCulling();
   city.Wait(0.1);
   EXPECT_TRUE(culler->gameObject()->activeSelf());
+}
+
+TEST_F(Props, ADebugCullerLogsEachCheckAndEachSwitch) {
+  Stand(Vector3(0.0f, 0.05f, 0.0f));
+  ObjectCuller* culler = CulledProp("Sign", Vector3(0.0f, 0.0f, -20.0f));
+  culler->debug = true;
+  const auto angleLines = [this] {
+    std::vector<std::string> found;
+    for (const engine::LogLine& line : city.h.logLines()) {
+      if (line.text.rfind("Angle: ", 0) == 0) found.push_back(line.text);
+    }
+    return found;
+  };
+  const std::string limit = std::to_string(75.0f) + " dist: ";
+  city.h.ClearLog();
+  city.Wait(0.06);  // one check
+  EXPECT_TRUE(city.h.Logged("Disable: Sign"));
+  std::vector<std::string> lines = angleLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" is greater than " + limit), std::string::npos) << lines[0];
+
+  culler->transform()->SetPosition(Vector3(0.0f, 0.0f, 20.0f));
+  city.h.ClearLog();
+  city.Wait(0.06);
+  EXPECT_TRUE(city.h.Logged("Enable: Sign"));
+  lines = angleLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" is less than " + limit), std::string::npos) << lines[0];
 }
 
 TEST_F(Props, CullDistanceComesFromTheQualityOnlyWhenThereIsAnEntryForIt) {
