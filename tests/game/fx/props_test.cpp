@@ -17,6 +17,7 @@
 #include "game/city/ai_manager.h"
 #include "game/city/man_ai.h"
 #include "game/core/progress_manager.h"
+#include "game/fx/billboard_manager.h"
 #include "game/fx/clone_machine.h"
 #include "game/fx/ferris_wheel.h"
 #include "game/fx/fx_manager.h"
@@ -476,6 +477,31 @@ TEST_F(Props, OnlyTheFirstMatchingModeActs) {
     city.hub->CancelInvoke("UpdateZModeTimer");
     engine::Destroy(thing);
   }
+}
+
+TEST_F(Props, BillboardsStayAsPlacedUntilAskedThenTurnOnlyTheNearOneByItsYaw) {
+  GameObject* boards = GameObject::Find("Billboards");
+  ASSERT_NE(boards, nullptr);
+  auto* manager = boards->GetComponent<BillboardManager>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->billboards.size(), 2u);
+  GameObject* near = manager->billboards[0].get();
+  GameObject* far = manager->billboards[1].get();
+  // Beside the first and higher up: the turn still keeps the board upright.
+  const Vector3 eye = near->transform()->position() + Vector3(10.0f, 6.0f, -10.0f);
+  Stand(eye);
+  far->transform()->SetPosition(eye + Vector3(0.0f, 0.0f, 80.0f));
+  const Quaternion nearBefore = near->transform()->rotation();
+  const Quaternion farBefore = far->transform()->rotation();
+  city.Wait(1.0);
+  EXPECT_LT(Quaternion::Angle(near->transform()->rotation(), nearBefore), 0.01f) << "nothing schedules the turn";
+
+  Stand(eye);  // back up where the wait let him fall from
+  ASSERT_TRUE(manager->CallMethod("UpdateBillBoard"));
+  const Vector3 faced = near->transform()->forward();
+  EXPECT_NEAR(faced.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(Vector3::Angle(faced, Vector3(1.0f, 0.0f, -1.0f)), 0.0f, 0.1f);
+  EXPECT_LT(Quaternion::Angle(far->transform()->rotation(), farBefore), 0.01f) << "beyond 50 m";
 }
 
 }  // namespace
