@@ -17,6 +17,7 @@
 #include "engine/storage/data_folder.h"
 #include "game/core/loader.h"
 #include "game/scenes/build_scenes.h"
+#include "game/scenes/city_props.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
 
   game::RegisterBuild(engine);
   engine.LoadSceneNow(0);
+  if (options.devTools) game::EnableDevTools();
   if (options.scene >= 0) {
     // Straight on from the bootstrap, behind the loading screen as the menu would.
     game::Loader* loader = game::Loader::Instance();

@@ -20,6 +20,7 @@ bool ParseInt(const char* text, long min, long max, long& out) {
 const char* GameOptions::Usage() {
   return "usage: zantrio [--headless] [--offscreen] [--frames N] [--screenshot FILE] [--fps F]\n"
          "               [--seed S] [--data-folder PATH] [--width W] [--height H] [--scene N]\n"
+         "               [--dev-tools]\n"
          "  --headless         no window: the game runs on a simulated clock\n"
          "  --offscreen        draw without a window (EGL surfaceless, no display needed)\n"
          "  --frames N         frames to run (default: until the window closes; 600 headless)\n"
@@ -31,7 +32,9 @@ const char* GameOptions::Usage() {
          "                     $ZANTRIO_DATA_DIR, else $XDG_DATA_HOME/zantrio,\n"
          "                     else ~/.local/share/zantrio)\n"
          "  --width W, --height H  window or image size (default 1280 x 720)\n"
-         "  --scene N          go to build index N after start-up (2: the city)\n";
+         "  --scene N          go to build index N after start-up (2: the city)\n"
+         "  --dev-tools        the city gets a free camera (W S A D Q E, mouse) over the\n"
+         "                     player's view and a console showing the latest log line\n";
 }
 
 bool GameOptions::Parse(int argc, char** argv, std::string& error, bool& help) {
@@ -48,6 +51,10 @@ bool GameOptions::Parse(int argc, char** argv, std::string& error, bool& help) {
     }
     if (std::strcmp(arg, "--offscreen") == 0) {
       offscreen = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--dev-tools") == 0) {
+      devTools = true;
       continue;
     }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;

@@ -17,6 +17,7 @@ struct GameOptions {
   std::string screenshot;  // PNG written after the last frame
   std::string dataFolder;  // as given; resolved by DataFolder::Resolve
   long scene = -1;         // build index to go to after the bootstrap; -1: the menu
+  bool devTools = false;   // the city gets the free camera and the log console
 
   /// Parses argv; false with a message in `error` for a bad or unknown argument.
   /// `help` is set for --help / -h.

@@ -293,6 +293,21 @@ void Engine::Destroy(Object* object, float delay) {
   }
 }
 
+void Engine::DestroyImmediate(Object* object) {
+  if (object == nullptr || !object->alive()) {
+    log_.Append(LogLevel::Warning, "DestroyImmediate called on a null or destroyed object");
+    return;
+  }
+  if (auto* g = dynamic_cast<GameObject*>(object)) {
+    DestroyNow(*g);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    DestroyNow(*c);
+  } else {
+    log_.Append(LogLevel::Error,
+                "Destroying the transform component is not permitted. Destroy the game object instead.");
+  }
+}
+
 void Engine::DestroyNow(GameObject& root) {
   if (!root.alive()) return;
   std::vector<GameObject*> subtree;
@@ -754,6 +769,7 @@ GameObject* Instantiate(std::string_view templateName, const Vector3& position, 
 }
 GameObject* Instantiate(const GameObject* original) { return Engine::Current().Instantiate(original); }
 void Destroy(Object* object, float delay) { Engine::Current().Destroy(object, delay); }
+void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
 void DontDestroyOnLoad(GameObject* object) { Engine::Current().DontDestroyOnLoad(object); }
 
 }  // namespace engine

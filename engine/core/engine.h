@@ -156,6 +156,9 @@ class Engine {
 
   /// Destroys at the end of the frame, or after `delay` seconds of game time.
   void Destroy(Object* object, float delay = 0.0f);
+  /// Destroys now, inside the call (editor-style tools): OnDisable and OnDestroy run at
+  /// once and handles read null on return; the memory goes at the end of the frame.
+  void DestroyImmediate(Object* object);
 
   // Application state. Each change is sent to every module and then to every component.
   void SetApplicationPaused(bool paused);
@@ -327,6 +330,7 @@ GameObject* Instantiate(std::string_view templateName, const Vector3& position, 
                         Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject* original);
 void Destroy(Object* object, float delay = 0.0f);
+void DestroyImmediate(Object* object);
 void DontDestroyOnLoad(GameObject* object);
 
 struct SceneManager {

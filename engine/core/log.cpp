@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/engine.h"
 
@@ -44,6 +45,40 @@ void Log::Append(LogLevel level, std::string_view text) {
     line += '\n';
     file_.Write(line, !hold_ || level != LogLevel::Info);
   }
+  if (listeners_.empty() || dispatching_) return;
+  dispatching_ = true;
+  // By index: a listener may add another, which then hears the next line.
+  const size_t count = listeners_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (listeners_[i].call) listeners_[i].call(level, text);
+  }
+  dispatching_ = false;
+  std::erase_if(listeners_, [](const ListenerEntry& entry) { return !entry.call; });
+}
+
+int Log::AddListener(Listener listener) {
+  if (!listener) return 0;
+  const int id = nextListenerId_++;
+  listeners_.push_back({id, std::move(listener)});
+  return id;
+}
+
+void Log::RemoveListener(int id) {
+  for (ListenerEntry& entry : listeners_) {
+    if (entry.id != id) continue;
+    if (dispatching_) {
+      entry.call = nullptr;
+    } else {
+      std::erase_if(listeners_, [id](const ListenerEntry& e) { return e.id == id; });
+    }
+    return;
+  }
+}
+
+size_t Log::listenerCount() const {
+  size_t n = 0;
+  for (const ListenerEntry& entry : listeners_) n += entry.call ? 1 : 0;
+  return n;
 }
 
 bool Log::Contains(std::string_view text) const { return Count(text) > 0; }

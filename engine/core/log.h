@@ -4,6 +4,7 @@
 // captured in memory.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,15 @@ class Log {
   /// Puts the waiting lines into the file.
   void Flush() { file_.Flush(); }
 
+  /// Called with every line written after it is added (a line written by a listener
+  /// itself reaches no listener, so a listener that logs cannot loop).
+  using Listener = std::function<void(LogLevel, std::string_view)>;
+  /// Returns the id that removes it; ids are never reused.
+  int AddListener(Listener listener);
+  /// Safe from inside a listener; an unknown id does nothing.
+  void RemoveListener(int id);
+  size_t listenerCount() const;
+
  private:
   bool capture_ = false;
   bool echo_ = true;
@@ -69,6 +79,13 @@ class Log {
   LogLevel echoLevel_ = LogLevel::Info;
   std::vector<LogLine> lines_;
   RotatingFile file_{kFileSizeCap};
+  struct ListenerEntry {
+    int id;
+    Listener call;  // empty once removed while lines were being handed out
+  };
+  std::vector<ListenerEntry> listeners_;
+  int nextListenerId_ = 1;
+  bool dispatching_ = false;
 };
 
 }  // namespace engine

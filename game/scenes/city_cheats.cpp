@@ -141,6 +141,7 @@ void BuildZombieSquare(GameManager& hub) {
   engine::GameObject* handle = scene_kit::Shape("Handle", box->transform(), Vector3(0.286f, -0.09f, -0.184f),
                                                 Vector3(0.1f, 0.1f, 1.4f), scene_kit::Paint("LeverHandle", {0.8f, 0.1f, 0.1f}));
   auto* lever = box->AddComponent<Interactable>();
+  lever->Music = false;
   lever->zombieSwitch = true;
   lever->thingToSwitch = handle;
 }

@@ -31,6 +31,7 @@ void BuildCityScene(engine::Scene&) {
   BuildCityGarages();
   BuildCityJobs();
   // Props and tools:
+  BuildCityProps();
 }
 
 GameManager* BuildingHub() {

@@ -43,5 +43,7 @@ void BuildCityPlanes();
 /// The garages' pads and triggers and the car dealer.
 void BuildCityGarages();
 void BuildCityJobs();
+/// Doors, barrier, Ferris wheel, culled props, billboards, clone machine; the developer tools when asked for.
+void BuildCityProps();
 
 }  // namespace game

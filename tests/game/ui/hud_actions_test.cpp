@@ -120,7 +120,7 @@ TEST_F(Actions, FRunsOnlyTheFirstButtonShowing) {
     EXPECT_EQ(drove, c.ran == 0) << "with no vehicle at hand the drive action puts its button away";
     EXPECT_EQ(thing.get() == nullptr, c.ran == 1) << "collected";
     EXPECT_EQ(h.LogCount("Buying Gun refused: the item is not in the shop"), c.ran == 2 ? 1 : 0);
-    EXPECT_EQ(h.LogCount("Interactable: Thing is used; switches are not in this build yet"), c.ran == 5 ? 1 : 0);
+    EXPECT_EQ(h.LogCount("Interactable: Thing has no voices to play"), c.ran == 5 ? 1 : 0);
     if (c.ran != 1) {
       EXPECT_EQ(bank->MyMoney, c.ran == 3 ? 1000 - shop->ammoPrice : 1000) << "ammunition";
     }

@@ -218,7 +218,7 @@ TEST_F(ShooterOnCity, EachKindOfHitHasItsEffectBlinkAndParticle) {
          o->AddComponent<Interactable>();
          return o;
        },
-       "Interactable: Radio is used; switches are not in this build yet", green, false, false},
+       "Interactable: Radio has no voices to play", green, false, false},
       {"car",
        [&](ShooterOnCity& t) {
          auto [car, door] = nested(t, "Sedan", nullptr, "Door");
