@@ -1,7 +1,8 @@
 // The city's crowd: frames of the booted city with its people settled at the spawn (25
 // pedestrians, two gangs, the idle people and the shopkeeper; no police, no traffic),
 // beside a baseline of the bare crowd update of the same agents plus the bare physics
-// step of the same world, and the rebuild of the walkable mesh a chunk load causes.
+// step of the same world, and the rebuilds of the walkable mesh: from nothing, and the
+// one a chunk load causes.
 //
 //   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANTRIO_BUILD_BENCH=ON
 //   cmake --build build/release --target bench_city_crowd
@@ -11,7 +12,9 @@
 
 #include "engine/core/core.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/nav/nav_world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/storage/player_prefs.h"
@@ -92,17 +95,54 @@ void BM_CityCrowdBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_CityCrowdBaseline)->Unit(benchmark::kMicrosecond);
 
-// A chunk load marks the walkable surfaces changed; the next use rebuilds the mesh of
-// every loaded chunk.
+// The mesh of every loaded chunk built from nothing (no tile kept from a build before).
 void BM_CityNavRebuild(benchmark::State& state) {
   Crowd crowd;
   engine::NavWorld& nav = crowd.h.engine().Module<engine::NavWorld>();
   engine::Engine::Scope scope(crowd.h.engine());
   for (auto _ : state) {
+    nav.tileCache().Clear();
     nav.MarkDirty();
     nav.EnsureBuilt();
   }
 }
 BENCHMARK(BM_CityNavRebuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A chunk loads or unloads: the walkable ground nearest the player comes and goes in
+// turn, each change marks the surfaces changed and the next use rebuilds the mesh.
+void BM_CityNavChunkChange(benchmark::State& state) {
+  Crowd crowd;
+  engine::NavWorld& nav = crowd.h.engine().Module<engine::NavWorld>();
+  engine::Engine::Scope scope(crowd.h.engine());
+  const game::GameManager* hub = game::GameManager::Instance();
+  engine::GameObject* ground = nullptr;
+  float nearest = 0.0f;
+  std::vector<engine::NavMeshSurface*> surfaces;
+  if (const engine::Scene* scene = crowd.h.engine().activeScene()) {
+    for (engine::GameObject* root : scene->GetRootGameObjects()) {
+      for (engine::NavMeshSurface* surface : root->GetComponentsInChildren<engine::NavMeshSurface>()) {
+        surfaces.push_back(surface);
+      }
+    }
+  }
+  for (engine::NavMeshSurface* surface : surfaces) {
+    const float d = hub != nullptr ? hub->DistanceFromPlayer(surface->transform()->position()) : 0.0f;
+    if (ground == nullptr || d < nearest) {
+      ground = surface->gameObject();
+      nearest = d;
+    }
+  }
+  if (ground == nullptr) {
+    state.SkipWithError("no walkable surface in the city");
+    return;
+  }
+  for (auto _ : state) {
+    ground->SetActive(!ground->activeSelf());
+    nav.EnsureBuilt();
+  }
+  state.counters["reused"] = nav.tileCache().reused();
+  state.counters["built"] = nav.tileCache().built();
+}
+BENCHMARK(BM_CityNavChunkChange)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

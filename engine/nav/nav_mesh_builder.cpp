@@ -1,19 +1,23 @@
 #include "engine/nav/nav_mesh_builder.h"
 
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/nav/nav_tile_cache.h"
 #include "engine/nav/nav_world.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -168,6 +172,44 @@ bool BuildTile(rcContext& ctx, const rcConfig& base, const NavGeometry& g, const
   return dtCreateNavMeshData(&params, data, size);
 }
 
+template <class T>
+void Append(std::vector<unsigned char>& out, const T& value) {
+  unsigned char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+// Everything BuildTile reads for one tile, in order: the tile is a function of this alone.
+std::vector<unsigned char> TileInput(const rcConfig& c, const NavGeometry& g, const std::vector<int>& tris,
+                                     const std::vector<unsigned char>& areas, const NavMeshBuildSettings& s) {
+  std::vector<unsigned char> out;
+  out.reserve(160 + tris.size() * 12 + areas.size());
+  for (const int v : {c.width, c.height, c.tileSize, c.borderSize, c.walkableHeight, c.walkableClimb,
+                      c.walkableRadius, c.maxEdgeLen, c.minRegionArea, c.mergeRegionArea, c.maxVertsPerPoly}) {
+    Append(out, v);
+  }
+  for (const float v : {c.cs, c.ch, c.walkableSlopeAngle, c.maxSimplificationError, c.detailSampleDist,
+                        c.detailSampleMaxError, c.bmin[0], c.bmin[1], c.bmin[2], c.bmax[0], c.bmax[1], c.bmax[2],
+                        s.agentHeight, s.agentRadius, s.agentClimb}) {
+    Append(out, v);
+  }
+  for (const int index : tris) {
+    const float* v = &g.vertices[static_cast<size_t>(index) * 3];
+    Append(out, v[0]);
+    Append(out, v[1]);
+    Append(out, v[2]);
+  }
+  out.insert(out.end(), areas.begin(), areas.end());
+  return out;
+}
+
+// A copy Detour may own and free, as it does the data of a new build.
+unsigned char* DetourCopy(const std::vector<unsigned char>& data) {
+  auto* copy = static_cast<unsigned char*>(dtAlloc(data.size(), DT_ALLOC_PERM));
+  if (copy != nullptr) std::memcpy(copy, data.data(), data.size());
+  return copy;
+}
+
 }  // namespace
 
 NavGeometry NavMeshBuilder::Collect() {
@@ -192,7 +234,7 @@ NavGeometry NavMeshBuilder::Collect() {
   return g;
 }
 
-dtNavMesh* NavMeshBuilder::BuildMesh(const NavGeometry& g, const NavMeshBuildSettings& s) {
+dtNavMesh* NavMeshBuilder::BuildMesh(const NavGeometry& g, const NavMeshBuildSettings& s, NavTileCache* cache) {
   if (g.triangles.empty()) return nullptr;
   const int nverts = static_cast<int>(g.vertices.size() / 3);
   for (int index : g.triangles) {
@@ -312,13 +354,28 @@ dtNavMesh* NavMeshBuilder::BuildMesh(const NavGeometry& g, const NavMeshBuildSet
 
   rcContext ctx(false);
   int tiles = 0;
+  if (cache != nullptr) cache->BeginBuild();
   for (int z = 0; z < tilesZ; ++z) {
     for (int x = 0; x < tilesX; ++x) {
       const auto index = static_cast<size_t>(z * tilesX + x);
       if (tileTris[index].empty()) continue;
       unsigned char* data = nullptr;
       int size = 0;
-      if (!BuildTile(ctx, cfg, g, tileTris[index], tileAreas[index], x, z, s, &data, &size)) continue;
+      if (cache == nullptr) {
+        if (!BuildTile(ctx, cfg, g, tileTris[index], tileAreas[index], x, z, s, &data, &size)) continue;
+      } else {
+        std::vector<unsigned char> input = TileInput(cfg, g, tileTris[index], tileAreas[index], s);
+        if (const std::vector<unsigned char>* kept = cache->Find(x, z, input)) {
+          if (kept->empty()) continue;  // no floor there last time either
+          data = DetourCopy(*kept);
+          size = static_cast<int>(kept->size());
+          if (data == nullptr) continue;
+        } else {
+          const bool made = BuildTile(ctx, cfg, g, tileTris[index], tileAreas[index], x, z, s, &data, &size);
+          cache->Store(x, z, std::move(input), made ? data : nullptr, made ? size : 0);
+          if (!made) continue;
+        }
+      }
       if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
         dtFree(data);
         continue;
@@ -326,6 +383,7 @@ dtNavMesh* NavMeshBuilder::BuildMesh(const NavGeometry& g, const NavMeshBuildSet
       ++tiles;
     }
   }
+  if (cache != nullptr) cache->EndBuild();
   if (tiles == 0) {
     dtFreeNavMesh(mesh);
     return nullptr;
@@ -336,7 +394,7 @@ dtNavMesh* NavMeshBuilder::BuildMesh(const NavGeometry& g, const NavMeshBuildSet
 bool NavMeshBuilder::Build() {
   Engine& engine = Engine::Current();
   NavWorld& nav = engine.Module<NavWorld>();
-  dtNavMesh* mesh = BuildMesh(Collect(), nav.settings);
+  dtNavMesh* mesh = BuildMesh(Collect(), nav.settings, &nav.tileCache());
   nav.SetMesh(mesh);
   return mesh != nullptr;
 }

@@ -11,6 +11,8 @@ class dtNavMesh;
 
 namespace engine {
 
+class NavTileCache;
+
 /// World-space triangles with one area per triangle (-1: blocks, not walkable).
 struct NavGeometry {
   std::vector<float> vertices;  // x, y, z per vertex
@@ -26,8 +28,10 @@ class NavMeshBuilder {
   /// as obstacles.
   static NavGeometry Collect();
   /// Voxelises the geometry into a tiled Detour mesh; null when nothing is walkable.
-  /// The caller owns the result (free with dtFreeNavMesh).
-  static dtNavMesh* BuildMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings);
+  /// The caller owns the result (free with dtFreeNavMesh). With a cache, tiles whose
+  /// input is as it was are copied from the last build instead of voxelised again.
+  static dtNavMesh* BuildMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
+                              NavTileCache* cache = nullptr);
 };
 
 }  // namespace engine

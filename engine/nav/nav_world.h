@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/math/vector3.h"
 #include "engine/nav/nav_mesh_build_settings.h"
+#include "engine/nav/nav_tile_cache.h"
 
 class dtNavMesh;
 
@@ -33,6 +34,8 @@ class NavWorld : public EngineModule {
   /// Takes the mesh (null clears it) and puts every agent back on it.
   void SetMesh(dtNavMesh* mesh);
   bool hasMesh() const;
+  /// The last build's tiles, reused by the next build where their input is unchanged.
+  NavTileCache& tileCache() { return tileCache_; }
 
   float GetAreaCost(int area) const;
   /// Costs below 1 are refused with a log line.
@@ -63,6 +66,7 @@ class NavWorld : public EngineModule {
 
  private:
   std::unique_ptr<Impl> impl_;
+  NavTileCache tileCache_;
   Engine* engine_;
   bool dirty_ = false;
   bool built_ = false;

@@ -15,8 +15,11 @@ namespace {
 template <class Fn>
 void WalkGroups(const GameObject* object, Fn&& fn) {
   for (const Transform* t = object != nullptr ? object->transform() : nullptr; t != nullptr; t = t->parent()) {
+    const GameObject* here = t->gameObject();
+    // Most objects have no group: the typed lookup says so without gathering a list.
+    if (here->GetComponent<CanvasGroup>() == nullptr) continue;
     bool stop = false;
-    for (CanvasGroup* group : t->gameObject()->GetComponents<CanvasGroup>()) {
+    for (CanvasGroup* group : here->GetComponents<CanvasGroup>()) {
       if (!group->isActiveAndEnabled()) continue;
       if (!fn(*group)) return;
       stop = stop || group->ignoreParentGroups;

@@ -99,7 +99,10 @@ bool EventSystem::TargetsCurrent() {
   if (layoutVersion_ != RectTransform::LayoutVersion()) return false;
   for (const Visited& v : visited_) {
     const Transform* node = v.node.get();
-    if (node == nullptr || node->changeStamp() != v.stamp || node->parent() != v.parent) return false;
+    if (node == nullptr || node->parent() != v.parent) return false;
+    // Exact on purpose: any move in the plane must re-sync the rects below.
+    const Vector3 local = node->localPosition();
+    if (local.x != v.localX || local.y != v.localY) return false;
     if (node->children().size() != v.children) return false;
     if (v.parent != nullptr && (v.index >= v.parent->children().size() || v.parent->children()[v.index] != node)) {
       return false;
@@ -146,7 +149,8 @@ void EventSystem::Walk(Transform* node, bool blocks, size_t index, const Rect& p
       targets_.push_back({Ref<Graphic>(graphic)});
     }
   }
-  visited_.push_back({Ref<Transform>(node), node->changeStamp(), node->parent(), index, node->children().size()});
+  const Vector3 local = node->localPosition();
+  visited_.push_back({Ref<Transform>(node), local.x, local.y, node->parent(), index, node->children().size()});
   // Nothing in a walk re-parents (a rect's sync only moves it); the size is read each time
   // all the same.
   const Rect rectHere = rt != nullptr ? rt->RectWithin(parentRect) : Rect();

@@ -66,7 +66,10 @@ class EventSystem : public EngineModule {
   // What the last target walk depended on, besides what tells MarkTargetsStale.
   struct Visited {
     Ref<Transform> node;
-    uint64_t stamp = 0;  // its pose and everything above it
+    // Where the walk left it: its rect is synced from this. Rotation, scale and depth
+    // play no part in the walk (hits read them fresh), so an animated scale costs no walk.
+    float localX = 0.0f;
+    float localY = 0.0f;
     Transform* parent = nullptr;
     size_t index = 0;  // among its parent's children
     size_t children = 0;
@@ -82,8 +85,8 @@ class EventSystem : public EngineModule {
   };
 
   void BuildTargets();
-  /// True when the targets of the last walk still stand: nothing came, went, moved,
-  /// re-parented, re-ordered or changed its layout since.
+  /// True when the targets of the last walk still stand: nothing came, went, moved in
+  /// the plane, re-parented, re-ordered or changed its layout since.
   bool TargetsCurrent();
   /// The topmost target of the targets built for this pass.
   GameObject* Hit(Vector2 screenPoint) const;

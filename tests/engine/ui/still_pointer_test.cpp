@@ -35,6 +35,39 @@ TEST_F(UiTest, AnUnchangedTreeIsNotWalkedAgain) {
   EXPECT_EQ(Over(), nullptr);
 }
 
+// A hud animating a scale or a turn every frame (a pulsing crosshair) keeps the walk's
+// targets, yet the pointer still meets each panel where it now is.
+TEST_F(UiTest, PoseChangesOffThePlaneNeedNoWalk) {
+  struct Case {
+    const char* what;
+    std::function<void(Transform&)> change;
+    bool over;  // the mouse, 40 right of the wide panel's centre, still over it after
+  };
+  const Case cases[] = {
+      {"shrunk", [](Transform& t) { t.SetLocalScale({0.5f, 0.5f, 1.0f}); }, false},
+      {"grown", [](Transform& t) { t.SetLocalScale({1.5f, 1.5f, 1.0f}); }, true},
+      {"turned on end", [](Transform& t) { t.SetLocalRotation(Quaternion::Euler(0, 0, 90)); }, false},
+      {"moved in depth", [](Transform& t) { t.SetLocalPosition({t.localPosition().x, t.localPosition().y, 5.0f}); },
+       true},
+  };
+  for (const Case& c : cases) {
+    for (Transform* child : canvasObject->transform()->children()) child->gameObject()->SetActive(false);
+    GameObject* panel = Panel("Panel", nullptr, {0, 0}, {100, 40});
+    input->MoveMouse(Screen({40, 0}));
+    h.Step(2);
+    ASSERT_EQ(Over(), panel) << c.what;
+    const int builds = EventSystem::current().targetBuilds();
+    for (int frame = 0; frame < 3; ++frame) {
+      c.change(*panel->transform());
+      h.Step();
+    }
+    EXPECT_EQ(Over(), c.over ? panel : nullptr) << c.what;
+    EXPECT_EQ(EventSystem::current().targetBuilds(), builds) << c.what;
+    Destroy(panel);
+    h.Step();
+  }
+}
+
 // Two overlapping panels under a still mouse ("top" drawn over "bottom"), a second
 // canvas beside, then one change.
 struct Rig {
