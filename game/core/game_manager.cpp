@@ -396,24 +396,8 @@ float GameManager::DistanceFromPlayer(const engine::Vector3& pos) const {
   return engine::Vector3::Distance(character->transform()->position(), pos);
 }
 
-namespace {
-/// A thrown prop farther than this from the character stops being simulated.
-constexpr float kPropKeepDistance = 40.0f;
-constexpr float kPropRecheckDelay = 3.0f;
-}  // namespace
-
 void GameManager::DestroyLastRigidBody() {
-  // Props whose object went away (an unloaded chunk) have nothing left to clean up.
-  engine::PruneDead(grabRbs);
-  if (grabRbs.empty()) return;
-  engine::Rigidbody* oldest = grabRbs.front().get();
-  if (DistanceFromPlayer(oldest->transform()->position()) > kPropKeepDistance) {
-    // The prop stays where it lies, no longer simulated.
-    engine::Destroy(oldest);
-    grabRbs.erase(grabRbs.begin());
-  } else {
-    Invoke("DestroyLastRigidBody", kPropRecheckDelay);
-  }
+  HubSteps::ReleaseOldestProp(*this, grabRbs, [this](const engine::Vector3& at) { return DistanceFromPlayer(at); });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "game/core/hub_steps.h"
 
+#include "engine/core/engine.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
 #include "engine/physics/collider.h"
@@ -65,6 +66,23 @@ void HubSteps::ShowOldest(std::vector<engine::Ref<engine::GameObject>>& queue) {
   engine::GameObject* first = queue.front().get();
   queue.erase(queue.begin());
   first->SetActive(true);
+}
+
+void HubSteps::ReleaseOldestProp(engine::Component& hub, std::vector<engine::Ref<engine::Rigidbody>>& props,
+                                 const std::function<float(const engine::Vector3&)>& distance) {
+  constexpr float kPropKeepDistance = 40.0f;
+  constexpr float kPropRecheckDelay = 3.0f;
+  // Props whose object went away (an unloaded chunk) have nothing left to clean up.
+  engine::PruneDead(props);
+  if (props.empty()) return;
+  engine::Rigidbody* oldest = props.front().get();
+  if (distance(oldest->transform()->position()) > kPropKeepDistance) {
+    // The prop stays where it lies, no longer simulated.
+    engine::Destroy(oldest);
+    props.erase(props.begin());
+  } else {
+    hub.Invoke("DestroyLastRigidBody", kPropRecheckDelay);
+  }
 }
 
 engine::Transform* HubSteps::RagdollPart(const engine::Transform* ragdoll, int part) {

@@ -5,6 +5,7 @@
 // resting test of a ragdoll before its character stands up.
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -12,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/rigidbody.h"
 
 namespace game {
 
@@ -43,6 +45,11 @@ class HubSteps {
                     engine::GameObject* broken);
   /// The oldest broken object still there shows again (the ones gone meanwhile are passed over).
   static void ShowOldest(std::vector<engine::Ref<engine::GameObject>>& queue);
+
+  /// The oldest thrown prop of `props` loses its body once it lies more than 40 m away
+  /// (`distance` from the character); nearer, `hub` looks again ("DestroyLastRigidBody") 3 s later.
+  static void ReleaseOldestProp(engine::Component& hub, std::vector<engine::Ref<engine::Rigidbody>>& props,
+                                const std::function<float(const engine::Vector3&)>& distance);
 
   /// What the stand-up test found.
   enum class Rest { NoRagdoll, Resting, Moving };

@@ -472,7 +472,9 @@ const engine::MethodTable& MPGameManager::Methods() const {
                         {"JumpFromVehicle", &MPGameManager::JumpFromVehicle},
                         {"EnterOrExitCar", &MPGameManager::EnterOrExitCar},
                         {"EnterExitHeli", &MPGameManager::EnterExitHeli},
-                        {"EnterExitPlane", &MPGameManager::EnterExitPlane}});
+                        {"EnterExitPlane", &MPGameManager::EnterExitPlane},
+                        {"SpawnOrderedCar", &MPGameManager::SpawnOrderedCar},
+                        {"DestroyLastRigidBody", &MPGameManager::DestroyLastRigidBody}});
   return table;
 }
 

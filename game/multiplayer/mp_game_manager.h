@@ -13,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/rigidbody.h"
 
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/vehicles/basic_camera_input.h"
@@ -243,6 +244,50 @@ class MPGameManager : public engine::Component {
   /// Scheduled by name after a ragdoll fall: up once the ragdoll's first part rests.
   void TryStandUp();
   void StandUp();
+
+  // Copies no match code calls (a control of the scene may be bound to them).
+  std::string O_driftCar, O_Lambo, O_Rampy, O_Buggati, O_Kart, O_Quad, O_Skate, O_MuscleCar, O_Delorean, O_Sanchez,
+      O_Cycle, O_Thanos, O_Santa, O_Daig, O_Segway, O_TuKTuK, O_Formula, O_Chair;
+  std::vector<std::string> garageCars;
+  std::string CarToSpawn;
+  /// Thrown props (nothing in a match fills it).
+  std::vector<engine::Ref<engine::Rigidbody>> grabRbs;
+  engine::Ref<engine::GameObject> ferrisWheelCam;
+  void OrderDrifty();
+  void OrderLambo();
+  void OrderRampy();
+  void OrderBuggati();
+  void OrderKart();
+  void OrderQuad();
+  void OrderSkate();
+  void OrderMuscleCar();
+  void OrderDelorean();
+  void OrderSanchez();
+  void OrderCycle();
+  void OrderThanos();
+  void OrderSanta();
+  void OrderDaig();
+  void OrderSegway();
+  void OrderTukTuk();
+  void OrderCyberTruck();
+  void OrderPlane();
+  void OrderTank();
+  /// Scheduled by name: creates `CarToSpawn` ahead of the avatar.
+  void SpawnOrderedCar();
+  bool SpawnFormula();
+  bool SpawnChair();
+  bool SpawnCar(int carID);
+  /// Numbered cheat `id` with its value; shows whether it is now on or off.
+  void ActivateCheat(int id, int cheatValue);
+  bool LowGravity();
+  bool ScalePlayer(float scale);
+  bool SuperSpeed();
+  bool SuperSlap();
+  bool NosForever();
+  void DestroyLastRigidBody();
+  void RideFerrisWheel(bool ride);
+  /// The "wasted" sound and the display's game-over screen; no slow motion.
+  void GameOver();
 
   // --- Display hooks ---
 

@@ -7,6 +7,9 @@
 #include "engine/input/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/storage/player_prefs.h"
+#include "game/city/ai_manager.h"
+#include "game/core/cheat_steps.h"
 #include "game/core/hub_steps.h"
 #include "game/core/vehicle_hand_off.h"
 #include "game/multiplayer/mp_audio_manager.h"
@@ -14,6 +17,7 @@
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
+#include "game/save/player_prefs_keys.h"
 
 namespace game {
 
@@ -218,6 +222,122 @@ void MPGameManager::StandUp() {
   me->gameObject()->SetActive(true);
   me->myRagdoll->SetActive(false);
   ShowCrosshairs(true);
+}
+
+// --- Copies no match code calls ---
+
+void MPGameManager::OrderDrifty() { CarToSpawn = O_driftCar; }
+void MPGameManager::OrderLambo() { CarToSpawn = O_Lambo; }
+void MPGameManager::OrderRampy() { CarToSpawn = O_Rampy; }
+void MPGameManager::OrderBuggati() { CarToSpawn = O_Buggati; }
+void MPGameManager::OrderKart() { CarToSpawn = O_Kart; }
+void MPGameManager::OrderQuad() { CarToSpawn = O_Quad; }
+void MPGameManager::OrderSkate() { CarToSpawn = O_Skate; }
+void MPGameManager::OrderMuscleCar() { CarToSpawn = O_MuscleCar; }
+void MPGameManager::OrderDelorean() { CarToSpawn = O_Delorean; }
+void MPGameManager::OrderSanchez() { CarToSpawn = O_Sanchez; }
+void MPGameManager::OrderCycle() { CarToSpawn = O_Cycle; }
+void MPGameManager::OrderThanos() { CarToSpawn = O_Thanos; }
+void MPGameManager::OrderSanta() { CarToSpawn = O_Santa; }
+void MPGameManager::OrderDaig() { CarToSpawn = O_Daig; }
+void MPGameManager::OrderSegway() { CarToSpawn = O_Segway; }
+void MPGameManager::OrderTukTuk() { CarToSpawn = O_TuKTuK; }
+void MPGameManager::OrderCyberTruck() { CarToSpawn = CheatSteps::GarageCar(garageCars, 32); }
+void MPGameManager::OrderPlane() { CarToSpawn = CheatSteps::GarageCar(garageCars, 64); }
+void MPGameManager::OrderTank() { CarToSpawn = CheatSteps::GarageCar(garageCars, 54); }
+
+namespace {
+
+/// A vehicle ahead of the avatar with the car-spawn particle and the order sound.
+engine::GameObject* Deliver(const MPPlayerController* me, const std::string& name, const char* what) {
+  engine::GameObject* made = CheatSteps::Deliver(me != nullptr ? me->transform() : nullptr, name, what);
+  if (made == nullptr) return nullptr;
+  const engine::Vector3 at = made->transform()->position();
+  if (MPFxManager* fx = MPFxManager::Instance()) fx->PlayGloabalPs(fx->carSpawnPs.get(), at);
+  if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayGlobalAudio(audio->orderSound);
+  return made;
+}
+
+}  // namespace
+
+void MPGameManager::SpawnOrderedCar() { Deliver(playerAvatar.get(), CarToSpawn, "ordered car"); }
+bool MPGameManager::SpawnFormula() { return Deliver(playerAvatar.get(), O_Formula, "formula car") != nullptr; }
+bool MPGameManager::SpawnChair() { return Deliver(playerAvatar.get(), O_Chair, "chair") != nullptr; }
+
+bool MPGameManager::SpawnCar(int carID) {
+  const std::string name = CheatSteps::GarageCar(garageCars, carID);
+  return !name.empty() && Deliver(playerAvatar.get(), name, "garage car") != nullptr;
+}
+
+void MPGameManager::ActivateCheat(int id, int cheatValue) {
+  bool on = true;
+  AIManager* population = AIManager::Instance();
+  switch (id) {
+    case 0: on = LowGravity(); break;
+    case 1: on = ScalePlayer(0.45f); break;
+    case 2: on = ScalePlayer(3.0f); break;
+    case 3: on = SuperSpeed(); break;
+    case 4: on = SuperSlap(); break;
+    case 7: SpawnCar(2); break;
+    // No wanted level and no time of day in a match: these only report.
+    case 8:
+    case 10:
+    case 11:
+    case 12: break;
+    case 9: on = NosForever(); break;
+    case 13:
+      engine::PlayerPrefs::SetInt(MyPlayerPrefs::Heros, 0);
+      engine::PlayerPrefs::SetInt(MyPlayerPrefs::Story, 0);
+      break;
+    case 14:
+      if (population != nullptr) population->ExplodeAIandPOPOCars();
+      break;
+    case 15:
+      if (population != nullptr) population->maxManCount = cheatValue / 2;
+      break;
+    default: on = false; break;
+  }
+  if (MPUIManager* ui = MPUIManager::Instance()) ui->ShowNotification(on ? "Cheat Activated!" : "Cheat DeActivated!");
+}
+
+bool MPGameManager::LowGravity() { return CheatSteps::LowGravity(); }
+
+bool MPGameManager::ScalePlayer(float scale) {
+  MPPlayerController* me = playerAvatar.get();
+  return CheatSteps::Scale(me != nullptr ? me->transform() : nullptr, scale);
+}
+
+bool MPGameManager::SuperSpeed() {
+  MPPlayerController* me = playerAvatar.get();
+  return CheatSteps::SuperSpeed(me != nullptr ? me->controller.get() : nullptr);
+}
+
+bool MPGameManager::SuperSlap() {
+  MPShooter* guns = shooter.get();
+  return CheatSteps::SuperSlap(guns != nullptr ? guns->Gun(0) : nullptr, nullptr);
+}
+
+bool MPGameManager::NosForever() {
+  UnlimitedNos = !UnlimitedNos;
+  return UnlimitedNos;
+}
+
+void MPGameManager::DestroyLastRigidBody() {
+  HubSteps::ReleaseOldestProp(*this, grabRbs, [this](const engine::Vector3& at) { return DistanceFromPlayer(at); });
+}
+
+void MPGameManager::RideFerrisWheel(bool ride) {
+  MPPlayerController* me = playerAvatar.get();
+  if (me != nullptr) me->gameObject()->SetActive(!ride);
+  if (MPUIManager* ui = MPUIManager::Instance()) Show(ui->FPSControls, !ride);
+  Show(ferrisWheelCam, ride);
+  if (me != nullptr) me->ResetFov();
+}
+
+void MPGameManager::GameOver() {
+  if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayGlobalAudio(audio->wasted);
+  // The game-over screen is the display's.
+  if (MPUIManager* ui = MPUIManager::Instance()) ui->gameObject()->SendMessage("GameOver", 1, false);
 }
 
 }  // namespace game

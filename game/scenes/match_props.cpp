@@ -26,6 +26,8 @@
 #include "game/vehicles/basic_camera_input.h"
 #include "game/vehicles/camera_control.h"
 #include "game/vehicles/global_control.h"
+#include "game/vehicles/mobile_input.h"
+#include "game/vehicles/mobile_input_get.h"
 #include "game/vehicles/ground_surface_master.h"
 
 namespace game {
@@ -261,6 +263,12 @@ void BuildDriveButton(MPGameManager& match, MPUIManager& ui) {
                                             [hub] { hub->JumpFromVehicle(); });
   jump->gameObject()->SetActive(false);
   ui.jumpOutCarBtn = engine::Ref<engine::GameObject>(jump->gameObject());
+  // The car's pedals and steering: the keys act while this panel shows.
+  engine::GameObject* panel = ui_kit::Group(*canvas, "CarControls", {0.0f, 0.0f}, {10.0f, 10.0f});
+  panel->SetActive(false);
+  ui.CarControls = engine::Ref<engine::GameObject>(panel);
+  auto* pedals = ui.gameObject()->AddComponent<MobileInput>();
+  pedals->panel = engine::Ref<engine::GameObject>(panel);
 }
 
 }  // namespace
@@ -275,6 +283,8 @@ void BuildMatchProps(MPGameManager& match, MPUIManager& ui) {
   if (match.selectedMapId != 0) return;
   if (engine::GameObject* car = engine::Instantiate(vehicle_templates::kSedan, kCarAt, engine::Quaternion::identity())) {
     car->name = "MatchCar";
+    // The match has no city display to find the car controls on.
+    if (auto* bridge = car->GetComponent<MobileInputGet>()) bridge->setter = engine::Ref<MobileInput>(ui.GetComponent<MobileInput>());
   }
   BuildPortals(match);
   Volume("Inter", "Inter", kMap0 + Vector3(0.0f, 1.5f, -22.0f), {10.0f, 3.0f, 4.0f});

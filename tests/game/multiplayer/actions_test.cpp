@@ -454,5 +454,29 @@ TEST_F(MatchFx, DuringAprilFoolsEveryScreamIsOof) {
   EXPECT_EQ(audio->GetRandomThud(), nullptr);
 }
 
+TEST(MatchCopies, TheCheatsTheMatchKeepsReportOnAndTheOthersOff) {
+  engine::testing::Harness h;
+  engine::GameObject* managers = engine::GameObject::Create("Managers");
+  auto* match = managers->AddComponent<MPGameManager>();
+  managers->AddComponent<MPUIManager>();
+  struct Case {
+    int id;
+    bool on;
+  };
+  for (const Case& c : {Case{5, false}, Case{6, false}, Case{8, true}, Case{9, true}, Case{9, false}, Case{10, true},
+                        Case{12, true}, Case{16, false}, Case{18, false}, Case{99, false}}) {
+    h.ClearLog();
+    match->ActivateCheat(c.id, 0);
+    EXPECT_TRUE(h.Logged(c.on ? "Cheat Activated!" : "Cheat DeActivated!")) << "cheat " << c.id;
+  }
+  EXPECT_FALSE(match->UnlimitedNos) << "toggled twice";
+  // Deliveries have no avatar to drop in front of here: nothing is made, nothing breaks.
+  match->garageCars = {"A", "B"};
+  EXPECT_FALSE(match->SpawnCar(2));
+  EXPECT_FALSE(match->SpawnCar(-1));
+  match->OrderTank();
+  EXPECT_TRUE(match->CarToSpawn.empty());
+}
+
 }  // namespace
 }  // namespace game::testing
