@@ -16,6 +16,7 @@
 #include "engine/storage/player_prefs.h"
 #include "game/city/ai_manager.h"
 #include "game/city/mission_control.h"
+#include "game/core/hub_steps.h"
 #include "game/core/my_scene_manager.h"
 #include "game/core/progress_manager.h"
 #include "game/fx/audio_manager.h"
@@ -30,9 +31,7 @@ namespace game {
 
 namespace {
 
-constexpr float kArrivalDistance = 0.01f;
 /// The fly-over's roll on the way up and across.
-constexpr float kSwitchRoll = 40.0f;
 constexpr float kSwitchLodBias = 10.0f;
 constexpr float kMutedVolume = -80.0f;
 
@@ -144,12 +143,7 @@ void GameManager::Update() {
   if (IsSwitching) {
     UpdateSwitchRig(dt);
   } else if (PlayingCutScene) {
-    engine::Transform* camera = switchCam.get();
-    const engine::Transform* target = cutSceneTarget.get();
-    if (camera != nullptr && target != nullptr) {
-      camera->SetPosition(engine::Vector3::Lerp(camera->position(), target->position(), dt * camSpeed * 2.0f));
-      camera->SetRotation(engine::Quaternion::Slerp(camera->rotation(), target->rotation(), dt * camSpeed));
-    }
+    HubSteps::MoveCutSceneCam(switchCam.get(), cutSceneTarget.get(), camSpeed, dt);
   }
   if (engine::Input::GetKey(engine::KeyCode::LeftShift) && engine::Input::GetKeyDown(engine::KeyCode::E)) {
     JumpFromVehicle();
@@ -158,19 +152,7 @@ void GameManager::Update() {
 
 void GameManager::UpdateSwitchRig(float dt) {
   engine::Transform* rig = switchCamAnchor.get();
-  if (rig == nullptr) return;
-  const size_t point = static_cast<size_t>(engine::Mathf::Clamp(currCamPoint, 0, 2));
-  rig->SetPosition(engine::Vector3::Lerp(rig->position(), sCamPositions[point], dt * camSpeed));
-  rig->SetRotation(engine::Quaternion::Slerp(rig->rotation(), engine::Quaternion::Euler(sCamTarRot),
-                                             dt * (6.0f - 2.0f * static_cast<float>(point))));
-  if (engine::Transform* camera = switchCam.get()) {
-    const engine::Vector3 angles = camera->localEulerAngles();
-    const float roll = point == 0 ? kSwitchRoll : point == 1 ? -kSwitchRoll : 0.0f;
-    const float rate = point == 2 ? 4.0f : 0.15f;
-    camera->SetLocalEulerAngles(engine::Vector3(angles.x, angles.y, engine::Mathf::LerpAngle(angles.z, roll, dt * rate)));
-  }
-  // Only the last leg can arrive: the rig may start right at the previous switch's end.
-  if (point != 2 || engine::Vector3::Distance(rig->position(), sCamPositions[2]) >= kArrivalDistance) return;
+  if (!HubSteps::MoveSwitchRig(rig, switchCam.get(), sCamPositions, sCamTarRot, currCamPoint, camSpeed, dt)) return;
   IsSwitching = false;
   rig->gameObject()->SetActive(false);
   ShowOnFootControls(true);
@@ -378,21 +360,19 @@ void GameManager::GrabIt(bool grab) {
 
 engine::Transform* GameManager::RagdollBody() const {
   const PlayerController* character = player.get();
-  const engine::Transform* ragdoll = character != nullptr ? character->PlayerRagdoll.get() : nullptr;
-  if (ragdoll == nullptr || !ragdoll->gameObject()->activeSelf()) return nullptr;
-  return ragdoll->childCount() > 1 ? ragdoll->GetChild(1) : nullptr;
+  return HubSteps::RagdollPart(character != nullptr ? character->PlayerRagdoll.get() : nullptr, 1);
 }
 
 void GameManager::TryStandUp() {
-  engine::Transform* body = RagdollBody();
-  if (body == nullptr) return;  // standing already, or no ragdoll to stand up from
-  const auto* rb = body->gameObject()->GetComponent<engine::Rigidbody>();
-  if (rb == nullptr || rb->velocity().magnitude() < 0.1f) {
+  const PlayerController* character = player.get();
+  const HubSteps::Rest rest = HubSteps::RagdollRest(character != nullptr ? character->PlayerRagdoll.get() : nullptr, 1);
+  if (rest == HubSteps::Rest::NoRagdoll) return;  // standing already, or no ragdoll to stand up from
+  if (rest == HubSteps::Rest::Resting) {
     StandUp();
   } else {
     Invoke("TryStandUp", 1.0f);
   }
-  if (PlayerController* character = player.get()) character->StopZapping();
+  if (PlayerController* c = player.get()) c->StopZapping();
 }
 
 void GameManager::StandUp() {
@@ -416,24 +396,8 @@ float GameManager::DistanceFromPlayer(const engine::Vector3& pos) const {
   return engine::Vector3::Distance(character->transform()->position(), pos);
 }
 
-namespace {
-/// A thrown prop farther than this from the character stops being simulated.
-constexpr float kPropKeepDistance = 40.0f;
-constexpr float kPropRecheckDelay = 3.0f;
-}  // namespace
-
 void GameManager::DestroyLastRigidBody() {
-  // Props whose object went away (an unloaded chunk) have nothing left to clean up.
-  engine::PruneDead(grabRbs);
-  if (grabRbs.empty()) return;
-  engine::Rigidbody* oldest = grabRbs.front().get();
-  if (DistanceFromPlayer(oldest->transform()->position()) > kPropKeepDistance) {
-    // The prop stays where it lies, no longer simulated.
-    engine::Destroy(oldest);
-    grabRbs.erase(grabRbs.begin());
-  } else {
-    Invoke("DestroyLastRigidBody", kPropRecheckDelay);
-  }
+  HubSteps::ReleaseOldestProp(*this, grabRbs, [this](const engine::Vector3& at) { return DistanceFromPlayer(at); });
 }
 
 namespace {

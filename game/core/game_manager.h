@@ -386,10 +386,12 @@ class GameManager : public engine::Component {
   engine::Transform* RagdollBody() const;
   /// The vehicle the player is in went away: back on foot where he was carried.
   void LeaveLostVehicle();
-  /// Shows the character at `position` facing `yaw` (raised when low), with the on-foot view.
-  void PlaceCharacterBeside(engine::Vector3 position, float yaw);
   /// The player got in through the hand-off (so a vanished vehicle is a lost one).
   bool handedOff_ = false;
+  /// The hand-off shared with the match keeps its state here.
+  friend struct CityHandOff;
+  template <class>
+  friend class VehicleHandOff;
 };
 
 }  // namespace game

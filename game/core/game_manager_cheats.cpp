@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/city/ai_manager.h"
 #include "game/city/man_ai.h"
+#include "game/core/cheat_steps.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
 #include "game/fx/fx_manager.h"
@@ -25,15 +26,8 @@ namespace game {
 
 namespace {
 
-constexpr float kNormalGravity = -9.81f;
-constexpr float kLowGravity = -2.0f;
 constexpr float kSmallPlayer = 0.45f;
 constexpr float kBigPlayer = 3.0f;
-constexpr float kFastRun = 19.0f;
-constexpr int32_t kSlapDamage = 20;
-constexpr int32_t kSuperSlapDamage = 200;
-constexpr int32_t kSlapForce = 100;
-constexpr int32_t kSuperSlapForce = 1000;
 constexpr float kBigPeople = 3.0f;
 constexpr float kSmallPeople = 0.4f;
 constexpr int32_t kZombieGang = 999;
@@ -113,44 +107,22 @@ void GameManager::ActivateCheat(int id, int cheatValue) {
   Message(on);
 }
 
-bool GameManager::LowGravity() {
-  engine::Vector3 gravity = engine::Physics::gravity();
-  // Exact on purpose: only the normal gravity turns low.
-  gravity.y = gravity.y == kNormalGravity ? kLowGravity : kNormalGravity;
-  engine::Physics::SetGravity(gravity);
-  return gravity.y == kLowGravity;
-}
+bool GameManager::LowGravity() { return CheatSteps::LowGravity(); }
 
 bool GameManager::ScalePlayer(float scale) {
   PlayerController* character = player.get();
-  if (character == nullptr) return false;
-  engine::Transform* body = character->transform();
-  const float k = body->localScale().y == scale ? 1.0f : scale;
-  body->SetLocalScale(engine::Vector3(k, k, k));
-  return k == scale;
+  return CheatSteps::Scale(character != nullptr ? character->transform() : nullptr, scale);
 }
 
 bool GameManager::SuperSpeed() {
   PlayerController* character = player.get();
-  engine::FirstPersonController* walker = character != nullptr ? character->controller.get() : nullptr;
-  if (walker == nullptr) return false;
-  const float speed = walker->GetSpeed() == PlayerController::kRunSpeed ? kFastRun : PlayerController::kRunSpeed;
-  walker->SetWalkSpeed(speed);
-  return speed == kFastRun;
+  return CheatSteps::SuperSpeed(character != nullptr ? character->controller.get() : nullptr);
 }
 
 bool GameManager::SuperSlap() {
   Shooter* guns = shooter.get();
   Weapon* hands = guns != nullptr && !guns->Guns.empty() ? guns->Guns[0].get() : nullptr;
-  if (hands == nullptr) {
-    engine::Log::Warning("GameManager: no bare hands for the super slap");
-    return false;
-  }
-  const bool super = hands->gunDamage == kSlapDamage;
-  hands->gunDamage = super ? kSuperSlapDamage : kSlapDamage;
-  hands->damageForce = super ? kSuperSlapForce : kSlapForce;
-  if (engine::GameObject* flame = guns->slapFire.get()) flame->SetActive(super);
-  return super;
+  return CheatSteps::SuperSlap(hands, guns != nullptr ? guns->slapFire.get() : nullptr);
 }
 
 bool GameManager::ScaleAIPeople(float scale) {
@@ -225,16 +197,7 @@ void GameManager::OrderSegway() { CarToSpawn = O_Segway; }
 void GameManager::OrderTukTuk() { CarToSpawn = O_TuKTuK; }
 
 namespace {
-
-/// The garage entry `index`, or empty (logged).
-std::string GarageCar(const std::vector<std::string>& cars, int index) {
-  if (index < 0 || static_cast<size_t>(index) >= cars.size() || cars[static_cast<size_t>(index)].empty()) {
-    engine::Log::Warning("GameManager: no garage car " + std::to_string(index));
-    return {};
-  }
-  return cars[static_cast<size_t>(index)];
-}
-
+std::string GarageCar(const std::vector<std::string>& cars, int index) { return CheatSteps::GarageCar(cars, index); }
 }  // namespace
 
 void GameManager::OrderCyberTruck() { CarToSpawn = GarageCar(garageCars, 32); }
@@ -257,27 +220,10 @@ bool GameManager::GrantCarOrder() {
 
 namespace {
 
-/// Creates template `name` ahead of and above `character`, in the template's own rotation.
+/// Creates template `name` ahead of and above `character`, with the delivery's effects.
 engine::GameObject* Deliver(const PlayerController* character, const std::string& name, const char* what) {
-  if (name.empty()) {
-    engine::Log::Warning(std::string("GameManager: no ") + what + " to deliver");
-    return nullptr;
-  }
-  if (character == nullptr) {
-    engine::Log::Warning("GameManager: no character to deliver " + name + " to");
-    return nullptr;
-  }
-  if (!engine::Engine::Current().HasTemplate(name)) {
-    engine::Log::Warning("GameManager: no vehicle template '" + name + "'; nothing delivered");
-    return nullptr;
-  }
-  const engine::Transform* body = character->transform();
-  const engine::Vector3 at = body->position() + body->forward() * GameManager::kDeliveryAhead +
-                             engine::Vector3::up() * GameManager::kDeliveryUp;
-  engine::GameObject* made = engine::Instantiate(name, nullptr);
-  if (made == nullptr) return nullptr;
-  made->transform()->SetPosition(at);
-  Delivered(at);
+  engine::GameObject* made = CheatSteps::Deliver(character != nullptr ? character->transform() : nullptr, name, what);
+  if (made != nullptr) Delivered(made->transform()->position());
   return made;
 }
 

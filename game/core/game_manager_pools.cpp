@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "game/city/man_ai.h"
 #include "game/core/game_manager.h"
+#include "game/core/hub_steps.h"
 #include "game/core/ring_pool.h"
 #include "game/fx/audio_manager.h"
 #include "game/save/bank.h"
@@ -24,9 +25,6 @@ namespace {
 constexpr int32_t kPlaneBullets = 10;
 constexpr int32_t kAircraftRockets = 8;
 
-constexpr float kScareRadius = 10.0f;
-constexpr float kRunMusicPause = 5.0f;
-
 }  // namespace
 
 engine::GameObject* GameManager::GetBulletDecal() {
@@ -36,18 +34,11 @@ engine::GameObject* GameManager::GetBulletDecal() {
 }
 
 void GameManager::ScarePeople(const engine::Vector3& pos, bool runMusic) {
-  bool startedToFlee = false;
-  for (engine::Collider* collider : engine::Physics::OverlapSphere(pos, kScareRadius, scareMask)) {
-    if (collider == nullptr || collider->gameObject()->tag != "PPL") continue;
-    ManAI* person = collider->GetComponent<ManAI>();
-    if (person == nullptr || person->IsFrozen) continue;
-    // False means the person only now starts to run.
-    if (!person->GetScared()) startedToFlee = true;
-  }
+  const bool startedToFlee = HubSteps::ScarePeople(pos, scareMask);
   if (runMusic && startedToFlee && CanPlayRunMusic) {
     AudioManager::Play(&AudioManager::runMusic);
     CanPlayRunMusic = false;
-    Invoke("AllowRunMusic", kRunMusicPause);
+    Invoke("AllowRunMusic", HubSteps::kRunMusicPause);
   }
 }
 

@@ -3,10 +3,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "game/core/game_manager.h"
+#include "game/fx/clip_picker.h"
 #include "game/fx/fx_manager.h"
 
 namespace game {
@@ -75,20 +75,10 @@ AudioManager::Clip AudioManager::GetZombieScream() const { return GetRandomFromA
 AudioManager::Clip AudioManager::GetRandomCollision() const { return GetRandomFromArray(collisionHits); }
 
 AudioManager::Clip AudioManager::GetRandomFromArray(const Clips& clips) const {
-  if (clips.empty()) {
-    engine::Log::Warning("AudioManager: no clip to pick from");
-    return nullptr;
-  }
-  return clips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))];
+  return ClipPicker::Random(clips, "AudioManager");
 }
 
-AudioManager::Clip AudioManager::GetRandomThud() const {
-  if (carManHits.size() < 2) {
-    engine::Log::Warning("AudioManager: no thud to pick from");
-    return nullptr;
-  }
-  return carManHits[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(carManHits.size()) - 1))];
-}
+AudioManager::Clip AudioManager::GetRandomThud() const { return ClipPicker::AllButLast(carManHits, "AudioManager"); }
 
 void AudioManager::PlayCarSalesman() {
   PlayGlobalAudio(thisCarCan);

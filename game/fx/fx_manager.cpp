@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string>
 
-#include "engine/addons/camera_shake.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -19,6 +18,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/progress_manager.h"
 #include "game/fx/audio_manager.h"
+#include "game/fx/effect_player.h"
 #include "game/fx/time_control.h"
 #include "game/ui/ui_manager.h"
 
@@ -26,7 +26,6 @@ namespace game {
 
 namespace {
 
-constexpr float kShakeRange = 100.0f;
 constexpr float kDoorTolerance = 1.0f;
 constexpr float kDoorSpeed = 9.0f;
 constexpr float kHelicopterSpeed = 25.0f;
@@ -38,11 +37,7 @@ std::string FormatNumber(float value) {
   return out.str();
 }
 
-void PlayAt(engine::ParticleSystem* ps, const engine::Vector3& pos) {
-  if (ps == nullptr) return;
-  ps->transform()->SetPosition(pos);
-  ps->Play();
-}
+void PlayAt(engine::ParticleSystem* ps, const engine::Vector3& pos) { EffectPlayer::PlayAt(ps, pos); }
 
 const ProgressManager* Settings() { return ProgressManager::Instance(); }
 
@@ -345,45 +340,19 @@ void FxManager::PlayBloodPs(engine::Vector3 pos) {
 void FxManager::PlayGloabalPs(engine::ParticleSystem* ps, engine::Vector3 pos) { PlayAt(ps, pos); }
 
 void FxManager::PlayFencePs(engine::Vector3 pos, engine::Vector3 eulerRot) {
-  engine::ParticleSystem* ps = fencePs.get();
-  if (ps == nullptr) return;
-  ps->transform()->SetPositionAndRotation(pos, engine::Quaternion::Euler(eulerRot));
-  ps->Play();
+  EffectPlayer::PlayAtPose(fencePs.get(), pos, eulerRot);
 }
 
 void FxManager::PlayExplposionPs(engine::Vector3 pos) {
-  if (engine::ParticleSystem* ps = explosionPs.get()) {
-    if (ps->isPlaying()) {
-      // The shared one is busy: a short-lived copy takes this blast.
-      engine::GameObject* copy = engine::Instantiate(ps->gameObject());
-      if (copy != nullptr) {
-        copy->transform()->SetPositionAndRotation(pos, engine::Quaternion::identity());
-        if (engine::ParticleSystem* copyPs = copy->GetComponent<engine::ParticleSystem>()) copyPs->Play();
-        engine::Destroy(copy, 5.0f);
-      }
-    } else {
-      PlayAt(ps, pos);
-    }
-  }
+  EffectPlayer::PlayOrCopy(explosionPs.get(), pos);
   if (engine::Camera* cam = engine::Camera::main()) {
     ShakeCam(cam->transform(), engine::Vector3::Distance(cam->transform()->position(), pos));
   }
 }
 
 void FxManager::ShakeCam(engine::Transform* t, float dist) {
-  if (t == nullptr || !(dist < kShakeRange)) return;
-  engine::CameraShake* shake = engine::CameraShake::Instance();
-  if (shake == nullptr) return;
-  if (t->gameObject()->name == "FirstPersonCharacter_Cam" && t->parent() != nullptr) {
-    shake->camToShake = t->parent();
-    shake->restPositionOffset = engine::Vector3(0.0f, 1.8f, 0.0f);
-    shake->restRotationOffset = engine::Vector3::zero();
-  } else {
-    shake->camToShake = t;
-    shake->restPositionOffset = t->localPosition();
-    shake->restRotationOffset = t->localEulerAngles();
-  }
-  shake->ShakeOnce(4.0f * (1.0f - engine::Mathf::Max(0.0f, dist) / kShakeRange), 4.0f, 0.75f, 1.0f);
+  // The city's rig rests at eye height.
+  EffectPlayer::ShakeCam(t, dist, engine::Vector3(0.0f, 1.8f, 0.0f));
 }
 
 // ---------------------------------------------------------------------------

@@ -128,6 +128,7 @@ void MPGameManager::Update() {
     engine::Cursor::SetLockState(locked ? engine::CursorLockMode::None : engine::CursorLockMode::Locked);
   }
   if (deathCamTarget) SpectatorStep(engine::Time::deltaTime());
+  GameManagerUpdate();
 }
 
 engine::Vector3 MPGameManager::SpectatorGoal(const engine::Transform& target, const engine::Vector3& offset) {
@@ -465,7 +466,15 @@ const engine::MethodTable& MPGameManager::Methods() const {
                         {"ShowResultEffect", &MPGameManager::ShowResultEffect},
                         {"ShowResultandStuff", &MPGameManager::ShowResultandStuff},
                         {"ExplodeOldestGrenade", &MPGameManager::ExplodeOldestGrenade},
-                        {"EnableLastFence", &MPGameManager::EnableLastFence}});
+                        {"EnableLastFence", &MPGameManager::EnableLastFence},
+                        {"TryStandUp", &MPGameManager::TryStandUp},
+                        {"AllowRunMusic", &MPGameManager::AllowRunMusic},
+                        {"JumpFromVehicle", &MPGameManager::JumpFromVehicle},
+                        {"EnterOrExitCar", &MPGameManager::EnterOrExitCar},
+                        {"EnterExitHeli", &MPGameManager::EnterExitHeli},
+                        {"EnterExitPlane", &MPGameManager::EnterExitPlane},
+                        {"SpawnOrderedCar", &MPGameManager::SpawnOrderedCar},
+                        {"DestroyLastRigidBody", &MPGameManager::DestroyLastRigidBody}});
   return table;
 }
 

@@ -13,14 +13,23 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/rigidbody.h"
 
 #include "game/multiplayer/mp_player_controller.h"
+#include "game/vehicles/basic_camera_input.h"
+#include "game/vehicles/camera_control.h"
+#include "game/vehicles/camera_controller_planes.h"
+#include "game/vehicles/camera_smooth_follow.h"
+#include "game/vehicles/heli_controller.h"
+#include "game/vehicles/hover_wheel.h"
+#include "game/vehicles/mobile_input_get.h"
 #include "game/multiplayer/mp_shooter.h"
 #include "game/multiplayer/spawn_manager.h"
 #include "game/multiplayer/winner_manager.h"
 
 namespace game {
 
+class CrazyTaxi;
 class PhotonPlayerManager;
 
 class MPGameManager : public engine::Component {
@@ -180,6 +189,105 @@ class MPGameManager : public engine::Component {
   static engine::Vector3 SpectatorGoal(const engine::Transform& target, const engine::Vector3& offset);
 
   // --- City operations the match shares with the hub ---
+  // The same operations as the city hub's, for the local avatar; see VehicleHandOff and
+  // HubSteps for the steps both run.
+  engine::Ref<MobileInputGet> carToDrive;
+  engine::Ref<HeliController> heliToDrive;
+  engine::Ref<engine::Transform> planeToDrive;
+  engine::Ref<CameraControl> carCam;
+  engine::Ref<CameraSmoothFollow> heliCam;
+  engine::Ref<CameraControllerPlanes> planeCam;
+  engine::Ref<BasicCameraInput> carCamInput;
+  std::vector<engine::Ref<HoverWheel>> hoverWheels;
+  engine::Ref<CrazyTaxi> crazyTaxi;
+  bool UnlimitedNos = false;
+  engine::Vector3 carLastVelocity;
+  float carExitDist = 0.0f;
+  /// The fly-over and cut-scene camera (no match code starts them).
+  engine::Ref<engine::Transform> switchCam, switchCamAnchor, cutSceneTarget;
+  std::array<engine::Vector3, 3> sCamPositions{};
+  engine::Vector3 sCamTarRot;
+  int32_t currCamPoint = 0;
+  float camSpeed = 3.0f;
+  bool IsSwitching = false;
+  bool PlayingCutScene = false;
+  int scareMask = ~0;
+  bool CanPlayRunMusic = true;
+  engine::Ref<engine::Transform> worldArrow;
+  /// The map's two portals.
+  engine::Ref<engine::Transform> portal1, portal2;
+  /// Share of the grenade radius a dance grenade reaches.
+  static constexpr float kDanceReach = 0.66f;
+
+  /// The switch and cut-scene camera moves and the Left Shift + E bail-out, every frame.
+  void GameManagerUpdate();
+  void EnterOrExitCar();
+  void EnterExitHeli();
+  void EnterExitPlane();
+  void EnterCar();
+  void EnterHeli();
+  void EnterPlane();
+  void ExitCar();
+  void ExitHeli();
+  void ExitPlane();
+  void JumpFromVehicle();
+  void EnableCarScripts(bool active);
+  void SetHoverHeight(float h);
+  bool ActivateStunts();
+  void SpawnTaxiRiders();
+  /// Carries the hidden avatar with the vehicle it is in.
+  void FixedUpdate() override;
+  void ShowDriveButton(bool show);
+  void Lookback(bool back);
+  void AllowRunMusic();
+  void GrabIt(bool grab);
+  /// Scheduled by name after a ragdoll fall: up once the ragdoll's first part rests.
+  void TryStandUp();
+  void StandUp();
+
+  // Copies no match code calls (a control of the scene may be bound to them).
+  std::string O_driftCar, O_Lambo, O_Rampy, O_Buggati, O_Kart, O_Quad, O_Skate, O_MuscleCar, O_Delorean, O_Sanchez,
+      O_Cycle, O_Thanos, O_Santa, O_Daig, O_Segway, O_TuKTuK, O_Formula, O_Chair;
+  std::vector<std::string> garageCars;
+  std::string CarToSpawn;
+  /// Thrown props (nothing in a match fills it).
+  std::vector<engine::Ref<engine::Rigidbody>> grabRbs;
+  engine::Ref<engine::GameObject> ferrisWheelCam;
+  void OrderDrifty();
+  void OrderLambo();
+  void OrderRampy();
+  void OrderBuggati();
+  void OrderKart();
+  void OrderQuad();
+  void OrderSkate();
+  void OrderMuscleCar();
+  void OrderDelorean();
+  void OrderSanchez();
+  void OrderCycle();
+  void OrderThanos();
+  void OrderSanta();
+  void OrderDaig();
+  void OrderSegway();
+  void OrderTukTuk();
+  void OrderCyberTruck();
+  void OrderPlane();
+  void OrderTank();
+  /// Scheduled by name: creates `CarToSpawn` ahead of the avatar.
+  void SpawnOrderedCar();
+  bool SpawnFormula();
+  bool SpawnChair();
+  bool SpawnCar(int carID);
+  /// Numbered cheat `id` with its value; shows whether it is now on or off.
+  void ActivateCheat(int id, int cheatValue);
+  bool LowGravity();
+  bool ScalePlayer(float scale);
+  bool SuperSpeed();
+  bool SuperSlap();
+  bool NosForever();
+  void DestroyLastRigidBody();
+  void RideFerrisWheel(bool ride);
+  /// The "wasted" sound and the display's game-over screen; no slow motion.
+  void GameOver();
 
   // --- Display hooks ---
 
@@ -193,6 +301,10 @@ class MPGameManager : public engine::Component {
   const engine::MethodTable& Methods() const override;
 
  private:
+  friend struct MatchHandOff;
+  template <class>
+  friend class VehicleHandOff;
+  bool handedOff_ = false;
   void MakeTimeRed();
   void ForceEndMatch();
   void ResetExtraTimeFlag();

@@ -43,8 +43,6 @@ constexpr float kOwnBlastCentre = 130.0f;
 constexpr float kOtherBlastCentre = 110.0f;
 constexpr float kBlastEdge = 10.0f;
 constexpr float kLooseBodySpeed = 20.0f;
-constexpr float kScareRadius = 10.0f;
-constexpr float kBrokenSeconds = 60.0f;
 const engine::Vector3 kThrowLift{0.0f, 3.0f, 0.0f};
 constexpr float kThrowSpin = 50.0f;
 
@@ -242,30 +240,6 @@ void MPGameManager::SpawnCash(const engine::Vector3& pos) {
 float MPGameManager::DistanceFromPlayer(const engine::Vector3& pos) const {
   const MPPlayerController* me = playerAvatar.get();
   return me != nullptr ? engine::Vector3::Distance(me->transform()->position(), pos) : 0.0f;
-}
-
-void MPGameManager::ScarePeople(const engine::Vector3& pos, bool) {
-  for (engine::Collider* c : engine::Physics::OverlapSphere(pos, kScareRadius)) {
-    if (c == nullptr || c->gameObject()->tag != "PPL") continue;
-    if (ManAI* person = c->GetComponent<ManAI>(); person != nullptr && !person->IsFrozen) person->GetScared();
-  }
-}
-
-void MPGameManager::BreakFence(engine::Transform* fence) {
-  if (fence == nullptr || !fence->gameObject()->activeSelf()) return;
-  fences.emplace_back(fence->gameObject());
-  fence->gameObject()->SetActive(false);
-  Invoke("EnableLastFence", kBrokenSeconds);
-}
-
-void MPGameManager::BreakTree(engine::Transform* tree) { BreakFence(tree); }
-
-void MPGameManager::EnableLastFence() {
-  std::erase_if(fences, [](const engine::Ref<engine::GameObject>& f) { return !f; });
-  if (fences.empty()) return;
-  engine::GameObject* first = fences.front().get();
-  fences.erase(fences.begin());
-  first->SetActive(true);
 }
 
 }  // namespace game

@@ -789,19 +789,6 @@ void MPPlayerController::ShowOnMap() {
   Invoke("HideOnMap", kMarkerSeconds);
 }
 
-void MPPlayerController::SpawnPowerUp() {
-  engine::RoomClient* client = Client();
-  const MPGameManager* match = Match();
-  if (client == nullptr || !client->isMasterClient() || match == nullptr) return;
-  const engine::Vector3 at = match->selectedMapId == 2 ? engine::Vector3(374.0f, 12.0f, 592.0f)
-                                                       : engine::Vector3(1004.0f, 6.0f, -1.6f);
-  client->InstantiateRoomObject(MatchProtocol::kPowerUp, at, engine::Quaternion::identity());
-}
-
-void MPPlayerController::StopDancing() {
-  if (danceCam) danceCam->SetActive(false);
-}
-
 void MPPlayerController::HideOnMap() {
   InvisibleOnMap = true;
   if (enemyMarker) enemyMarker->gameObject()->SetActive(false);
@@ -1041,6 +1028,8 @@ const engine::RpcTable& MPPlayerController::Rpcs() const {
                              {"NetworkExplosion", &MPPlayerController::NetworkExplosion},
                              {"NetworkBoogieExplosion", &MPPlayerController::NetworkBoogieExplosion},
                              // Avatar actions:
+                             {"DanceOnOthers", &MPPlayerController::DanceOnOthers},
+                             {"SpeakOnOthers", &MPPlayerController::SpeakOnOthers},
                              {"DanceToBoogieNade", &MPPlayerController::DanceToBoogieNade},
                              {"Naani", &MPPlayerController::Naani},
                              {"LeaveRoom_Forced", &MPPlayerController::LeaveRoom_Forced}});
@@ -1058,6 +1047,9 @@ const engine::MethodTable& MPPlayerController::Methods() const {
                              {"StopDancing", &MPPlayerController::StopDancing},
                              {"EnableHealthRegen", &MPPlayerController::EnableHealthRegen},
                              // Avatar actions:
+                             {"Speak", &MPPlayerController::Speak},
+                             {"ResetLayerWeight", &MPPlayerController::ResetLayerWeight},
+                             {"BeBrave", &MPPlayerController::BeBrave},
                              {"ShowAvatar", &MPPlayerController::ShowAvatar},
                              {"DisableInvincibilty", &MPPlayerController::DisableInvincibilty},
                              {"HideRagdoll", &MPPlayerController::HideRagdoll}});

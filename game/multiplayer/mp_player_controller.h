@@ -205,6 +205,42 @@ class MPPlayerController : public engine::NetBehaviour {
   // --- Chat ---
 
   // --- Avatar actions: shots seen by others, dances, speech, power-up look, triggers ---
+  /// The speak button: the catchphrase here and, unless it is already playing, on the others.
+  void Speak();
+  void SpeakOnOthers(const engine::RpcInfo& info);
+  void DanceOnOthers(int32_t danceId, const engine::RpcInfo& info);
+  /// Scheduled by name after another player's dance: the upper body and the stance come back.
+  void ResetLayerWeight();
+  /// Scheduled by name after a scare: the next spooky volume scares again.
+  void BeBrave();
+  /// Cuts a dance short (at death): the arms and the first-person camera come back.
+  void StopDancingEarly();
+  /// Leaving a car door or a population volume.
+  void OnTriggerExit(engine::Collider& other) override;
+  /// The character actions the match's vehicle code calls.
+  void SpawnRagdoll(const engine::Vector3& force, bool jumpFromCar);
+  void Grab();
+  void Drop() {}
+  void BlurCam(bool blur);
+  void EnableSelfieMode(bool on);
+  /// No fall damage in a match.
+  void TakeFallDamage(int32_t) {}
+  /// Seconds a dance lasts.
+  static constexpr float kDanceSeconds = 3.5f;
+  /// Metres beyond the dance grenade's reach a dance call from its thrower is still taken.
+  static constexpr float kDanceMargin = 2.0f;
+  /// Seconds a dance grenade's burst stays the reason its thrower may make this avatar dance.
+  static constexpr float kDanceCallWindow = 1.0f;
+  /// Seconds between two portal jumps.
+  static constexpr float kPortalPause = 1.0f;
+  /// The selfie model and camera (scene data; none on the match's avatar yet).
+  engine::Ref<engine::GameObject> selfieModel, selfieCam;
+  /// A spooky volume scared this avatar a moment ago.
+  bool scared = false;
+  /// Game time of the last portal jump.
+  float lastPortalTime = -1.0e9f;
+  /// The current dance's deadline ("StopDancing"), game time; negative when none.
+  float danceEndsAt = -1.0f;
 
   // --- Teams ---
   void JoinTeam(uint8_t teamToJoin);
@@ -279,6 +315,19 @@ class MPPlayerController : public engine::NetBehaviour {
   // Chat state.
 
   // Avatar actions state.
+  /// Dance grenades that went off here lately, by thrower.
+  struct BoogieBlast {
+    int32_t actor = 0;
+    engine::Vector3 pos;
+    float at = 0.0f;
+  };
+  std::vector<BoogieBlast> boogieBlasts_;
+  /// A recent dance grenade of `actor` reached this avatar.
+  bool DanceCallAllowed(int32_t actor) const;
+  void PlayDanceClip();
+  void ShowFirstPersonDisplay(bool show);
+  /// The body's reaction to a shot of its shown gun model.
+  void ShowShot();
 
   struct Newcomer {
     int32_t actor = 0;

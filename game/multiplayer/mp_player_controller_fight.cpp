@@ -134,8 +134,6 @@ void MPPlayerController::CallOnPickUp(int32_t viewId) {
   if (engine::NetworkView* v = view()) MatchProtocol::Send(*v, "OnPickUp", engine::RpcTarget::MasterClient, viewId);
 }
 
-void MPPlayerController::Dance(int32_t danceId) { engine::Log::Info("Dance " + std::to_string(danceId)); }
-
 // --- Receiving damage ---
 
 bool MPPlayerController::DamageAllowed(int32_t damage, int32_t senderViewId, int32_t gunId, bool headShot,
@@ -428,62 +426,6 @@ void MPPlayerController::CollectAmmo() {
   gun->LoadMagazine();
   gun->UpdateBulletCounter();
   if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayGlobalAudio(audio->pickUp);
-}
-
-// --- Others' shots and blasts ---
-
-void MPPlayerController::ShootRPC(const engine::RpcInfo& info) { (void)MatchProtocol::Admit("ShootRPC", info); }
-
-void MPPlayerController::ShootHitRPC(const engine::Vector3& point, const engine::Vector3& rot, int32_t,
-                                     const engine::RpcInfo& info) {
-  if (!MatchProtocol::Admit("ShootHitRPC", info) || IsMine()) return;
-  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
-  MPGameManager* match = Match();
-  engine::GameObject* decal = match != nullptr ? match->GetBulletDecal() : nullptr;
-  if (decal != nullptr) decal->transform()->SetPositionAndRotation(point, engine::Quaternion::Euler(rot));
-}
-
-void MPPlayerController::ReloadRPC(const engine::RpcInfo& info) { (void)MatchProtocol::Admit("ReloadRPC", info); }
-
-void MPPlayerController::NetworkExplosion(const engine::Vector3& pos, const engine::RpcInfo& info) {
-  if (!MatchProtocol::Admit("NetworkExplosion", info) || IsMine()) return;
-  if (MPGameManager* match = Match()) match->ShowExplosion(pos, false);
-}
-
-void MPPlayerController::NetworkBoogieExplosion(const engine::Vector3& pos, const engine::RpcInfo& info) {
-  if (!MatchProtocol::Admit("NetworkBoogieExplosion", info) || IsMine()) return;
-  if (MPGameManager* match = Match()) match->ShowExplosion(pos, true);
-}
-
-void MPPlayerController::DanceToBoogieNade(const engine::RpcInfo& info) {
-  if (!MatchProtocol::Admit("DanceToBoogieNade", info) || !IsMine()) return;
-  Dance(2);
-}
-
-void MPPlayerController::Naani(const engine::RpcInfo& info) {
-  if (!MatchProtocol::Admit("Naani", info) || IsMine()) return;
-  MPGameManager* match = Match();
-  if (match != nullptr && match->powUp) match->powUp->gameObject()->SetActive(false);
-}
-
-void MPPlayerController::OnTriggerEnter(engine::Collider& other) {
-  if (!IsMine()) return;
-  engine::GameObject* o = other.transform()->root()->gameObject();
-  const engine::NetworkView* v = o->GetComponent<engine::NetworkView>();
-  if (other.CompareTag("Ammo")) {
-    if (health <= 0.0f || !o->activeSelf()) return;
-    CollectAmmo();
-    if (v != nullptr) CallOnPickUp(v->viewId());
-    o->SetActive(false);
-  } else if (o->GetComponent<MPPowerUp>() != nullptr) {
-    MPShooter* shooter = myShooter.get();
-    if (shooter == nullptr || shooter->nani || !o->activeSelf()) return;
-    engine::Log::Info("NaaaaNi");
-    shooter->ActivatePow();
-    if (engine::NetworkView* own = view()) MatchProtocol::Send(*own, "Naani", engine::RpcTarget::Others);
-    o->SetActive(false);
-    if (v != nullptr) CallOnPickUp(v->viewId());
-  }
 }
 
 // --- Respawn ---

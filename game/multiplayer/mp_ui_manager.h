@@ -16,6 +16,7 @@
 #include "engine/math/vector3.h"
 #include "game/multiplayer/loadout_class.h"
 #include "game/multiplayer/player_score.h"
+#include "game/ui/vehicle_type.h"
 
 namespace game {
 
@@ -158,6 +159,11 @@ class MPUIManager : public engine::Component {
   /// The text of a row; empty for an unknown actor.
   std::string RowText(int32_t actor) const;
   size_t rowCount() const { return rows_.size(); }
+
+  // --- Vehicle hand-off: the drive button and the panels it switches ---
+  /// The kind of vehicle at hand.
+  VehicleType vType = VehicleType::Car;
+  engine::Ref<engine::GameObject> driveBtn, jumpOutCarBtn, CarControls, HeliControls, planeControls, FPSControls;
 
  private:
   struct Row {

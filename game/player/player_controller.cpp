@@ -19,6 +19,7 @@
 #include "game/fx/fx_manager.h"
 #include "game/player/look.h"
 #include "game/player/player_ragdoll.h"
+#include "game/player/ragdoll_fall.h"
 #include "game/save/inventory.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicles/heli_controller.h"
@@ -152,19 +153,8 @@ void PlayerController::SpawnRagdoll(engine::Vector3 force, bool jumpFromCar) {
   GameManager* hub = GameManager::Instance();
   if (hub != nullptr && hub->IsSwitching) return;
   engine::Transform* body = transform();
-  if (jumpFromCar) {
-    const float side = hub != nullptr ? hub->carExitDist : 0.0f;
-    body->SetPosition(body->position() + body->right() * side + body->up() * 0.5f + body->forward());
-  }
-  if (engine::Transform* ragdoll = PlayerRagdoll.get()) {
-    ragdoll->SetPosition(body->position() - engine::Vector3(0, 1, 0));
-    gameObject()->SetActive(false);
-    ragdoll->gameObject()->SetActive(true);
-  } else {
-    // Hiding the character with nothing to stand up from would leave the player stuck.
-    engine::Log::Warning("PlayerController: no ragdoll to fall into");
-    return;
-  }
+  if (jumpFromCar) RagdollFall::StepOutOfVehicle(*body, hub != nullptr ? hub->carExitDist : 0.0f);
+  if (!RagdollFall::SwapIn(*body, nullptr, PlayerRagdoll.get())) return;
   if (engine::Rigidbody* root = PlayerRoot.get()) root->SetVelocity(force);
   ShowDriveButton(false);
   if (UIManager* ui = UIManager::Instance(); ui != nullptr && ui->ch_dot) {

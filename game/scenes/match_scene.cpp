@@ -254,6 +254,7 @@ void BuildMatchScene(engine::Scene&) {
 
   BuildMatchCanvas(*ui, *match);
   // Map props, sounds and effects:
+  BuildMatchProps(*match, *ui);
 
 
   engine::GameObject* victory = engine::GameObject::Create("VictoryRoot");

@@ -27,5 +27,7 @@ void BuildAvatar(engine::Transform& root);
 void RegisterMatchMapTemplates(engine::Engine& engine);
 /// The match canvas with every label and control the match display drives.
 void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match);
+/// The car, portals and volumes of the map, the match's clips, effects and sky material.
+void BuildMatchProps(MPGameManager& match, MPUIManager& ui);
 
 }  // namespace game

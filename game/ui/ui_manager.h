@@ -21,6 +21,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_sprite.h"
+#include "game/ui/vehicle_type.h"
 
 namespace game {
 
@@ -28,9 +29,6 @@ class Grabber;
 class GearboxTransmission;
 class StuntDetect;
 class VehicleParent;
-
-/// The kind of vehicle whose door the player stands at.
-enum class VehicleType { Car = 0, Helicopter = 1, Plane = 2 };
 
 class UIManager : public engine::Component {
  public:

@@ -1,0 +1,295 @@
+// What the match map carries besides its arena: a drivable car with its camera and the
+// drive button, the two portals, the population and spooky volumes, the match's clips
+// (generated tones), its particle systems and the sky material the power-up tints.
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/math/quaternion.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
+#include "game/multiplayer/mp_audio_manager.h"
+#include "game/multiplayer/mp_fx_manager.h"
+#include "game/multiplayer/mp_game_manager.h"
+#include "game/multiplayer/mp_ui_manager.h"
+#include "game/scenes/match_scene_parts.h"
+#include "game/scenes/scene_kit.h"
+#include "game/scenes/ui_kit.h"
+#include "game/scenes/vehicle_templates.h"
+#include "game/vehicles/basic_camera_input.h"
+#include "game/vehicles/camera_control.h"
+#include "game/vehicles/global_control.h"
+#include "game/vehicles/mobile_input.h"
+#include "game/vehicles/mobile_input_get.h"
+#include "game/vehicles/ground_surface_master.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vector3;
+
+/// Map 0's floor centre.
+const Vector3 kMap0{1000.0f, 0.0f, 0.0f};
+const Vector3 kCarAt = kMap0 + Vector3(8.0f, 0.9f, -12.0f);
+constexpr const char* kExplosionTemplate = "MatchExplosionPs";
+
+engine::AudioClipPtr Tone(const std::string& name, float seconds = 0.4f) {
+  float hz = 220.0f;
+  for (char c : name) hz += static_cast<float>(static_cast<unsigned char>(c) % 23) * 9.0f;
+  return engine::AudioClip::Generate(name, seconds, hz);
+}
+
+std::vector<engine::AudioClipPtr> Tones(const std::string& name, int count) {
+  std::vector<engine::AudioClipPtr> clips;
+  for (int i = 0; i < count; ++i) clips.push_back(Tone(name + " " + std::to_string(i)));
+  return clips;
+}
+
+engine::Ref<engine::AudioSource> Music(engine::Transform* parent, const char* name, float seconds) {
+  engine::GameObject* o = engine::GameObject::Create(name, parent);
+  auto* source = o->AddComponent<engine::AudioSource>();
+  source->playOnAwake = false;
+  source->clip = Tone(name, seconds);
+  return engine::Ref<engine::AudioSource>(source);
+}
+
+void FillClips(MPAudioManager& a) {
+  a.grenadeSound = Tone("grenadeSound", 1.2f);
+  a.slap = Tone("slap");
+  a.bonk = Tone("bonk");
+  a.punch = Tone("punch");
+  a.woosh = Tone("woosh");
+  a.DigiButton = Tone("DigiButton", 0.1f);
+  a.shoot = Tone("shoot", 0.2f);
+  a.wasted = Tone("wasted", 2.0f);
+  a.happySong = Tone("happySong", 3.0f);
+  a.beatBox = Tone("beatBox", 3.0f);
+  a.shockSound = Tone("shockSound");
+  a.runMusic = Tone("runMusic", 4.0f);
+  a.cash = Tone("cash");
+  a.orderSound = Tone("orderSound");
+  a.shutter = Tone("shutter", 0.2f);
+  a.tick = Tone("tick", 0.1f);
+  a.rocketLaunch = Tone("rocketLaunch");
+  a.throwSound = Tone("throwSound");
+  a.blip = Tone("blip", 0.1f);
+  a.dun = Tone("Dun");
+  a.cycleJump = Tone("cycleJump");
+  a.door = Tone("door");
+  a.jumpScare = Tone("jumpScare", 1.0f);
+  a.thunder = Tone("thunder", 1.5f);
+  a.plane = Tone("plane", 2.0f);
+  a.wind = Tone("wind", 2.0f);
+  a.wooshLong = Tone("wooshLong", 1.0f);
+  a.missionComplete = Tone("missionComplete", 1.5f);
+  a.thisCarCan = Tone("thisCarCan", 2.0f);
+  a.crickets = Tone("crickets", 1.5f);
+  a.machineGunStart = Tone("machineGunStart");
+  a.machineGunEnd = Tone("machineGunEnd");
+  a.RocketLockBlip = Tone("RocketLockBlip", 0.1f);
+  a.heliBullet = Tone("heliBullet", 0.15f);
+  a.missileLaunch = Tone("missileLaunch");
+  a.join = Tone("join");
+  a.leave = Tone("leave");
+  a.targetDestroyed = Tone("targetDestroyed");
+  a.pickUp = Tone("pickup");
+  a.switchGunSound = Tone("switchGunSound", 0.2f);
+  a.fleshHit = Tone("fleshHit", 0.2f);
+  a.badgeSound = Tone("badgeSound");
+  a.danceClip = Tone("danceClip", 3.5f);
+  a.victory = Tone("victory", 2.0f);
+  a.defeat = Tone("defeat", 2.0f);
+  a.nani = Tone("nani", 1.0f);
+  a.oof = Tone("oof");
+  a.manScream = Tones("manScream", 3);
+  a.fearSounds = Tones("fearSounds", 2);
+  a.carManHits = Tones("carManHits", 3);
+  a.collisionHits = Tones("collisionHits", 2);
+  a.spookySounds = Tones("spookySounds", 2);
+  a.horns = Tones("horns", 2);
+  a.carMemes = Tones("carMemes", 2);
+  a.happyCheers = Tones("happyCheers", 2);
+  a.gestureSounds = Tones("gestureSounds", 2);
+  a.popoStopScreams = Tones("popoStopScreams", 2);
+  engine::Transform* at = a.transform();
+  a.dayAmb = Music(at, "DayAmbience", 8.0f);
+  a.nightAmb = Music(at, "NightAmbience", 8.0f);
+  a.driftMusic = Music(at, "DriftMusic", 8.0f);
+  a.danceMusic = Music(at, "DanceMusic", 3.5f);
+}
+
+engine::Ref<engine::ParticleSystem> Effect(const char* name, engine::Transform* parent, engine::Color colour, float size,
+                                           float speed, float rate) {
+  engine::GameObject* o = engine::GameObject::Create(name, parent);
+  auto* ps = o->AddComponent<engine::ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->loop = false;
+  ps->duration = 0.2f;
+  ps->emissionRate = rate;
+  ps->startColor = colour;
+  ps->startSize = size;
+  ps->startSpeed = speed;
+  ps->startLifetime = 0.8f;
+  ps->shapeAngle = 70.0f;
+  ps->shapeRadius = 0.3f;
+  ps->gravityModifier = 0.5f;
+  ps->simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  return engine::Ref<engine::ParticleSystem>(ps);
+}
+
+void FillEffects(MPFxManager& fx) {
+  engine::Transform* at = fx.transform();
+  fx.fencePs = Effect("FencePs", at, {0.55f, 0.4f, 0.25f}, 0.25f, 4.0f, 200.0f);
+  fx.treePs = Effect("TreePs", at, {0.2f, 0.55f, 0.2f}, 0.3f, 3.0f, 200.0f);
+  fx.carSpawnPs = Effect("CarSpawnPs", at, {0.9f, 0.9f, 0.9f}, 0.6f, 3.0f, 300.0f);
+  fx.musicPs = Effect("MusicPs", at, {0.4f, 0.6f, 1.0f}, 0.2f, 1.0f, 30.0f);
+  fx.dustPs = Effect("DustPs", at, {0.6f, 0.55f, 0.45f}, 0.5f, 1.5f, 100.0f);
+  fx.snowPs = Effect("SnowPs", at, {1.0f, 1.0f, 1.0f}, 0.05f, 0.5f, 50.0f);
+  fx.smokeFirePs = Effect("SmokeFirePs", at, {0.3f, 0.3f, 0.3f}, 0.8f, 1.0f, 60.0f);
+  fx.sparksPs = Effect("SparksPs", at, {1.0f, 0.85f, 0.4f}, 0.06f, 6.0f, 200.0f);
+  fx.skyMat = scene_kit::Paint("MatchSky", {0.55f, 0.7f, 0.9f});
+  // A second blast while the first plays takes a copy, and only what a template built
+  // can be copied: the explosion comes from one.
+  engine::Engine::Current().RegisterTemplate(kExplosionTemplate, [] {
+    engine::GameObject* o = engine::GameObject::Create(kExplosionTemplate);
+    auto* ps = o->AddComponent<engine::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->loop = false;
+    ps->duration = 0.15f;
+    ps->emissionRate = 600.0f;
+    ps->startColor = engine::Color(1.0f, 0.55f, 0.1f);
+    ps->startSize = 1.6f;
+    ps->startSpeed = 7.0f;
+    ps->startLifetime = 0.9f;
+    ps->shapeAngle = 80.0f;
+    ps->shapeRadius = 0.2f;
+    ps->gravityModifier = 0.3f;
+    ps->simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    return o;
+  });
+  if (engine::ParticleSystem* old = fx.explosionPs.get()) engine::Destroy(old->gameObject());
+  if (engine::GameObject* explosion = engine::Instantiate(kExplosionTemplate, at)) {
+    fx.explosionPs = engine::Ref<engine::ParticleSystem>(explosion->GetComponent<engine::ParticleSystem>());
+  }
+  fx.skyMat->SetColor("_Tint", engine::Color(0.4922f, 0.4922f, 0.4922f, 1.0f));
+}
+
+/// The ground and wheel settings the car physics reads.
+void BuildVehicleSettings() {
+  engine::GameObject* root = engine::GameObject::Create("GlobalControl");
+  auto* global = root->AddComponent<GlobalControl>();
+  const int mask = vehicle_templates::WheelCastMask();
+  global->wheelCastMask = mask;
+  global->groundMask = mask;
+  global->damageMask = mask;
+  auto* surfaces = root->AddComponent<GroundSurfaceMaster>();
+  GroundSurface ground;
+  ground.name = "Ground";
+  ground.friction = 1.0f;
+  ground.tireSnd = Tone("tyre screech", 1.0f);
+  ground.rimSnd = ground.tireSnd;
+  ground.tireRimSnd = ground.tireSnd;
+  surfaces->surfaceTypes = {ground};
+}
+
+/// The car camera: a rig that follows, an anchor that rolls and tilts, the camera.
+void BuildCarCamera(MPGameManager& match) {
+  engine::GameObject* rig = engine::GameObject::Create("MatchCarCamera");
+  engine::GameObject* anchor = engine::GameObject::Create("CamAnchor", rig->transform());
+  engine::GameObject* eye = engine::GameObject::Create("Camera", anchor->transform());
+  eye->tag = "MainCamera";
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->nearClipPlane = 0.3f;
+  camera->depth = 1.0f;
+  eye->AddComponent<engine::AudioListener>();
+  auto* follow = rig->AddComponent<CameraControl>();
+  follow->cam = camera;
+  follow->camAnchor = anchor->transform();
+  auto* input = rig->AddComponent<BasicCameraInput>();
+  input->cam = follow;
+  input->xInputAxis = "Mouse X";
+  input->yInputAxis = "Mouse Y";
+  match.carCam = engine::Ref<CameraControl>(follow);
+  match.carCamInput = engine::Ref<BasicCameraInput>(input);
+  rig->SetActive(false);
+}
+
+engine::GameObject* Volume(const char* name, const char* tag, Vector3 at, Vector3 size) {
+  engine::GameObject* v = engine::GameObject::Create(name);
+  v->tag = tag;
+  v->transform()->SetPosition(at);
+  auto* box = v->AddComponent<engine::BoxCollider>();
+  box->SetSize(size);
+  box->SetIsTrigger(true);
+  return v;
+}
+
+void BuildPortals(MPGameManager& match) {
+  const engine::MaterialPtr glow = scene_kit::Paint("MatchPortal", {0.55f, 0.2f, 0.9f});
+  const Vector3 ends[] = {kMap0 + Vector3(-22.0f, 1.2f, 12.0f), kMap0 + Vector3(22.0f, 1.2f, -12.0f)};
+  engine::Ref<engine::Transform>* fields[] = {&match.portal1, &match.portal2};
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject* portal = Volume("Portal", "Untagged", ends[i], {1.6f, 2.4f, 1.6f});
+    scene_kit::Shape("Ring", portal->transform(), ends[i], {1.4f, 2.2f, 0.15f}, glow);
+    *fields[i] = engine::Ref<engine::Transform>(portal->transform());
+  }
+}
+
+void BuildDriveButton(MPGameManager& match, MPUIManager& ui) {
+  engine::GameObject* canvas = engine::GameObject::Find("MatchCanvas");
+  if (canvas == nullptr) return;
+  MPGameManager* hub = &match;
+  MPUIManager* display = &ui;
+  engine::Button* drive = ui_kit::TextButton(*canvas, "DriveButton", "Drive (F)", {330.0f, -150.0f}, {200.0f, 70.0f}, [hub, display] {
+    if (display->vType == VehicleType::Helicopter) {
+      hub->EnterExitHeli();
+    } else if (display->vType == VehicleType::Plane) {
+      hub->EnterExitPlane();
+    } else {
+      hub->EnterOrExitCar();
+    }
+  });
+  drive->gameObject()->SetActive(false);
+  ui.driveBtn = engine::Ref<engine::GameObject>(drive->gameObject());
+  engine::Button* jump = ui_kit::TextButton(*canvas, "JumpOutButton", "Jump out", {330.0f, -230.0f}, {200.0f, 60.0f},
+                                            [hub] { hub->JumpFromVehicle(); });
+  jump->gameObject()->SetActive(false);
+  ui.jumpOutCarBtn = engine::Ref<engine::GameObject>(jump->gameObject());
+  // The car's pedals and steering: the keys act while this panel shows.
+  engine::GameObject* panel = ui_kit::Group(*canvas, "CarControls", {0.0f, 0.0f}, {10.0f, 10.0f});
+  panel->SetActive(false);
+  ui.CarControls = engine::Ref<engine::GameObject>(panel);
+  auto* pedals = ui.gameObject()->AddComponent<MobileInput>();
+  pedals->panel = engine::Ref<engine::GameObject>(panel);
+}
+
+}  // namespace
+
+void BuildMatchProps(MPGameManager& match, MPUIManager& ui) {
+  if (MPAudioManager* audio = match.GetComponent<MPAudioManager>()) FillClips(*audio);
+  if (MPFxManager* fx = match.GetComponent<MPFxManager>()) FillEffects(*fx);
+  vehicle_templates::Register(engine::Engine::Current());
+  BuildVehicleSettings();
+  BuildCarCamera(match);
+  BuildDriveButton(match, ui);
+  if (match.selectedMapId != 0) return;
+  if (engine::GameObject* car = engine::Instantiate(vehicle_templates::kSedan, kCarAt, engine::Quaternion::identity())) {
+    car->name = "MatchCar";
+    // The match has no city display to find the car controls on.
+    if (auto* bridge = car->GetComponent<MobileInputGet>()) bridge->setter = engine::Ref<MobileInput>(ui.GetComponent<MobileInput>());
+  }
+  BuildPortals(match);
+  Volume("Inter", "Inter", kMap0 + Vector3(0.0f, 1.5f, -22.0f), {10.0f, 3.0f, 4.0f});
+  Volume("Spooky", "Spooky", kMap0 + Vector3(-22.0f, 1.5f, -22.0f), {4.0f, 3.0f, 4.0f});
+  Volume("GANG", "Untagged", kMap0 + Vector3(22.0f, 1.5f, 22.0f), {6.0f, 3.0f, 6.0f});
+}
+
+}  // namespace game
