@@ -42,7 +42,7 @@ void MPUIManager::AddChatMessage(const std::string& sender, const std::string& m
   }
   engine::GameObject* block = CopyUnder(original, container);
   if (block == nullptr) return;
-  if (engine::Text* label = block->GetComponentInChildren<engine::Text>()) label->SetText(line);
+  if (engine::Text* label = block->GetComponentInChildren<engine::Text>(true)) label->SetText(line);
   block->SetActive(true);
   Stack(container, kChatRow, 0.0f, true);
   WobbleChat();
@@ -66,7 +66,7 @@ std::vector<std::string> MPUIManager::ChatLines() const {
   std::vector<std::string> lines;
   if (engine::Transform* container = chatContainer.get()) {
     for (int k = 0; k < container->childCount(); ++k) {
-      if (const engine::Text* label = container->GetChild(k)->gameObject()->GetComponentInChildren<engine::Text>()) {
+      if (const engine::Text* label = container->GetChild(k)->gameObject()->GetComponentInChildren<engine::Text>(true)) {
         lines.push_back(label->text());
       }
     }
