@@ -489,6 +489,7 @@ const engine::MethodTable& MPUIManager::Methods() const {
   static const engine::MethodTable table = engine::MethodTable::Of<MPUIManager>(
       "MPUIManager", {{"ResetCrosshairColor", &MPUIManager::ResetCrosshairColor},
                       {"ShowKillBadge", &MPUIManager::ShowKillBadge},
+                      {"HideKillBadge", &MPUIManager::HideKillBadge},
                       {"HideKillBanner", &MPUIManager::HideKillBanner},
                       {"HideKillFeedBlock", &MPUIManager::HideKillFeedBlock},
                       {"RespawnCountdown", &MPUIManager::RespawnCountdown},

@@ -271,6 +271,7 @@ class MPUIManager : public engine::Component {
   void HideKillBanner();
   /// Shows the queued badges one after another, 1.5 s apart.
   void ShowKillBadge();
+  void HideKillBadge();
   void InitMyInventory(int32_t pGunId, int32_t mag1, int32_t ammo1, int32_t sGunId, int32_t mag2, int32_t ammo2,
                        int32_t gGunId, int32_t nadeAmmo, int32_t mGunId);
   /// Selects an inventory slot and tells the local avatar.

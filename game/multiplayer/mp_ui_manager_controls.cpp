@@ -270,8 +270,13 @@ void MPUIManager::EnableControlCustomisation(bool enable) {
 
 void MPUIManager::SaveControlsLayout() {
   ControlsLayout::Save(movableControls, myControlsPositions);
+  // The selected control gets its own colour back.
   if (engine::Transform* selected = buttonToScale.get()) {
-    if (engine::Image* image = selected->gameObject()->GetComponent<engine::Image>()) image->color = engine::Color::white();
+    if (MoveRect* mover = selected->gameObject()->GetComponent<MoveRect>()) {
+      mover->Tint(mover->def_clr);
+    } else if (engine::Image* image = selected->gameObject()->GetComponent<engine::Image>()) {
+      image->color = engine::Color::white();
+    }
   }
   buttonToScale = {};
 }

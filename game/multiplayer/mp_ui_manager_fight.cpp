@@ -272,7 +272,7 @@ void MPUIManager::CreateFullKillFeed() {
       standing->SetAnchorMin(like->anchorMin());
       standing->SetAnchorMax(like->anchorMax());
       standing->SetPivot(like->pivot());
-      standing->SetSizeDelta(like->sizeDelta());
+      standing->SetSizeDelta({120.0f, like->sizeDelta().y});
       standing->SetAnchoredPosition({-140.0f, 8.7f});
       auto* t = score->AddComponent<engine::Text>();
       t->fontSize = killer->fontSize;
@@ -324,6 +324,14 @@ void MPUIManager::ShowKillBadge() {
   engine::Log::Info("Badge " + std::to_string(currbadgeId));
   if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayGlobalAudio(audio->badgeSound);
   if (!badgesToShow.empty()) Invoke("ShowKillBadge", kBadgeSeconds);
+  // The last badge goes after its turn too.
+  CancelInvoke("HideKillBadge");
+  Invoke("HideKillBadge", kBadgeSeconds);
+}
+
+void MPUIManager::HideKillBadge() {
+  if (!badgesToShow.empty()) return;
+  if (engine::Transform* last = ChildOf(KillBadges.get(), currbadgeId)) last->gameObject()->SetActive(false);
 }
 
 // --- Death screen and respawn ---

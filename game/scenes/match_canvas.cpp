@@ -47,13 +47,13 @@ void ScoreRow(engine::GameObject& row) {
   Pin(row, {0.5f, 1.0f});
   engine::Image* bg = ui_kit::Panel(row, "Background", {0.0f, 0.0f}, {181.0f, 18.0f}, {0.6f, 0.12f, 0.12f, 0.6f});
   bg->raycastTarget = false;
-  engine::Image* fire = ui_kit::Panel(*bg->gameObject(), "Fire", {80.0f, 0.0f}, {12.0f, 12.0f}, {1.0f, 0.5f, 0.1f, 1.0f});
+  engine::Image* fire = ui_kit::Panel(*bg->gameObject(), "Fire", {34.0f, 0.0f}, {12.0f, 12.0f}, {1.0f, 0.5f, 0.1f, 1.0f});
   fire->sprite = ui_kit::DiscSprite();
   fire->gameObject()->SetActive(false);
-  Cell(row, "Name", {28.0f, 0.0f}, 100.0f, 13);
+  Cell(row, "Name", {28.0f, 0.0f}, 90.0f, 13);
   ui_kit::Group(row, "Spacer", {0.0f, 0.0f}, {1.0f, 1.0f});
-  Cell(row, "Kills", {150.0f, 0.0f}, 30.0f, 13, engine::TextAnchor::MiddleRight);
-  engine::Image* streak = ui_kit::Panel(row, "Streak", {38.0f, 0.0f}, {18.0f, 14.0f}, {1.0f, 0.75f, 0.1f, 0.9f});
+  Cell(row, "Kills", {152.0f, 0.0f}, 26.0f, 13, engine::TextAnchor::MiddleRight);
+  engine::Image* streak = ui_kit::Panel(row, "Streak", {52.0f, 0.0f}, {18.0f, 14.0f}, {1.0f, 0.75f, 0.1f, 0.9f});
   ui_kit::Label(*streak->gameObject(), "Count", "", {0.0f, 0.0f}, {18.0f, 14.0f}, 10)->color = engine::Color::black();
   streak->gameObject()->SetActive(false);
   ui_kit::Group(row, "Spacer", {0.0f, 0.0f}, {1.0f, 1.0f});
@@ -100,7 +100,7 @@ void BuildStats(engine::GameObject& canvas, MPUIManager& ui) {
 // The minimap: a masked window, the anchor that turns with the avatar, and the moving
 // image of the three maps (the avatars' markers are placed on it).
 void BuildMiniMap(engine::GameObject& canvas, MPUIManager& ui) {
-  engine::Image* window = ui_kit::Panel(canvas, "MiniMap", {-20.0f, -20.0f}, {230.0f, 230.0f}, {0.05f, 0.1f, 0.05f, 0.7f});
+  engine::Image* window = ui_kit::Panel(canvas, "MiniMap", {-20.0f, -460.0f}, {230.0f, 230.0f}, {0.05f, 0.1f, 0.05f, 0.7f});
   Pin(*window->gameObject(), kTopRight);
   window->raycastTarget = false;
   window->gameObject()->AddComponent<engine::RectMask2D>();
@@ -172,9 +172,9 @@ void BuildResult(engine::GameObject& canvas, MPUIManager& ui) {
   ui.resultScoreBlock = engine::Ref<engine::GameObject>(row);
   frame->gameObject()->SetActive(false);
 
-  engine::Image* feed = ui_kit::Panel(canvas, "FinalFeed", {470.0f, -150.0f}, {560.0f, 20.0f}, {0.05f, 0.06f, 0.1f, 0.85f});
+  engine::Image* feed = ui_kit::Panel(canvas, "FinalFeed", {500.0f, -150.0f}, {700.0f, 20.0f}, {0.05f, 0.06f, 0.1f, 0.85f});
   Pin(*feed->gameObject(), {0.5f, 1.0f});
-  ui_kit::Label(*feed->gameObject(), "Heading", "Kills of the match", {0.0f, 18.0f}, {560.0f, 30.0f}, 22,
+  ui_kit::Label(*feed->gameObject(), "Heading", "Kills of the match", {0.0f, 30.0f}, {700.0f, 30.0f}, 22,
                 engine::TextAnchor::MiddleCenter, {0.5f, 1.0f});
   ui.fullKillFeedRoot = engine::Ref<engine::Transform>(feed->transform());
   feed->gameObject()->SetActive(false);

@@ -108,12 +108,12 @@ void BuildEditor(engine::GameObject& settings, MPUIManager& ui) {
 }
 
 void BuildPause(engine::GameObject& canvas, MPUIManager& ui) {
-  ui_kit::TextButton(canvas, "PauseButton", "II", {-270.0f, -290.0f}, {70.0f, 60.0f}, [] {
+  ui_kit::TextButton(canvas, "PauseButton", "II", {-470.0f, -60.0f}, {70.0f, 60.0f}, [] {
     if (MPUIManager* u = Ui()) u->PauseGame();
   }, ui_kit::kQuietButtonColor, 26);
   engine::RectTransform* pauseRect = engine::RectTransform::Of(engine::GameObject::Find("PauseButton"));
   if (pauseRect != nullptr) Pin(*pauseRect->gameObject(), kTopRight);
-  ui_kit::TextButton(canvas, "MapButton", "Map", {-180.0f, -290.0f}, {90.0f, 60.0f}, [] {
+  ui_kit::TextButton(canvas, "MapButton", "Map", {-570.0f, -60.0f}, {90.0f, 60.0f}, [] {
     if (MPUIManager* u = Ui()) u->OpenMap(true);
   }, ui_kit::kQuietButtonColor, 24);
   if (engine::RectTransform* r = engine::RectTransform::Of(engine::GameObject::Find("MapButton"))) Pin(*r->gameObject(), kTopRight);
@@ -214,10 +214,10 @@ void BuildMatchControls(engine::GameObject& canvas, MPUIManager& ui) {
     Vector2 at;
     std::function<void()> run;
   } fixed[] = {
-      {"ReloadButton", "Reload", {-640.0f, 110.0f}, [] { if (MPUIManager* u = Ui()) u->ReloadGun(); }},
-      {"NextWeapon", "Next", {-640.0f, 190.0f}, [] { if (MPUIManager* u = Ui()) u->ChangeWeapon(true); }},
-      {"SpeakButton", "Speak", {-640.0f, 270.0f}, [] { if (MPUIManager* u = Ui()) u->SpeakMyQuote(); }},
-      {"DanceButton", "Dance", {-640.0f, 350.0f}, [] { if (MPUIManager* u = Ui()) u->Dance(); }},
+      {"ReloadButton", "Reload", {-640.0f, 200.0f}, [] { if (MPUIManager* u = Ui()) u->ReloadGun(); }},
+      {"NextWeapon", "Next", {-640.0f, 280.0f}, [] { if (MPUIManager* u = Ui()) u->ChangeWeapon(true); }},
+      {"SpeakButton", "Speak", {-640.0f, 360.0f}, [] { if (MPUIManager* u = Ui()) u->SpeakMyQuote(); }},
+      {"DanceButton", "Dance", {-640.0f, 440.0f}, [] { if (MPUIManager* u = Ui()) u->Dance(); }},
   };
   for (const auto& f : fixed) {
     engine::Button* b = ui_kit::TextButton(*controls, f.name, f.caption, f.at, {130.0f, 62.0f}, f.run, ui_kit::kQuietButtonColor, 22);

@@ -97,27 +97,24 @@ void BuildInventoryBar(engine::GameObject& canvas, MPUIManager& ui) {
 
 // The feed block: 0 killer, 1 logo, 2 victim, 3 head-shot mark.
 void FeedBlock(engine::GameObject& block) {
-  engine::RectTransform::Of(&block)->SetSizeDelta({430.0f, 32.0f});
+  engine::RectTransform::Of(&block)->SetSizeDelta({400.0f, 26.0f});
   Pin(block, {1.0f, 1.0f});
   auto* bg = block.AddComponent<engine::Image>();
   bg->color = engine::Color(0.0f, 0.0f, 0.0f, 0.5f);
   bg->raycastTarget = false;
-  ui_kit::Label(block, "Killer", "", {-260.0f, 0.0f}, {170.0f, 30.0f}, 20, engine::TextAnchor::MiddleRight, {1.0f, 0.5f});
-  engine::Image* logo = ui_kit::Panel(block, "Logo", {0.0f, 0.0f}, {26.0f, 26.0f}, engine::Color::white());
-  Pin(*logo->gameObject(), {1.0f, 0.5f});
-  engine::RectTransform::Of(logo->gameObject())->SetAnchoredPosition({-225.0f, 0.0f});
+  // The killer from the left edge, so that a label made beside it sits left of the block.
+  ui_kit::Label(block, "Killer", "", {10.0f, 0.0f}, {150.0f, 24.0f}, 18, engine::TextAnchor::MiddleRight, {0.0f, 0.5f});
+  engine::Image* logo = ui_kit::Panel(block, "Logo", {-15.0f, 0.0f}, {22.0f, 22.0f}, engine::Color::white());
   logo->raycastTarget = false;
-  ui_kit::Label(block, "Victim", "", {-10.0f, 0.0f}, {170.0f, 30.0f}, 20, engine::TextAnchor::MiddleRight, {1.0f, 0.5f});
-  engine::Image* head = ui_kit::Panel(block, "HeadShot", {0.0f, 0.0f}, {14.0f, 14.0f}, {1.0f, 0.2f, 0.2f, 1.0f});
-  Pin(*head->gameObject(), {1.0f, 0.5f});
-  engine::RectTransform::Of(head->gameObject())->SetAnchoredPosition({-190.0f, 0.0f});
+  ui_kit::Label(block, "Victim", "", {230.0f, 0.0f}, {160.0f, 24.0f}, 18, engine::TextAnchor::MiddleLeft, {0.0f, 0.5f});
+  engine::Image* head = ui_kit::Panel(block, "HeadShot", {15.0f, 0.0f}, {12.0f, 12.0f}, {1.0f, 0.2f, 0.2f, 1.0f});
   head->sprite = ui_kit::DiscSprite();
   head->raycastTarget = false;
   block.AddComponent<HideFeedBlock>();
 }
 
 void BuildFeedAndBadges(engine::GameObject& canvas, MPUIManager& ui) {
-  engine::GameObject* feed = ui_kit::Group(canvas, "KillFeed", {-270.0f, -20.0f}, {440.0f, 220.0f}, {1.0f, 1.0f});
+  engine::GameObject* feed = ui_kit::Group(canvas, "KillFeed", {-20.0f, -240.0f}, {400.0f, 210.0f}, {1.0f, 1.0f});
   ui.killFeedContainer = engine::Ref<engine::Transform>(feed->transform());
   ui.killFeedBlock = engine::Ref<engine::GameObject>(UiTemplate(canvas, "KillFeedBlock", FeedBlock));
 

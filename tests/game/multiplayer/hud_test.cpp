@@ -281,7 +281,9 @@ TEST_F(Hud, LayoutIsStoredRestoredAndReset) {
   Control(0).SetAnchoredPosition({-500.0f, 400.0f});
   ui->buttonScaler->SetValue(0.85f);
   EXPECT_EQ(TextAt(ui->buttonScaler->transform()->parent(), 0), "Button Size: 85%");
+  const Color fireColour = Control(0).gameObject()->GetComponent<MoveRect>()->def_clr;
   ui->SaveControlsLayout();
+  EXPECT_EQ(Tint(0), fireColour);  // its own colour back, not the selection's
   EXPECT_EQ(engine::PlayerPrefs::GetInt("CustomLayout"), 1);
   EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("b0x"), -500.0f);
   EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("b0y"), 400.0f);
@@ -525,6 +527,8 @@ TEST_F(Hud, BadgesShowOneAfterAnotherOneAndAHalfSecondsApart) {
   EXPECT_TRUE(streak->gameObject()->activeSelf());
   EXPECT_FALSE(ui->KillBadges->GetChild(2)->gameObject()->activeSelf());
   EXPECT_EQ(TextAt(streak, 1), "9");
+  harness.StepSeconds(1.6);
+  EXPECT_FALSE(streak->gameObject()->activeSelf());  // the last one goes after its turn
 }
 
 TEST_F(Hud, DamageNumbersAreDroppedWhileTheirEntryPlaysAndBehindTheCamera) {
