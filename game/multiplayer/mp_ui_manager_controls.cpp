@@ -15,7 +15,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
 #include "game/city/ai_manager.h"
-#include "game/city/follow_ai.h"
 #include "game/core/extension_methods.h"
 #include "game/core/progress_manager.h"
 #include "game/multiplayer/move_rect.h"
@@ -25,6 +24,7 @@
 #include "game/multiplayer/photon_player_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/controls_layout.h"
+#include "game/ui/map_markers.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -32,7 +32,6 @@ namespace game {
 namespace {
 
 constexpr int kJoystickControl = 2, kCrouchControl = 3, kProneControl = 4;
-constexpr float kMarkerScale = 0.3f;
 // The stance tints on the 0..1 scale: components above 1 saturate.
 const engine::Color kStanceOn(0.0f, 1.0f, 0.0f, 1.0f);
 const engine::Color kStanceOff(1.0f, 1.0f, 1.0f, 1.0f);
@@ -53,9 +52,7 @@ engine::GameObject* EditorPanel(const engine::Ref<engine::GameObject>& controls)
   return first != nullptr ? first->gameObject() : nullptr;
 }
 
-engine::Vector3 OnMap(const engine::Vector3& world) {
-  return {world.x * UIManager::kMapUnitsPerMetre, world.z * UIManager::kMapUnitsPerMetre, 0.0f};
-}
+engine::Vector3 OnMap(const engine::Vector3& world) { return MapMarkers::OnMap(world); }
 
 }  // namespace
 
@@ -165,12 +162,7 @@ void MPUIManager::MiniMapFrame(float dt) {
   }
 }
 
-void MPUIManager::DestroyMapMarkers() {
-  for (const engine::Ref<engine::Transform>& m : mapPoliceLocations) {
-    if (m) engine::Destroy(m->gameObject());
-  }
-  mapPoliceLocations.clear();
-}
+void MPUIManager::DestroyMapMarkers() { MapMarkers::Clear(mapPoliceLocations); }
 
 void MPUIManager::OpenMap(bool open) {
   // The map never stops time in a live match: the clock, respawns and the room's start
@@ -191,26 +183,13 @@ void MPUIManager::OpenMap(bool open) {
     arrow->transform()->SetLocalPosition(OnMap(me->transform()->position()));
     arrow->transform()->SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, -me->transform()->eulerAngles().y));
   }
+  // A snapshot of the police, as on the city's map: one unturned marker for each car and
+  // each live officer.
   DestroyMapMarkers();
   engine::Transform* layer = arrow != nullptr ? arrow->transform()->parent() : nullptr;
-  const engine::GameObject* icon = enemyLocater.get();
   const AIManager* population = AIManager::Instance();
-  if (layer == nullptr || icon == nullptr || population == nullptr) return;
-  auto place = [&](const engine::Transform& what) {
-    engine::GameObject* copy = CopyUnder(icon, layer);
-    if (copy == nullptr) return;
-    engine::Transform* t = copy->transform();
-    t->SetLocalPosition(OnMap(what.position()));
-    t->SetLocalRotation(engine::Quaternion::identity());
-    t->SetLocalScale(engine::Vector3::one() * kMarkerScale);
-    copy->SetActive(true);
-    mapPoliceLocations.emplace_back(t);
-  };
-  for (const auto& car : population->popoCars) {
-    if (const FollowAI* driver = car.get()) place(*driver->transform());
-  }
-  for (const auto& officer : population->alivePolice) {
-    if (const engine::Transform* t = officer.get()) place(*t);
+  if (layer != nullptr && population != nullptr) {
+    MapMarkers::PlacePolice(*population, *layer, enemyLocater.get(), false, enemyLocater.get(), mapPoliceLocations);
   }
 }
 

@@ -52,7 +52,7 @@ std::string Peer(const std::string& s) { return engine::RichText::Escape(s); }
 
 // The match canvas in a game of its own: the match manager (its clock stopped), the
 // display, and a local avatar that is only a body.
-class Hud : public ::testing::Test {
+class MatchDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::GameObject* managers = engine::GameObject::Create("MatchManagers");
@@ -103,7 +103,7 @@ class Hud : public ::testing::Test {
 
 // --- Standing ---
 
-TEST_F(Hud, HealthBarColoursByThreshold) {
+TEST_F(MatchDisplay, HealthBarColoursByThreshold) {
   const struct {
     float health;
     Color colour;
@@ -118,7 +118,7 @@ TEST_F(Hud, HealthBarColoursByThreshold) {
 
 // "Respawn in 3, 2, 1", then the enabled button counts 5 to 1, and the avatar respawns
 // 8 s after the death.
-TEST_F(Hud, RespawnCountdownLocksThreeSecondsAndRespawnsAtEight) {
+TEST_F(MatchDisplay, RespawnCountdownLocksThreeSecondsAndRespawnsAtEight) {
   MPPlayerController& me = Avatar();
   me.IsAlive = false;
   ui->ShowRespawnMenu();
@@ -142,7 +142,7 @@ TEST_F(Hud, RespawnCountdownLocksThreeSecondsAndRespawnsAtEight) {
   EXPECT_FALSE(ui->IsInvoking("RespawnCountdown"));
 }
 
-TEST_F(Hud, TheEnabledButtonRespawnsAtOnceAndAnEndedMatchRespawnsNobody) {
+TEST_F(MatchDisplay, TheEnabledButtonRespawnsAtOnceAndAnEndedMatchRespawnsNobody) {
   MPPlayerController& me = Avatar();
   me.IsAlive = false;
   ui->ShowRespawnMenu();
@@ -160,7 +160,7 @@ TEST_F(Hud, TheEnabledButtonRespawnsAtOnceAndAnEndedMatchRespawnsNobody) {
 
 // Dying with the layout editor open, and closing it mid-countdown, keep one countdown:
 // the respawn comes 8 s after the death, not sooner.
-TEST_F(Hud, TheEditorNeverStartsASecondCountdown) {
+TEST_F(MatchDisplay, TheEditorNeverStartsASecondCountdown) {
   MPPlayerController& me = Avatar();
   ui->EnableControlCustomisation(true);
   me.IsAlive = false;
@@ -177,7 +177,7 @@ TEST_F(Hud, TheEditorNeverStartsASecondCountdown) {
   EXPECT_TRUE(me.IsAlive);
 }
 
-TEST_F(Hud, ClosingTheEditorWhileDeadShowsTheRespawnPanel) {
+TEST_F(MatchDisplay, ClosingTheEditorWhileDeadShowsTheRespawnPanel) {
   MPPlayerController& me = Avatar();
   ui->EnableControlCustomisation(true);
   me.IsAlive = false;
@@ -194,7 +194,7 @@ TEST(KillsPerDeath, TwoDecimalsHalvesAwayFromZero) {
   for (const auto& c : cases) EXPECT_EQ(MPUIManager::KillsPerDeath(c.kills, c.deaths), c.shown) << c.kills << "/" << c.deaths;
 }
 
-TEST_F(Hud, TeamResultListsOurTeamThenTheOpponents) {
+TEST_F(MatchDisplay, TeamResultListsOurTeamThenTheOpponents) {
   match->gameMode = 2;
   match->localTeam_Id = 2;
   match->score_team_1 = 12;
@@ -223,7 +223,7 @@ TEST_F(Hud, TeamResultListsOurTeamThenTheOpponents) {
   EXPECT_FALSE(ui->stats->activeSelf());
 }
 
-TEST_F(Hud, FreeForAllResultKeepsTheGivenOrderWithoutHeaders) {
+TEST_F(MatchDisplay, FreeForAllResultKeepsTheGivenOrderWithoutHeaders) {
   const std::vector<PlayerScore> scores = {{1, 11, "<b>Ann</b>", 9, 1, 0}, {2, 12, "Bo", 4, 4, 0}};
   ui->ShowMatchResult(scores);
   engine::Transform* rows = ui->matchResultContainer.get();
@@ -234,7 +234,7 @@ TEST_F(Hud, FreeForAllResultKeepsTheGivenOrderWithoutHeaders) {
   EXPECT_EQ(TextAt(Child(rows->parent(), 1), 0).rfind("Free for All - ", 0), 0u);
 }
 
-TEST_F(Hud, ASideKnownBeforeItsRowIsKeptForTheRow) {
+TEST_F(MatchDisplay, ASideKnownBeforeItsRowIsKeptForTheRow) {
   match->gameMode = 2;
   ui->SetBlockColor(42, true);  // no row yet: nothing to paint, nothing to crash
   EXPECT_TRUE(ui->playerColors.at(42));
@@ -248,7 +248,7 @@ TEST_F(Hud, ASideKnownBeforeItsRowIsKeptForTheRow) {
   EXPECT_EQ(ui->rowCount(), 0u);
 }
 
-TEST_F(Hud, ScoreboardRowsShowRankKillsAndStreakMarks) {
+TEST_F(MatchDisplay, ScoreboardRowsShowRankKillsAndStreakMarks) {
   ui->AddPlayerRow("Ann", 0, 1);
   ui->AddPlayerRow("Bo", 0, 2);
   ui->UpdateScoreboard("Bo", 9, 0, 2, 5);
@@ -269,7 +269,7 @@ TEST_F(Hud, ScoreboardRowsShowRankKillsAndStreakMarks) {
 
 // --- Controls, layout editor, settings ---
 
-TEST_F(Hud, LayoutIsStoredRestoredAndReset) {
+TEST_F(MatchDisplay, LayoutIsStoredRestoredAndReset) {
   ASSERT_EQ(ui->movableControls.size(), 6u);
   EXPECT_FALSE(ControlsLayout::HasCustomLayout());
   for (size_t i = 0; i < 6; ++i) {
@@ -297,7 +297,7 @@ TEST_F(Hud, LayoutIsStoredRestoredAndReset) {
   EXPECT_FLOAT_EQ(Control(0).transform()->localScale().x, 0.85f);
 }
 
-TEST_F(Hud, TheNextMatchStartsWithTheSavedLayout) {
+TEST_F(MatchDisplay, TheNextMatchStartsWithTheSavedLayout) {
   engine::PlayerPrefs::SetInt("CustomLayout", 1);
   engine::PlayerPrefs::SetFloat("b3x", -300.0f);
   engine::PlayerPrefs::SetFloat("b3y", 120.0f);
@@ -316,7 +316,7 @@ TEST_F(Hud, TheNextMatchStartsWithTheSavedLayout) {
 
 // A second press gives the first control back its own colour and moves the size slider
 // to the second one's scale.
-TEST_F(Hud, PressingASecondControlRestoresTheFirstOnesOwnTint) {
+TEST_F(MatchDisplay, PressingASecondControlRestoresTheFirstOnesOwnTint) {
   const Color fireColour = Tint(0);
   Control(4).transform()->SetLocalScale({1.3f, 1.3f, 1.3f});
   ui->EnableControlCustomisation(true);
@@ -329,7 +329,7 @@ TEST_F(Hud, PressingASecondControlRestoresTheFirstOnesOwnTint) {
   EXPECT_EQ(ui->buttonToScale.get(), Control(4).transform());
 }
 
-TEST_F(Hud, TheTriangleControlsDoNothingWhileEditing) {
+TEST_F(MatchDisplay, TheTriangleControlsDoNothingWhileEditing) {
   MPPlayerController& me = Avatar();
   ui->EnableControlCustomisation(true);
   ui->Crouch();
@@ -345,7 +345,7 @@ TEST_F(Hud, TheTriangleControlsDoNothingWhileEditing) {
   EXPECT_TRUE(me.IsCrouching);
 }
 
-TEST_F(Hud, StanceButtonsTintAndGrow) {
+TEST_F(MatchDisplay, StanceButtonsTintAndGrow) {
   ui->UpdateSitProneButtons(true, false);
   EXPECT_EQ(Tint(3), Color(0.0f, 1.0f, 0.0f, 1.0f));
   EXPECT_EQ(Tint(4), Color(1.0f, 1.0f, 1.0f, 1.0f));
@@ -356,7 +356,7 @@ TEST_F(Hud, StanceButtonsTintAndGrow) {
   EXPECT_NEAR(Control(4).transform()->localScale().x, 1.1f, 1e-5f);
 }
 
-TEST_F(Hud, SensitivityLabelsMapOntoOneToHundred) {
+TEST_F(MatchDisplay, SensitivityLabelsMapOntoOneToHundred) {
   const struct {
     float touch, gyro;
     const char *touchShown, *gyroShown;
@@ -369,7 +369,7 @@ TEST_F(Hud, SensitivityLabelsMapOntoOneToHundred) {
   }
 }
 
-TEST_F(Hud, PauseAndTheMapKeepTheMatchRunning) {
+TEST_F(MatchDisplay, PauseAndTheMapKeepTheMatchRunning) {
   engine::ScriptedInput& input = engine::ScriptedInput::Install();
   input.TapKey(engine::KeyCode::Escape);
   harness.Step(1);
@@ -391,7 +391,7 @@ TEST_F(Hud, PauseAndTheMapKeepTheMatchRunning) {
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
-TEST_F(Hud, TheMapMarksEveryPoliceCarAndOfficerUnturned) {
+TEST_F(MatchDisplay, TheMapMarksEveryPoliceCarAndOfficerUnturned) {
   Avatar();
   auto* population = engine::GameObject::Create("AIManager")->AddComponent<AIManager>();
   for (int k = 0; k < 2; ++k) {
@@ -416,7 +416,7 @@ TEST_F(Hud, TheMapMarksEveryPoliceCarAndOfficerUnturned) {
 
 // --- Kill feed, badges, readouts ---
 
-TEST_F(Hud, TheSeventhKillReusesTheOldestBlock) {
+TEST_F(MatchDisplay, TheSeventhKillReusesTheOldestBlock) {
   ASSERT_EQ(ui->killFeedBlocks.size(), 6u);
   for (int k = 0; k < 7; ++k) ui->ShowKillFeed("K" + std::to_string(k), "V", 1, false, false);
   EXPECT_EQ(ui->kfActiveBlocks, 6);
@@ -427,7 +427,7 @@ TEST_F(Hud, TheSeventhKillReusesTheOldestBlock) {
 
 // A block whose showing ended hands itself back in order: the next freed block is still
 // the oldest shown, never the newest.
-TEST_F(Hud, AnEndedBlockNeverMakesTheNewestTheOneFreed) {
+TEST_F(MatchDisplay, AnEndedBlockNeverMakesTheNewestTheOneFreed) {
   for (int k = 0; k < 6; ++k) ui->ShowKillFeed("K" + std::to_string(k), "V", 1, false, false);
   ui->killFeedBlocks.front()->gameObject()->SendMessage("HideMe");  // K0's showing ends
   EXPECT_EQ(ui->kfActiveBlocks, 5);
@@ -437,14 +437,14 @@ TEST_F(Hud, AnEndedBlockNeverMakesTheNewestTheOneFreed) {
   EXPECT_EQ(ui->killFeed.back(), Peer("K7") + " > " + Peer("V"));
 }
 
-TEST_F(Hud, FeedBlocksEndByThemselves) {
+TEST_F(MatchDisplay, FeedBlocksEndByThemselves) {
   ui->ShowKillFeed("A", "B", 1, false, false);
   harness.StepSeconds(5.0);
   EXPECT_TRUE(ShownFeed().empty());
   EXPECT_EQ(ui->kfActiveBlocks, 0);
 }
 
-TEST_F(Hud, FeedColoursByTeamAndMode) {
+TEST_F(MatchDisplay, FeedColoursByTeamAndMode) {
   ui->myname = "Me";
   const Color green = Color::green();
   const struct {
@@ -471,7 +471,7 @@ TEST_F(Hud, FeedColoursByTeamAndMode) {
   }
 }
 
-TEST_F(Hud, PeerGunIdsOutOfRangeShowNoLogo) {
+TEST_F(MatchDisplay, PeerGunIdsOutOfRangeShowNoLogo) {
   ui->ShowKillFeed("<i>A</i>", "B", 99, false, true);
   engine::Transform* block = ui->killFeedBlocks[0].get();
   EXPECT_FALSE(Child(block, 1)->gameObject()->GetComponent<engine::Image>()->enabled());
@@ -483,7 +483,7 @@ TEST_F(Hud, PeerGunIdsOutOfRangeShowNoLogo) {
   EXPECT_FALSE(ui->killerGun->sprite.empty());
 }
 
-TEST_F(Hud, FinalFeedStacksEveryKillWithTheStanding) {
+TEST_F(MatchDisplay, FinalFeedStacksEveryKillWithTheStanding) {
   match->gameMode = 2;
   match->localTeam_Id = 1;
   for (int k = 0; k < 10; ++k) {
@@ -504,7 +504,7 @@ TEST_F(Hud, FinalFeedStacksEveryKillWithTheStanding) {
   EXPECT_EQ(Child(third, 0)->gameObject()->GetComponent<engine::Text>()->color, Color(0.298f, 0.686f, 1.0f, 1.0f));
 }
 
-TEST_F(Hud, BadgesShowOneAfterAnotherOneAndAHalfSecondsApart) {
+TEST_F(MatchDisplay, BadgesShowOneAfterAnotherOneAndAHalfSecondsApart) {
   ui->ShowKillBadge();  // nothing queued: nothing shown
   EXPECT_EQ(ui->currbadgeId, -1);
   EXPECT_TRUE(ui->badgesShown.empty());
@@ -531,7 +531,7 @@ TEST_F(Hud, BadgesShowOneAfterAnotherOneAndAHalfSecondsApart) {
   EXPECT_FALSE(streak->gameObject()->activeSelf());  // the last one goes after its turn
 }
 
-TEST_F(Hud, DamageNumbersAreDroppedWhileTheirEntryPlaysAndBehindTheCamera) {
+TEST_F(MatchDisplay, DamageNumbersAreDroppedWhileTheirEntryPlaysAndBehindTheCamera) {
   UI_DamageIndicator* numbers = ui->damageUI.get();
   ASSERT_GE(numbers->damageText.size(), 2u);
   const size_t n = numbers->damageText.size();
@@ -547,7 +547,7 @@ TEST_F(Hud, DamageNumbersAreDroppedWhileTheirEntryPlaysAndBehindTheCamera) {
   EXPECT_EQ(TextAt(Child(numbers->damageText[0]->transform(), 0), 0), "-20");
 }
 
-TEST_F(Hud, HitArrowsPointAtTheAttackerAndGoAfterThreeSeconds) {
+TEST_F(MatchDisplay, HitArrowsPointAtTheAttackerAndGoAfterThreeSeconds) {
   const struct {
     Vector3 target;
     float angle;
@@ -570,7 +570,7 @@ TEST_F(Hud, HitArrowsPointAtTheAttackerAndGoAfterThreeSeconds) {
 
 // --- Chat ---
 
-TEST_F(Hud, ChatLinesOwnAndOthersWithTheUnreadMark) {
+TEST_F(MatchDisplay, ChatLinesOwnAndOthersWithTheUnreadMark) {
   ui->myname = "Me";
   ui->chatInput->SetText("hello <b>you</b>");
   ui->SendChatMessage();
