@@ -652,6 +652,23 @@ TEST(MatchHud, ScoreboardSizeFollowsTheRowsShownAndATapShowsAll) {
   EXPECT_NEAR(height(), 60.0f, 0.5f);
 }
 
+TEST(MatchHud, ThePrivateTeamRoomsSwitchButtonGoesAfterFiftySeconds) {
+  MatchRig rig(1);
+  ASSERT_TRUE(rig.Connect(0));
+  rig.With(0, [&] {
+    rig[0].menu()->SelectGameMode(2);
+    rig[0].menu()->CreatePrivateRoom();
+  });
+  ASSERT_TRUE(rig.PumpUntil([&] { return rig.InMatch(0, 1) && Ready(rig, 0); }));
+  rig.Pump(kRoundsPerSecond);
+  bool shown = false;
+  rig.With(0, [&] { shown = MPUIManager::Instance()->switchBtn->activeInHierarchy(); });
+  EXPECT_TRUE(shown);
+  rig.Pump(50 * kRoundsPerSecond);
+  rig.With(0, [&] { shown = MPUIManager::Instance()->switchBtn->activeSelf(); });
+  EXPECT_FALSE(shown);
+}
+
 TEST(MatchHud, TheSwitchButtonIsNeverShownInAPublicTeamRoom) {
   MatchRig rig(2);
   ASSERT_TRUE(IntoMatch(rig, 2, 2));
