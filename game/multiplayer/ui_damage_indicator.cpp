@@ -37,7 +37,6 @@ void UI_DamageIndicator::ShowDealtDamageInUI(int32_t amount, const engine::Vecto
   const engine::Vector3 screen = cam->WorldToScreenPoint(hitPos);
   // Behind the camera the projection mirrors the point: no number rather than a wrong one.
   if (!std::isfinite(screen.x) || !std::isfinite(screen.y) || !(screen.z > 0.0f)) return;
-  engine::RectTransform* rect = engine::RectTransform::Of(entry);
   engine::Transform* parent = entry->transform()->parent();
   engine::Vector2 local(screen.x, screen.y);
   // The number lives in the canvas's units, not in screen pixels.
@@ -46,7 +45,8 @@ void UI_DamageIndicator::ShowDealtDamageInUI(int32_t amount, const engine::Vecto
                                                                         {screen.x, screen.y}, local)) {
     return;
   }
-  rect->SetAnchoredPosition(local);
+  // The point is in the parent's frame (from its pivot), whatever the entry's anchors.
+  entry->transform()->SetLocalPosition({local.x, local.y, 0.0f});
   if (engine::Text* text = TextOf(*entry)) text->SetText("-" + std::to_string(amount));
   entry->SetActive(true);
   if (endsAt_.size() < damageText.size()) endsAt_.resize(damageText.size(), 0.0f);
@@ -65,8 +65,8 @@ void UI_DamageIndicator::Update() {
       continue;
     }
     if (playSeconds > 0.0f) {
-      engine::RectTransform* rect = engine::RectTransform::Of(entry);
-      rect->SetAnchoredPosition(rect->anchoredPosition() + engine::Vector2(0.0f, rise * dt / playSeconds));
+      engine::Transform* t = entry->transform();
+      t->SetLocalPosition(t->localPosition() + engine::Vector3(0.0f, rise * dt / playSeconds, 0.0f));
     }
   }
 }

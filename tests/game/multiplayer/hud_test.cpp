@@ -547,6 +547,20 @@ TEST_F(MatchDisplay, DamageNumbersAreDroppedWhileTheirEntryPlaysAndBehindTheCame
   EXPECT_EQ(TextAt(Child(numbers->damageText[0]->transform(), 0), 0), "-20");
 }
 
+// A hit straight ahead lands at the middle of the canvas: the screen point is taken into
+// the canvas's frame, not used as canvas units.
+TEST_F(MatchDisplay, DamageNumbersSitAtTheHitInTheCanvasFrame) {
+  ui->ShowDealtDamageInUI(5, {0.0f, 0.0f, 10.0f});
+  UI_DamageIndicator* numbers = ui->damageUI.get();
+  engine::GameObject* entry = numbers->damageText[0].get();
+  ASSERT_TRUE(entry->activeSelf());
+  const Vector3 at = entry->transform()->localPosition();
+  const Vector3 screen = engine::Camera::main()->WorldToScreenPoint({0.0f, 0.0f, 10.0f});
+  ASSERT_GT(screen.x, 10.0f);
+  EXPECT_NEAR(at.x, 0.0f, 1.0f);
+  EXPECT_NEAR(at.y, 0.0f, 1.0f);
+}
+
 TEST_F(MatchDisplay, HitArrowsPointAtTheAttackerAndGoAfterThreeSeconds) {
   const struct {
     Vector3 target;
