@@ -20,6 +20,7 @@
 #include "game/multiplayer/photon_manager.h"
 #include "game/multiplayer/ui_damage_indicator.h"
 #include "game/save/player_prefs_keys.h"
+#include "game/ui/frame_rate_text.h"
 
 namespace game {
 
@@ -156,6 +157,14 @@ void MPUIManager::Start() {
   if (engine::Slider* zoom = mapZSlider.get()) {
     zoom->onValueChanged.AddListener([this](float v) { OnMapZoomed(v); });
   }
+  const ProgressManager* settings = ProgressManager::Instance();
+  if (settings != nullptr && settings->ShowFps) {
+    if (fpsUpdateFrequency > 0.0f && std::isfinite(fpsUpdateFrequency)) {
+      fpsRefreshTime_ = engine::Time::unscaledTime();
+      InvokeRepeating("UpdateFPS", 1.0f / fpsUpdateFrequency, 1.0f / fpsUpdateFrequency);
+    }
+    ShowFpsUI(true);
+  }
   // No tutorial follows in a match; the count of openings still goes up.
   engine::PlayerPrefs::SetInt("SC", engine::PlayerPrefs::GetInt("SC", 0) + 1);
   if (const ProgressManager* progress = ProgressManager::Instance()) {
@@ -171,6 +180,7 @@ void MPUIManager::Update() {
   const float dt = engine::Time::deltaTime();
   ScoreboardFrame(dt);
   MiniMapFrame(dt);
+  ++frames;
   if (engine::Image* dot = redDOtCross.get(); dot != nullptr && dot->gameObject()->activeSelf()) {
     const float s = dot->transform()->localScale().x;
     const float next = s + (1.0f - s) * std::clamp(dt * 12.0f, 0.0f, 1.0f);
@@ -188,6 +198,22 @@ void MPUIManager::ScoreboardFrame(float dt) {
   const engine::Vector2 now = frame->sizeDelta();
   const engine::Vector2 next = engine::Vector2::Lerp(now, goal, std::clamp(dt * 10.0f, 0.0f, 1.0f));
   if ((next - now).sqrMagnitude() > 1e-4f) frame->SetSizeDelta(next);
+}
+
+void MPUIManager::UpdateFPS() {
+  // Frames over the real time since the last refresh, as the city's counter reads them.
+  const float now = engine::Time::unscaledTime();
+  const float elapsed = now - fpsRefreshTime_;
+  fpsRefreshTime_ = now;
+  if (elapsed > 0.0f && fps) fps->SetText(FrameRateText::Of(frames, elapsed));
+  frames = 0;
+}
+
+void MPUIManager::ShowFpsUI(bool show) {
+  if (anim) anim->SetBool("ShowFps", show);
+  // Only a counter that was switched on comes back.
+  const ProgressManager* settings = ProgressManager::Instance();
+  if (fps) fps->gameObject()->SetActive(show && settings != nullptr && settings->ShowFps);
 }
 
 void MPUIManager::GoToMainMenu() {
@@ -409,6 +435,7 @@ std::string MPUIManager::KillsPerDeath(int32_t kills, int32_t deaths) {
 
 void MPUIManager::ShowMatchResult(const std::vector<PlayerScore>& scores) {
   Show(stats, false);
+  ShowFpsUI(false);
   Show(respawnMenu, false);
   CancelInvoke("RespawnCountdown");
   const MPGameManager* match = MPGameManager::Instance();
@@ -495,7 +522,8 @@ const engine::MethodTable& MPUIManager::Methods() const {
                       {"RespawnCountdown", &MPUIManager::RespawnCountdown},
                       {"ResetSB", &MPUIManager::ResetSB},
                       {"ShowFinalScoreBoard", &MPUIManager::ShowFinalScoreBoard},
-                      {"DisableSwitchButton", &MPUIManager::DisableSwitchButton}});
+                      {"DisableSwitchButton", &MPUIManager::DisableSwitchButton},
+                      {"UpdateFPS", &MPUIManager::UpdateFPS}});
   return table;
 }
 

@@ -178,6 +178,14 @@ class MPUIManager : public engine::Component {
   std::vector<engine::Ref<engine::Transform>> mapPoliceLocations;
   /// The pause panel (shown while the animator's "Pause" would be on).
   engine::Ref<engine::GameObject> pausePanel;
+  /// The frame counter: its label, refreshes a second, frames since the last refresh.
+  engine::Ref<engine::Text> fps;
+  float fpsUpdateFrequency = 2.0f;
+  int32_t frames = 0;
+  /// The frame counter's refresh (scheduled by name while it is on).
+  void UpdateFPS();
+  /// Shows or hides the frame counter.
+  void ShowFpsUI(bool show);
   /// The display animator and the chat panel's.
   engine::Ref<engine::Animator> anim, chatBoxAnim;
 
@@ -327,6 +335,7 @@ class MPUIManager : public engine::Component {
   void DestroyMapMarkers();
   bool created_ = false;
   bool paused_ = false;
+  float fpsRefreshTime_ = 0.0f;
   int32_t ownActor_ = 0;
 };
 

@@ -365,6 +365,7 @@ void MPUIManager::ShowRespawnMenu() {
   // One countdown at a time, however the panel was opened.
   CancelInvoke("RespawnCountdown");
   respawnTimer = kRespawnSeconds;
+  ShowFpsUI(false);
   Invoke("RespawnCountdown", 1.0f);
   Show(respawnMenu, true);
   PaintRespawnButton(respawnMenu.get(), false, "");
@@ -397,6 +398,7 @@ void MPUIManager::RespawnNow() {
 void MPUIManager::HideRespawnMenu() {
   CancelInvoke("RespawnCountdown");
   Show(respawnMenu, false);
+  ShowFpsUI(true);
   if (killerText) {
     if (engine::Transform* screen = killerText->transform()->parent()) screen->gameObject()->SetActive(false);
   }

@@ -209,6 +209,11 @@ void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
   ui.notificationTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "NotificationText", "", {20.0f, 330.0f},
                                                                 {520.0f, 40.0f}, 22, engine::TextAnchor::MiddleLeft, {0.0f, 0.0f}));
   BuildStats(*canvas, ui);
+  engine::Text* fps = ui_kit::Label(*canvas, "Fps", "", {-20.0f, -700.0f}, {160.0f, 30.0f}, 22,
+                                    engine::TextAnchor::MiddleRight, kTopRight);
+  fps->color = engine::Color(0.6f, 1.0f, 0.6f, 1.0f);
+  fps->gameObject()->SetActive(false);
+  ui.fps = engine::Ref<engine::Text>(fps);
 
   ui.healthBar = engine::Ref<engine::Image>(ui_kit::Bar(*canvas, "HealthBar", {0.0f, 40.0f}, {360.0f, 22.0f},
                                                         {0.3f, 0.9f, 0.35f}));

@@ -19,6 +19,7 @@
 #include "engine/ui/rich_text.h"
 #include "game/city/ai_manager.h"
 #include "game/city/follow_ai.h"
+#include "game/core/progress_manager.h"
 #include "game/multiplayer/move_rect.h"
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
@@ -102,6 +103,31 @@ class MatchDisplay : public ::testing::Test {
 };
 
 // --- Standing ---
+
+TEST(MatchDisplayFps, TheCounterReadsFramesASecondAndStepsAsideForTheRespawnPanel) {
+  engine::testing::Harness harness;
+  auto* progress = engine::GameObject::Create("Progress")->AddComponent<ProgressManager>();
+  progress->ShowFps = true;
+  engine::GameObject* managers = engine::GameObject::Create("MatchManagers");
+  MPGameManager* match = managers->AddComponent<MPGameManager>();
+  MPUIManager* ui = managers->AddComponent<MPUIManager>();
+  BuildMatchCanvas(*ui, *match);
+  harness.Step(1);
+  match->CancelInvoke();
+  EXPECT_TRUE(ui->fps->gameObject()->activeSelf());
+  harness.StepSeconds(2.05, 1.0 / 30.0);
+  EXPECT_NEAR(std::stof(ui->fps->text()), 30.0f, 2.0f);
+  ui->ShowRespawnMenu();
+  EXPECT_FALSE(ui->fps->gameObject()->activeSelf());
+  ui->HideRespawnMenu();
+  EXPECT_TRUE(ui->fps->gameObject()->activeSelf());
+}
+
+TEST_F(MatchDisplay, TheCounterStaysOffUnlessSwitchedOn) {
+  EXPECT_FALSE(ui->IsInvoking("UpdateFPS"));
+  ui->HideRespawnMenu();
+  EXPECT_FALSE(ui->fps->gameObject()->activeSelf());
+}
 
 TEST_F(MatchDisplay, HealthBarColoursByThreshold) {
   const struct {
