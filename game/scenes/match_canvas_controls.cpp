@@ -56,12 +56,10 @@ engine::GameObject* RoundControl(engine::GameObject& parent, const std::string& 
 engine::Slider* SliderRow(engine::GameObject& parent, const std::string& name, const std::string& caption, Vector2 at,
                           float min, float max, engine::Ref<engine::Text>* valueLabel) {
   engine::GameObject* row = ui_kit::Group(parent, name, at, {560.0f, 70.0f});
-  engine::Text* label = ui_kit::Label(*row, "Label", caption, {-150.0f, 0.0f}, {260.0f, 40.0f}, 24, engine::TextAnchor::MiddleLeft);
+  ui_kit::Label(*row, "Label", caption, {-150.0f, 0.0f}, {260.0f, 40.0f}, 24, engine::TextAnchor::MiddleLeft);
   engine::Slider* slider = ui_kit::PlainSlider(*row, "Slider", {90.0f, 0.0f}, {300.0f, 24.0f}, min, max);
   if (valueLabel != nullptr) {
     *valueLabel = engine::Ref<engine::Text>(ui_kit::Label(*row, "Value", "", {250.0f, 0.0f}, {60.0f, 40.0f}, 24));
-  } else {
-    (void)label;
   }
   return slider;
 }

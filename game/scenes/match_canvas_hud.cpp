@@ -87,9 +87,7 @@ void BuildInventoryBar(engine::GameObject& canvas, MPUIManager& ui) {
     mark->gameObject()->SetActive(i == 1);
     engine::Image* logo = ui_kit::Panel(*slot, "Logo", {-40.0f, 6.0f}, {44.0f, 44.0f}, engine::Color::white());
     logo->raycastTarget = false;
-    engine::Text* label = ui_kit::Label(*slot, i == 0 ? "Name" : "Ammo", i == 0 ? "Melee" : "", {26.0f, 6.0f}, {100.0f, 40.0f}, 24,
-                                        engine::TextAnchor::MiddleCenter);
-    (void)label;
+    ui_kit::Label(*slot, i == 0 ? "Name" : "Ammo", i == 0 ? "Melee" : "", {26.0f, 6.0f}, {100.0f, 40.0f}, 24);
   }
   ui.InventoryBar = engine::Ref<engine::Transform>(bar->transform());
   for (int id = 0; id < kGunIds; ++id) ui.gunLogos.push_back(id % 2 == 0 ? ui_kit::DiscSprite() : ui_kit::RingSprite());
