@@ -291,6 +291,17 @@ class MPGameManager : public engine::Component {
 
   // --- Display hooks ---
 
+  /// The world waypoint pillar the full map sets.
+  engine::Ref<engine::Transform> worldMarker;
+  /// The cameras behind the pause menu are blurred.
+  bool camsBlurred = false;
+  /// Shows or hides the world waypoint.
+  void ActivateMarker(bool active);
+  /// Blurs the local avatar's cameras behind a menu (the avatar's "BlurCam").
+  void BlurCams(bool blur);
+  /// The pause menu may open: the match is on and no load is under way.
+  bool CanPauseGame() const;
+
   /// Layer of enemy bodies (the one shots test).
   static constexpr int kEnemyLayer = 28;
 

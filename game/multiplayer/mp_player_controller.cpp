@@ -1009,6 +1009,7 @@ const engine::RpcTable& MPPlayerController::Rpcs() const {
                              {"RPC_UpdateTeamInfo", &MPPlayerController::RPC_UpdateTeamInfo},
                              {"RPC_UpdateTeamInfo_OnSwitch", &MPPlayerController::RPC_UpdateTeamInfo_OnSwitch},
                              // Chat:
+                             {"RecieveChatMessage", &MPPlayerController::RecieveChatMessage},
                              {"SwitchWeaponRPC", &MPPlayerController::SwitchWeaponRPC},
                              {"AimStateRPC", &MPPlayerController::AimStateRPC},
                              {"Jump", &MPPlayerController::Jump},

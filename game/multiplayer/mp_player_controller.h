@@ -204,6 +204,11 @@ class MPPlayerController : public engine::NetBehaviour {
 
   // --- Chat ---
 
+  /// Sends a chat line (already filtered) to the other clients, with the own nickname.
+  void SendChatMessage(const std::string& msg);
+  /// Another player's chat line: shown under the name of the player who really sent it.
+  void RecieveChatMessage(const std::string& sender, const std::string& msg, const engine::RpcInfo& info);
+
   // --- Avatar actions: shots seen by others, dances, speech, power-up look, triggers ---
   /// The speak button: the catchphrase here and, unless it is already playing, on the others.
   void Speak();

@@ -1,44 +1,79 @@
 // The match display's fight readouts: crosshair blinks and spread, damage numbers, hit
-// arrows, the kill feed and banner, the badges, the death and respawn screens and the
-// inventory counters.
+// arrows, the live and final kill feed, the kill banner and badges, the death screen and
+// respawn countdown, and the inventory bar.
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
-#include "engine/render/camera.h"
+#include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/multiplayer/hide_feed_block.h"
 #include "game/multiplayer/match_protocol.h"
 #include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
+#include "game/multiplayer/ui_damage_indicator.h"
+#include "game/multiplayer/ui_enemy_direction.h"
 
 namespace game {
 
 namespace {
 constexpr float kBlinkSeconds = 0.09f;
 constexpr float kBadgeSeconds = 1.5f;
-constexpr size_t kFeedLines = 5;
-constexpr int32_t kButtonFrom = 3;
-constexpr int32_t kAutoRespawn = 8;
+constexpr int32_t kRespawnSeconds = 8;
+constexpr int32_t kLockedSeconds = 5;  // the button waits while the timer is above this
+constexpr int kBadgeStreakCounter = 7;
+constexpr float kFinalFeedRow = 35.0f;
+constexpr float kFeedRow = 34.0f;
+const engine::Color kOwnName = engine::Color::green();
+const engine::Color kLightBlue(0.298f, 0.686f, 1.0f, 1.0f);
+const engine::Color kLockedTint(0.65f, 0.65f, 0.65f, 0.784f);
+const engine::Color kReadyTint(0.28f, 1.0f, 0.176f, 0.784f);
+// Feed block children: killer, logo, victim, head-shot mark.
+constexpr int kFeedKiller = 0, kFeedLogo = 1, kFeedVictim = 2, kFeedHead = 3;
 
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
   if (o && o->activeSelf() != on) o->SetActive(on);
 }
+
+engine::Transform* ChildOf(engine::Transform* t, int i) {
+  return t != nullptr && i >= 0 && i < t->childCount() ? t->GetChild(i) : nullptr;
+}
+
+template <class T>
+T* At(engine::Transform* t, int i) {
+  engine::Transform* c = ChildOf(t, i);
+  return c != nullptr ? c->gameObject()->GetComponent<T>() : nullptr;
+}
+
+engine::Image* ImageOf(const engine::Ref<engine::GameObject>& o) {
+  return o ? o->GetComponent<engine::Image>() : nullptr;
+}
+
 }  // namespace
 
+// --- Crosshairs ---
+
 void MPUIManager::BlinkCrossHair(const engine::Color& c) {
+  if (anim) anim->SetTrigger("CrossHit");
   for (const engine::Ref<engine::GameObject>* hair : {&ch_dot, &ch_spread, &ch_zoom}) {
-    if (*hair) {
-      if (auto* image = (*hair)->GetComponent<engine::Image>()) image->color = c;
-    }
+    if (engine::Image* image = ImageOf(*hair)) image->color = c;
   }
   for (const engine::Ref<engine::Image>& bar : crosshairBars) {
     if (bar) bar->color = c;
+  }
+  if (engine::Image* dot = redDOtCross.get()) {
+    dot->color = c;
+    if (!dot->gameObject()->activeSelf()) {
+      dot->transform()->SetLocalScale(engine::Vector3(1.6f, 1.6f, 1.0f));
+      dot->gameObject()->SetActive(true);
+    }
   }
   CancelInvoke("ResetCrosshairColor");
   Invoke("ResetCrosshairColor", kBlinkSeconds);
@@ -46,134 +81,12 @@ void MPUIManager::BlinkCrossHair(const engine::Color& c) {
 
 void MPUIManager::ResetCrosshairColor() {
   for (const engine::Ref<engine::GameObject>* hair : {&ch_dot, &ch_spread, &ch_zoom}) {
-    if (*hair) {
-      if (auto* image = (*hair)->GetComponent<engine::Image>()) image->color = engine::Color::white();
-    }
+    if (engine::Image* image = ImageOf(*hair)) image->color = engine::Color::white();
   }
   for (const engine::Ref<engine::Image>& bar : crosshairBars) {
     if (bar) bar->color = engine::Color::white();
   }
-}
-
-void MPUIManager::ShowDealtDamageInUI(int32_t amount, const engine::Vector3& hitPos) {
-  engine::Text* label = damageUI.get();
-  if (label == nullptr) return;
-  label->SetText(std::string("-").append(std::to_string(amount)));
-  if (const engine::Camera* cam = engine::Camera::main()) {
-    const engine::Vector3 p = cam->WorldToScreenPoint(hitPos);
-    if (std::isfinite(p.x) && std::isfinite(p.y) && p.z > 0.0f) label->transform()->SetPosition({p.x, p.y, 0.0f});
-  }
-  label->gameObject()->SetActive(true);
-}
-
-void MPUIManager::ShowEnemyDirection(engine::Transform* target) {
-  for (EnemyDirMarker& m : enemyDirMarkers) {
-    if (!m.marker || m.marker->activeSelf()) continue;
-    m.target = engine::Ref<engine::Transform>(target);
-    m.marker->SetActive(true);
-    return;
-  }
-}
-
-void MPUIManager::ShowKillFeed(const std::string& killer, const std::string& target, int32_t gunId, bool mate,
-                               bool headshot) {
-  std::string line = MatchProtocol::SafePeerText(killer) + " [" + std::to_string(gunId) + (headshot ? " head" : "") +
-                     "] " + MatchProtocol::SafePeerText(target);
-  engine::Log::Info("Kill feed: " + line);
-  const engine::Color c = mate ? blue : red;
-  killFeed.push_back(line);
-  if (killFeed.size() > kFeedLines) killFeed.erase(killFeed.begin());
-  if (engine::Text* feed = killFeedTxt.get()) {
-    std::string all;
-    for (const std::string& l : killFeed) all += (all.empty() ? "" : "\n") + l;
-    feed->SetText(all);
-    feed->color = c;
-  }
-}
-
-void MPUIManager::ShowKillUI(const std::string& enemyName) {
-  if (eliminatedTxt) {
-    eliminatedTxt->SetText("Eliminated " + MatchProtocol::SafePeerText(enemyName));
-    eliminatedTxt->gameObject()->SetActive(true);
-  }
-}
-
-void MPUIManager::ShowKillBadge() {
-  if (IsInvoking("ShowKillBadge") || badgesToShow.empty()) return;
-  currbadgeId = badgesToShow.front();
-  badgesToShow.pop_front();
-  badgesShown.push_back(currbadgeId);
-  static const char* const kNames[] = {"First Blood", "Headshot", "Revenge", "Double Kill",
-                                       "Triple Kill", "Rampage",  "Unstoppable", "Streak"};
-  std::string name = currbadgeId >= 0 && currbadgeId < 8 ? kNames[currbadgeId] : "Badge";
-  if (currbadgeId == 7) name.append(" ").append(std::to_string(currentStreak));
-  if (badgeTxt) {
-    badgeTxt->SetText(name);
-    badgeTxt->gameObject()->SetActive(true);
-  }
-  engine::Log::Info("Badge " + std::to_string(currbadgeId) + ": " + name);
-  if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayGlobalAudio(audio->badgeSound);
-  if (!badgesToShow.empty()) Invoke("ShowKillBadge", kBadgeSeconds);
-}
-
-void MPUIManager::ShowRespawnMenu() {
-  respawnSecond_ = 0;
-  Show(respawnMenu, true);
-  Show(respawnButton, false);
-  if (respawnText) respawnText->SetText("Respawn in " + std::to_string(kButtonFrom));
-  CancelInvoke("RespawnTick");
-  InvokeRepeating("RespawnTick", 1.0f, 1.0f);
-}
-
-void MPUIManager::RespawnTick() {
-  if (respawnSecond_ < 0) {
-    CancelInvoke("RespawnTick");
-    return;
-  }
-  ++respawnSecond_;
-  if (respawnSecond_ < kButtonFrom) {
-    if (respawnText) respawnText->SetText("Respawn in " + std::to_string(kButtonFrom - respawnSecond_));
-  } else if (respawnSecond_ < kAutoRespawn) {
-    Show(respawnButton, true);
-    if (respawnText) respawnText->SetText("Respawn " + std::to_string(kAutoRespawn - respawnSecond_));
-  } else {
-    RespawnNow();
-  }
-}
-
-void MPUIManager::RespawnNow() {
-  // Only from the panel, and never once the match is over.
-  const MPGameManager* match = MPGameManager::Instance();
-  if (respawnSecond_ < kButtonFrom || match == nullptr || match->gameEnded) return;
-  HideRespawnMenu();
-  if (match->playerAvatar) match->playerAvatar->Respawn();
-}
-
-void MPUIManager::HideRespawnMenu() {
-  respawnSecond_ = -1;
-  CancelInvoke("RespawnTick");
-  Show(respawnMenu, false);
-  if (killerText) killerText->SetText("");
-}
-
-void MPUIManager::ShowDeadUI(const std::string& killer, int32_t gunId) {
-  if (killerText) killerText->SetText("Killed by " + MatchProtocol::SafePeerText(killer) + " [" + std::to_string(gunId) + "]");
-}
-
-void MPUIManager::InitMyInventory(int32_t, int32_t mag1, int32_t ammo1, int32_t, int32_t mag2, int32_t ammo2, int32_t,
-                                  int32_t nadeAmmo, int32_t) {
-  if (pGunAmmo) pGunAmmo->SetText(std::to_string(mag1) + "/" + std::to_string(ammo1));
-  if (sGunAmmo) sGunAmmo->SetText(std::to_string(mag2) + "/" + std::to_string(ammo2));
-  if (gGunAmmo) gGunAmmo->SetText(std::to_string(nadeAmmo));
-}
-
-void MPUIManager::UpdateBulletCounterText(LoadoutClass weaponId, const std::string& s) {
-  switch (weaponId) {
-    case LoadoutClass::grenade: if (gGunAmmo) gGunAmmo->SetText(s); break;
-    case LoadoutClass::secondary: if (sGunAmmo) sGunAmmo->SetText(s); break;
-    case LoadoutClass::primary: if (pGunAmmo) pGunAmmo->SetText(s); break;
-    case LoadoutClass::melee: break;
-  }
+  if (redDOtCross) redDOtCross->gameObject()->SetActive(false);
 }
 
 void MPUIManager::UpdateSpreadCrosshair(float spread) {
@@ -192,12 +105,335 @@ void MPUIManager::UpdateSpreadCrosshair(float spread) {
   }
 }
 
-const engine::MethodTable& MPUIManager::Methods() const {
-  static const engine::MethodTable table = engine::MethodTable::Of<MPUIManager>(
-      "MPUIManager", {{"ResetCrosshairColor", &MPUIManager::ResetCrosshairColor},
-                      {"ShowKillBadge", &MPUIManager::ShowKillBadge},
-                      {"RespawnTick", &MPUIManager::RespawnTick}});
-  return table;
+// --- Damage numbers and hit arrows ---
+
+void MPUIManager::ShowDealtDamageInUI(int32_t amount, const engine::Vector3& hitPos) {
+  if (UI_DamageIndicator* numbers = damageUI.get()) numbers->ShowDealtDamageInUI(amount, hitPos);
+}
+
+UI_EnemyDirection* MPUIManager::GetEnemyDirectionMarker() {
+  for (const engine::Ref<UI_EnemyDirection>& m : enemyDirMarkers) {
+    if (m && !m->gameObject()->activeSelf()) return m.get();
+  }
+  return nullptr;
+}
+
+void MPUIManager::ShowEnemyDirection(engine::Transform* attacker) {
+  UI_EnemyDirection* arrow = GetEnemyDirectionMarker();
+  if (arrow == nullptr || attacker == nullptr) return;
+  arrow->target = attacker->position();
+  arrow->gameObject()->SetActive(true);
+}
+
+// --- Kill feed ---
+
+engine::UiSprite MPUIManager::GunLogo(int32_t gunId) const {
+  // The id comes from a peer's call: out of range shows no logo.
+  if (gunId < 0 || static_cast<size_t>(gunId) >= gunLogos.size()) return {};
+  return gunLogos[static_cast<size_t>(gunId)];
+}
+
+void MPUIManager::FillFeedBlock(engine::Transform& block, const KillFeedInfo& info, const engine::Color& ownSide) {
+  const std::string killer = MatchProtocol::SafePeerText(info.killer);
+  const std::string target = MatchProtocol::SafePeerText(info.target);
+  engine::Text* killerLabel = At<engine::Text>(&block, kFeedKiller);
+  engine::Text* victimLabel = At<engine::Text>(&block, kFeedVictim);
+  if (killerLabel != nullptr) killerLabel->SetText(killer);
+  if (victimLabel != nullptr) victimLabel->SetText(target);
+  if (engine::Image* logo = At<engine::Image>(&block, kFeedLogo)) {
+    logo->sprite = GunLogo(info.weaponId);
+    logo->SetEnabled(!logo->sprite.empty());
+  }
+  if (engine::Transform* head = ChildOf(&block, kFeedHead)) head->gameObject()->SetActive(info.IsHeadshot);
+  const MPGameManager* match = MPGameManager::Instance();
+  const bool tdm = match != nullptr && match->gameMode == 2;
+  engine::Color killerColour = engine::Color::white(), victimColour = red;
+  if (tdm) {
+    killerColour = info.killer == myname ? kOwnName : info.IsKillerTM ? ownSide : red;
+    if (info.target == myname) {
+      victimColour = kOwnName;
+    } else if (info.killer == info.target) {
+      victimColour = info.IsKillerTM ? ownSide : red;
+    } else {
+      victimColour = info.IsKillerTM ? red : ownSide;
+    }
+  }
+  if (killerLabel != nullptr) killerLabel->color = killerColour;
+  if (victimLabel != nullptr) victimLabel->color = victimColour;
+}
+
+void MPUIManager::ShowKillFeed(const std::string& killer, const std::string& target, int32_t gunId, bool mate,
+                               bool headshot) {
+  std::erase_if(killFeedBlocks, [](const engine::Ref<engine::Transform>& b) { return !b; });
+  KillFeedInfo info{killer, gunId, target, headshot, mate, 0, 0};
+  if (const MPGameManager* match = MPGameManager::Instance()) {
+    const std::array<int32_t, 2> score = match->GetTeamsScore();
+    info.localTeamScore = score[0];
+    info.enemyTeamScore = score[1];
+  }
+  killFeedInfos.push_back(info);
+  const std::string line = MatchProtocol::SafePeerText(killer) + " > " + MatchProtocol::SafePeerText(target);
+  engine::Log::Info("Kill feed: " + line);
+  if (killFeedBlocks.empty()) {
+    // No blocks on this display: the lines alone, as many as the blocks would show.
+    killFeed.push_back(line);
+    if (killFeed.size() > 6) killFeed.erase(killFeed.begin());
+    return;
+  }
+  // The shown blocks lead the list, oldest first; the first hidden one comes next.
+  auto hidden = std::find_if(killFeedBlocks.begin(), killFeedBlocks.end(),
+                             [](const engine::Ref<engine::Transform>& b) { return !b->gameObject()->activeSelf(); });
+  if (hidden == killFeedBlocks.end()) {
+    HideKillFeedBlock();
+    hidden = std::find_if(killFeedBlocks.begin(), killFeedBlocks.end(),
+                          [](const engine::Ref<engine::Transform>& b) { return !b->gameObject()->activeSelf(); });
+    if (hidden == killFeedBlocks.end()) return;
+  }
+  engine::Transform* block = hidden->get();
+  // Shown blocks keep showing order in the list: this one goes right after them.
+  engine::Ref<engine::Transform> taken = *hidden;
+  killFeedBlocks.erase(hidden);
+  const auto firstHidden = std::find_if(killFeedBlocks.begin(), killFeedBlocks.end(), [](const engine::Ref<engine::Transform>& b) {
+    return !b->gameObject()->activeSelf();
+  });
+  killFeedBlocks.insert(firstHidden, taken);
+  block->SetAsLastSibling();
+  FillFeedBlock(*block, info, blue);
+  block->gameObject()->SetActive(true);
+  killFeed.push_back(line);
+  Stack(killFeedContainer.get(), kFeedRow);
+  kfActiveBlocks = std::min<int32_t>(kfActiveBlocks + 1, static_cast<int32_t>(killFeedBlocks.size()));
+}
+
+void MPUIManager::HideKillFeedBlock() {
+  std::erase_if(killFeedBlocks, [](const engine::Ref<engine::Transform>& b) { return !b; });
+  if (killFeedBlocks.empty()) return;
+  engine::Ref<engine::Transform> oldest = killFeedBlocks.front();
+  killFeedBlocks.erase(killFeedBlocks.begin());
+  const bool wasShown = oldest->gameObject()->activeSelf();
+  oldest->gameObject()->SetActive(false);
+  oldest->SetAsLastSibling();
+  killFeedBlocks.push_back(oldest);
+  if (wasShown) {
+    kfActiveBlocks -= 1;
+    if (!killFeed.empty()) killFeed.erase(killFeed.begin());
+  }
+  if (kfActiveBlocks < 0) {
+    kfActiveBlocks = 0;
+    CancelInvoke("HideKillFeedBlock");
+  }
+  Stack(killFeedContainer.get(), kFeedRow);
+}
+
+void MPUIManager::FeedBlockDone(engine::Transform& block) {
+  // Whatever order the showings end in, the list keeps the shown blocks first, in the
+  // order they were shown, so the first of the list is always the oldest.
+  auto it = std::find_if(killFeedBlocks.begin(), killFeedBlocks.end(),
+                         [&block](const engine::Ref<engine::Transform>& b) { return b.get() == &block; });
+  if (!block.gameObject()->activeSelf()) return;
+  block.gameObject()->SetActive(false);
+  if (it == killFeedBlocks.end()) return;
+  const size_t shownBefore = static_cast<size_t>(std::count_if(killFeedBlocks.begin(), it, [](const engine::Ref<engine::Transform>& b) {
+    return b && b->gameObject()->activeSelf();
+  }));
+  engine::Ref<engine::Transform> done = *it;
+  killFeedBlocks.erase(it);
+  killFeedBlocks.push_back(done);
+  block.SetSiblingIndex(std::max(0, static_cast<int>(killFeedBlocks.size()) - 1));
+  if (shownBefore < killFeed.size()) killFeed.erase(killFeed.begin() + static_cast<std::ptrdiff_t>(shownBefore));
+  kfActiveBlocks = std::max(0, kfActiveBlocks - 1);
+  Stack(killFeedContainer.get(), kFeedRow);
+}
+
+void MPUIManager::CreateFullKillFeed() {
+  engine::GameObject* original = killFeedBlock.get();
+  engine::Transform* root = fullKillFeedRoot.get();
+  if (original == nullptr || root == nullptr) return;
+  engine::RectTransform* rootRect = engine::RectTransform::Of(root->gameObject());
+  int k = 0;
+  for (const KillFeedInfo& info : killFeedInfos) {
+    engine::GameObject* block = CopyUnder(original, root);
+    if (block == nullptr) continue;
+    ++k;
+    if (HideFeedBlock* hider = block->GetComponent<HideFeedBlock>()) engine::Destroy(hider);
+    if (engine::Animator* clip = block->GetComponent<engine::Animator>()) engine::Destroy(clip);
+    FillFeedBlock(*block->transform(), info, kLightBlue);
+    engine::RectTransform* rect = engine::RectTransform::Of(block);
+    rect->SetAnchorMin({0.5f, 1.0f});
+    rect->SetAnchorMax({0.5f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetAnchoredPosition({50.0f, -kFinalFeedRow * static_cast<float>(k)});
+    block->transform()->SetLocalScale(engine::Vector3(1.25f, 1.25f, 1.0f));
+    // The standing after that kill, beside the row.
+    if (const engine::Text* killer = At<engine::Text>(block->transform(), kFeedKiller)) {
+      engine::GameObject* score = engine::GameObject::Create("Standing", block->transform());
+      engine::RectTransform* standing = engine::RectTransform::Of(score);
+      const engine::RectTransform* like = engine::RectTransform::Of(killer->gameObject());
+      standing->SetAnchorMin(like->anchorMin());
+      standing->SetAnchorMax(like->anchorMax());
+      standing->SetPivot(like->pivot());
+      standing->SetSizeDelta({120.0f, like->sizeDelta().y});
+      standing->SetAnchoredPosition({-140.0f, 8.7f});
+      auto* t = score->AddComponent<engine::Text>();
+      t->fontSize = killer->fontSize;
+      t->alignment = killer->alignment;
+      t->raycastTarget = false;
+      t->color = engine::Color::white();
+      t->SetText("<color=#4CAFFF>" + std::to_string(info.localTeamScore) + "</color> : <color=#ED4444>" +
+                 std::to_string(info.enemyTeamScore) + "</color>");
+    }
+    block->SetActive(true);
+    rootRect->SetSizeDelta(rootRect->sizeDelta() + engine::Vector2(0.0f, kFinalFeedRow));
+  }
+}
+
+// --- Kill banner and badges ---
+
+void MPUIManager::ShowKillUI(const std::string& enemyName) {
+  if (eliminatedTxt) {
+    eliminatedTxt->SetText(MatchProtocol::SafePeerText(enemyName));
+    if (engine::Transform* banner = eliminatedTxt->transform()->parent()) {
+      banner->gameObject()->SetActive(true);
+    }
+  }
+  if (anim) anim->SetTrigger("Kill");
+  CancelInvoke("HideKillBanner");
+  Invoke("HideKillBanner", 2.0f);
+}
+
+void MPUIManager::HideKillBanner() {
+  if (engine::Transform* banner = eliminatedTxt ? eliminatedTxt->transform()->parent() : nullptr) {
+    banner->gameObject()->SetActive(false);
+  }
+}
+
+void MPUIManager::ShowKillBadge() {
+  if (IsInvoking("ShowKillBadge") || badgesToShow.empty()) return;
+  engine::Transform* badges = KillBadges.get();
+  if (engine::Transform* last = ChildOf(badges, currbadgeId)) last->gameObject()->SetActive(false);
+  currbadgeId = badgesToShow.front();
+  badgesToShow.pop_front();
+  badgesShown.push_back(currbadgeId);
+  if (engine::Transform* badge = ChildOf(badges, currbadgeId)) {
+    if (currbadgeId == kBadgeStreakCounter) {
+      if (engine::Text* count = At<engine::Text>(badge, 1)) count->SetText(std::to_string(currentStreak));
+    }
+    badge->gameObject()->SetActive(true);
+  }
+  if (anim) anim->SetTrigger("ShowBadge");
+  engine::Log::Info("Badge " + std::to_string(currbadgeId));
+  if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayGlobalAudio(audio->badgeSound);
+  if (!badgesToShow.empty()) Invoke("ShowKillBadge", kBadgeSeconds);
+  // The last badge goes after its turn too.
+  CancelInvoke("HideKillBadge");
+  Invoke("HideKillBadge", kBadgeSeconds);
+}
+
+void MPUIManager::HideKillBadge() {
+  if (!badgesToShow.empty()) return;
+  if (engine::Transform* last = ChildOf(KillBadges.get(), currbadgeId)) last->gameObject()->SetActive(false);
+}
+
+// --- Death screen and respawn ---
+
+void MPUIManager::ShowDeadUI(const std::string& killer, int32_t gunId) {
+  if (killerText) killerText->SetText(MatchProtocol::SafePeerText(killer));
+  if (engine::Image* logo = killerGun.get()) {
+    logo->sprite = GunLogo(gunId);
+    logo->SetEnabled(!logo->sprite.empty());
+  }
+  if (engine::Transform* screen = killerText ? killerText->transform()->parent() : nullptr) {
+    screen->gameObject()->SetActive(true);
+  }
+  if (anim) anim->SetTrigger("Dead");
+}
+
+namespace {
+
+void PaintRespawnButton(engine::GameObject* menu, bool ready, const std::string& number) {
+  engine::Transform* button = ChildOf(menu != nullptr ? menu->transform() : nullptr, 0);
+  if (button == nullptr) return;
+  if (engine::Button* b = button->gameObject()->GetComponent<engine::Button>()) b->SetInteractable(ready);
+  if (engine::Image* image = button->gameObject()->GetComponent<engine::Image>()) image->color = ready ? kReadyTint : kLockedTint;
+  if (engine::Text* count = At<engine::Text>(button, 1)) count->SetText(number);
+}
+
+}  // namespace
+
+void MPUIManager::ShowRespawnMenu() {
+  if (settingIsOpen) EnableControlCustomisation(false);
+  // One countdown at a time, however the panel was opened.
+  CancelInvoke("RespawnCountdown");
+  respawnTimer = kRespawnSeconds;
+  ShowFpsUI(false);
+  Invoke("RespawnCountdown", 1.0f);
+  Show(respawnMenu, true);
+  PaintRespawnButton(respawnMenu.get(), false, "");
+  if (respawnText) respawnText->SetText("Respawn in " + std::to_string(respawnTimer - kLockedSeconds));
+}
+
+void MPUIManager::RespawnCountdown() {
+  respawnTimer -= 1;
+  const int32_t t = respawnTimer;
+  if (t >= kLockedSeconds + 1) {
+    if (respawnText) respawnText->SetText("Respawn in " + std::to_string(t - kLockedSeconds));
+    PaintRespawnButton(respawnMenu.get(), false, "");
+    Invoke("RespawnCountdown", 1.0f);
+  } else if (t >= 1) {
+    if (respawnText) respawnText->SetText("Respawn");
+    PaintRespawnButton(respawnMenu.get(), true, std::to_string(t));
+    Invoke("RespawnCountdown", 1.0f);
+  } else if (t == 0) {
+    RespawnNow();
+  }
+}
+
+void MPUIManager::RespawnNow() {
+  const MPGameManager* match = MPGameManager::Instance();
+  if (match == nullptr || match->gameEnded) return;
+  CancelInvoke("RespawnCountdown");
+  if (match->playerAvatar) match->playerAvatar->Respawn();
+}
+
+void MPUIManager::HideRespawnMenu() {
+  CancelInvoke("RespawnCountdown");
+  Show(respawnMenu, false);
+  ShowFpsUI(true);
+  if (killerText) {
+    if (engine::Transform* screen = killerText->transform()->parent()) screen->gameObject()->SetActive(false);
+  }
+}
+
+// --- Inventory bar ---
+
+void MPUIManager::InitMyInventory(int32_t pGunId, int32_t mag1, int32_t ammo1, int32_t sGunId, int32_t mag2,
+                                  int32_t ammo2, int32_t gGunId, int32_t nadeAmmo, int32_t mGunId) {
+  const std::pair<engine::Image*, int32_t> logos[] = {{pGun.get(), pGunId}, {sGun.get(), sGunId}, {gGun.get(), gGunId}, {mGun.get(), mGunId}};
+  for (const auto& [image, id] : logos) {
+    if (image != nullptr) image->sprite = GunLogo(id);
+  }
+  if (pGunAmmo) pGunAmmo->SetText(std::to_string(mag1) + "/" + std::to_string(ammo1));
+  if (sGunAmmo) sGunAmmo->SetText(std::to_string(mag2) + "/" + std::to_string(ammo2));
+  if (gGunAmmo) gGunAmmo->SetText(std::to_string(nadeAmmo));
+}
+
+void MPUIManager::SelectWeapon(int32_t slot) {
+  if (slot < 0 || slot > 3) return;
+  engine::Transform* bar = InventoryBar.get();
+  if (engine::Transform* mark = ChildOf(ChildOf(bar, selectedSlot), 0)) mark->gameObject()->SetActive(false);
+  const MPGameManager* match = MPGameManager::Instance();
+  if (match != nullptr && match->playerAvatar) match->playerAvatar->SwitchWeapon(slot);
+  selectedSlot = slot;
+  if (engine::Transform* mark = ChildOf(ChildOf(bar, slot), 0)) mark->gameObject()->SetActive(true);
+}
+
+void MPUIManager::UpdateBulletCounterText(LoadoutClass weaponId, const std::string& s) {
+  switch (weaponId) {
+    case LoadoutClass::grenade: if (gGunAmmo) gGunAmmo->SetText(s); break;
+    case LoadoutClass::secondary: if (sGunAmmo) sGunAmmo->SetText(s); break;
+    case LoadoutClass::primary: if (pGunAmmo) pGunAmmo->SetText(s); break;
+    case LoadoutClass::melee: break;
+  }
 }
 
 }  // namespace game

@@ -1,16 +1,18 @@
-// The match display: the status line and clock, the big message, join and leave lines,
-// the team score, the scoreboard, the own health bar, the stance and aim buttons, the
-// private-match panel, the result table, the minimap and the layer the other avatars'
-// name tags are drawn on.
+// The match display's standing: the status line and clock, the big message, the
+// notification line, the scoreboard with its rows and team points, the own health bar,
+// the minimap, the private-match panel with the room code and its share buttons, and
+// the result table; the other parts come from their own files.
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
-#include "game/multiplayer/mp_shooter.h"
-#include "game/ui/touch_controls.h"
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
+#include "game/services/share_image.h"
+#include "game/scenes/match_canvas_parts.h"
 #include "game/scenes/match_scene_parts.h"
 #include "game/scenes/mp_menu_scene.h"
 #include "game/scenes/ui_kit.h"
@@ -19,106 +21,181 @@ namespace game {
 
 namespace {
 
-template <class F>
-void WithAvatar(F&& f) {
-  MPGameManager* match = MPGameManager::Instance();
-  if (match != nullptr && match->playerAvatar) f(*match->playerAvatar);
+using engine::Vector2;
+
+constexpr Vector2 kTopLeft{0.0f, 1.0f};
+constexpr Vector2 kTopRight{1.0f, 1.0f};
+constexpr Vector2 kBottomRight{1.0f, 0.0f};
+
+void Pin(engine::GameObject& o, Vector2 anchor) {
+  engine::RectTransform* rect = engine::RectTransform::Of(&o);
+  rect->SetAnchorMin(anchor);
+  rect->SetAnchorMax(anchor);
+  rect->SetPivot(anchor);
 }
 
-engine::Image* Hair(engine::GameObject& parent, const std::string& name, engine::Vector2 at, engine::Vector2 size) {
-  engine::Image* i = ui_kit::Panel(parent, name, at, size, engine::Color::white());
-  i->raycastTarget = false;
-  return i;
+engine::Text* Cell(engine::GameObject& row, const std::string& name, Vector2 at, float width, int size,
+                   engine::TextAnchor align = engine::TextAnchor::MiddleLeft) {
+  return ui_kit::Label(row, name, "", at, {width, 20.0f}, size, align, {0.0f, 0.5f});
 }
 
-// The fight: crosshairs, the fire button and weapon slots with their counters, the kill
-// feed, banner and badges, damage numbers, hit arrows, the power-up mark and the death
-// screen with its respawn button.
-void BuildFightDisplay(engine::GameObject& canvas, MPUIManager& ui) {
-  engine::GameObject* hair = ui_kit::Group(canvas, "Crosshair", {0.0f, 0.0f}, {200.0f, 200.0f});
-  ui.ch_dot = engine::Ref<engine::GameObject>(Hair(*hair, "Dot", {0.0f, 0.0f}, {8.0f, 8.0f})->gameObject());
-  engine::GameObject* spread = ui_kit::Group(*hair, "Spread", {0.0f, 0.0f}, {200.0f, 200.0f});
-  const engine::Vector2 bars[] = {{0.0f, 22.5f}, {0.0f, -22.5f}, {22.5f, 0.0f}, {-22.5f, 0.0f}};
-  for (int i = 0; i < 4; ++i) {
-    const bool upright = i < 2;
-    ui.crosshairBars.emplace_back(Hair(*spread, "Bar" + std::to_string(i), bars[i], upright ? engine::Vector2(3.0f, 16.0f) : engine::Vector2(16.0f, 3.0f)));
-  }
-  ui.ch_spread = engine::Ref<engine::GameObject>(spread);
-  spread->SetActive(false);
-  engine::Image* zoom = Hair(*hair, "Zoom", {0.0f, 0.0f}, {400.0f, 2.0f});
-  Hair(*zoom->gameObject(), "Upright", {0.0f, 0.0f}, {2.0f, 400.0f});
-  ui.ch_zoom = engine::Ref<engine::GameObject>(zoom->gameObject());
-  zoom->gameObject()->SetActive(false);
-  engine::Image* lock = Hair(*hair, "RocketLock", {0.0f, 0.0f}, {110.0f, 110.0f});
-  lock->sprite = ui_kit::RingSprite();
-  ui.ch_rocket = engine::Ref<engine::GameObject>(lock->gameObject());
-  lock->gameObject()->SetActive(false);
-
-  // Fire, reload and the four slots (melee, primary, secondary, grenade) with counters.
-  engine::Image* fire = ui_kit::Panel(canvas, "FireButton", {-340.0f, 150.0f}, {150.0f, 150.0f}, {0.85f, 0.2f, 0.2f, 0.8f});
-  engine::RectTransform* fireRect = engine::RectTransform::Of(fire->gameObject());
-  fireRect->SetAnchorMin({1.0f, 0.0f});
-  fireRect->SetAnchorMax({1.0f, 0.0f});
+// A scoreboard row: 0 background (its child the fire mark), 1 name, 2 spacer, 3 kills,
+// 4 streak mark (its child the number), 5 spacer, 6 rank.
+void ScoreRow(engine::GameObject& row) {
+  engine::RectTransform* rect = engine::RectTransform::Of(&row);
+  rect->SetSizeDelta({183.0f, 20.0f});
+  Pin(row, {0.5f, 1.0f});
+  engine::Image* bg = ui_kit::Panel(row, "Background", {0.0f, 0.0f}, {181.0f, 18.0f}, {0.6f, 0.12f, 0.12f, 0.6f});
+  bg->raycastTarget = false;
+  engine::Image* fire = ui_kit::Panel(*bg->gameObject(), "Fire", {34.0f, 0.0f}, {12.0f, 12.0f}, {1.0f, 0.5f, 0.1f, 1.0f});
   fire->sprite = ui_kit::DiscSprite();
-  ui.fireButton = engine::Ref<TouchControls>(fire->gameObject()->AddComponent<TouchControls>());
-  ui_kit::Label(*fire->gameObject(), "Text", "FIRE", {0.0f, 0.0f}, {150.0f, 150.0f}, 34);
-  engine::GameObject* bar = ui_kit::Group(canvas, "InventoryBar", {0.0f, 100.0f}, {700.0f, 70.0f}, {0.5f, 0.0f});
-  const char* const slots[] = {"Melee", "Primary", "Secondary", "Grenade"};
-  engine::Text* labels[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    engine::Button* b = ui_kit::TextButton(*bar, slots[i], slots[i], {-255.0f + 170.0f * static_cast<float>(i), 10.0f},
-                                           {160.0f, 50.0f}, [i] {
-                                             if (MPUIManager* u = MPUIManager::Instance()) u->SelectWeapon(i);
-                                           }, ui_kit::kQuietButtonColor, 22);
-    if (i > 0) labels[i] = ui_kit::Label(*b->gameObject(), "Ammo", "", {0.0f, -38.0f}, {160.0f, 26.0f}, 20);
-  }
-  ui.pGunAmmo = engine::Ref<engine::Text>(labels[1]);
-  ui.sGunAmmo = engine::Ref<engine::Text>(labels[2]);
-  ui.gGunAmmo = engine::Ref<engine::Text>(labels[3]);
-  ui_kit::TextButton(canvas, "ReloadButton", "Reload", {-540.0f, 120.0f}, {150.0f, 56.0f}, [] {
-    const MPGameManager* m = MPGameManager::Instance();
-    if (m != nullptr && m->shooter) m->shooter->ReloadCurrentGun();
-  }, ui_kit::kQuietButtonColor, 24);
-  engine::RectTransform* reloadRect = engine::RectTransform::Of(engine::GameObject::Find("ReloadButton"));
-  if (reloadRect != nullptr) {
-    reloadRect->SetAnchorMin({1.0f, 0.0f});
-    reloadRect->SetAnchorMax({1.0f, 0.0f});
-  }
+  fire->gameObject()->SetActive(false);
+  Cell(row, "Name", {28.0f, 0.0f}, 90.0f, 13);
+  ui_kit::Group(row, "Spacer", {0.0f, 0.0f}, {1.0f, 1.0f});
+  Cell(row, "Kills", {152.0f, 0.0f}, 26.0f, 13, engine::TextAnchor::MiddleRight);
+  engine::Image* streak = ui_kit::Panel(row, "Streak", {52.0f, 0.0f}, {18.0f, 14.0f}, {1.0f, 0.75f, 0.1f, 0.9f});
+  ui_kit::Label(*streak->gameObject(), "Count", "", {0.0f, 0.0f}, {18.0f, 14.0f}, 10)->color = engine::Color::black();
+  streak->gameObject()->SetActive(false);
+  ui_kit::Group(row, "Spacer", {0.0f, 0.0f}, {1.0f, 1.0f});
+  Cell(row, "Rank", {6.0f, 0.0f}, 22.0f, 13);
+}
 
-  ui.killFeedTxt = engine::Ref<engine::Text>(ui_kit::Label(canvas, "KillFeed", "", {-20.0f, -230.0f}, {520.0f, 170.0f}, 22,
-                                                           engine::TextAnchor::UpperRight, {1.0f, 1.0f}));
-  ui.eliminatedTxt = engine::Ref<engine::Text>(ui_kit::Label(canvas, "Eliminated", "", {0.0f, 150.0f}, {600.0f, 44.0f}, 30));
-  ui.eliminatedTxt->color = engine::Color(1.0f, 0.3f, 0.3f);
-  ui.badgeTxt = engine::Ref<engine::Text>(ui_kit::Label(canvas, "Badge", "", {0.0f, 200.0f}, {500.0f, 50.0f}, 36));
-  ui.badgeTxt->color = engine::Color(1.0f, 0.85f, 0.2f);
-  ui.damageUI = engine::Ref<engine::Text>(ui_kit::Label(canvas, "DamageNumber", "", {0.0f, 40.0f}, {120.0f, 30.0f}, 24));
-  ui.damageUI->color = engine::Color(1.0f, 0.9f, 0.3f);
-  ui.damageUI->gameObject()->SetActive(false);
-  for (int i = 0; i < 3; ++i) {
-    engine::Image* arrow = ui_kit::Panel(canvas, "HitArrow" + std::to_string(i), {0.0f, 120.0f}, {14.0f, 40.0f}, {1.0f, 0.2f, 0.2f, 0.8f});
-    arrow->raycastTarget = false;
-    arrow->gameObject()->SetActive(false);
-    ui.enemyDirMarkers.push_back({engine::Ref<engine::GameObject>(arrow->gameObject()), {}});
-  }
-  engine::Text* pow = ui_kit::Label(canvas, "PowerUp", "POWER UP!", {0.0f, 260.0f}, {400.0f, 50.0f}, 34);
-  pow->color = engine::Color(1.0f, 0.25f, 0.25f);
-  ui.powUI = engine::Ref<engine::GameObject>(pow->gameObject());
-  pow->gameObject()->SetActive(false);
+// The standing panel: 0 the scoreboard frame, 1 rank and kills, 2 the tap hint, 3 the
+// team points.
+void BuildStats(engine::GameObject& canvas, MPUIManager& ui) {
+  engine::GameObject* stats = ui_kit::Group(canvas, "Stats", {20.0f, -20.0f}, {190.0f, 260.0f}, kTopLeft);
+  stats->transform()->SetLocalScale({1.7f, 1.7f, 1.0f});
+  engine::Image* frame = ui_kit::Panel(*stats, "Scoreboard", {0.0f, 0.0f}, {183.0f, 40.0f}, {0.0f, 0.0f, 0.0f, 0.45f});
+  Pin(*frame->gameObject(), kTopLeft);
+  frame->raycastTarget = false;
+  frame->gameObject()->AddComponent<engine::RectMask2D>();
+  engine::Text* head = ui_kit::Label(*frame->gameObject(), "Heading", "#    Player              Kills", {6.0f, -2.0f},
+                                     {177.0f, 18.0f}, 11, engine::TextAnchor::MiddleLeft, kTopLeft);
+  head->color = engine::Color(1.0f, 1.0f, 1.0f, 0.6f);
+  engine::GameObject* rows = ui_kit::Group(*frame->gameObject(), "Rows", {0.0f, 0.0f}, {183.0f, 0.0f}, {0.5f, 1.0f});
+  ui.scoreBoardContainer = engine::Ref<engine::Transform>(rows->transform());
+  ui.playerScoreBlock = engine::Ref<engine::GameObject>(UiTemplate(*stats, "PlayerScoreBlock", ScoreRow));
 
-  engine::Image* menu = ui_kit::Panel(canvas, "RespawnMenu", {0.0f, -120.0f}, {520.0f, 220.0f}, {0.0f, 0.0f, 0.0f, 0.55f});
-  engine::GameObject* respawn = ui_kit::TextButton(*menu->gameObject(), "RespawnButton", "Respawn", {0.0f, -50.0f},
-                                                   {260.0f, 70.0f}, [] {
-                                                     if (MPUIManager* u = MPUIManager::Instance()) u->RespawnNow();
-                                                   }, ui_kit::kButtonColor, 30)->gameObject();
-  ui.respawnButton = engine::Ref<engine::GameObject>(respawn);
-  ui.spectatingTxt = engine::Ref<engine::Text>(ui_kit::Label(*menu->gameObject(), "Spectating", "", {0.0f, 80.0f}, {500.0f, 36.0f}, 24));
-  ui.respawnText = engine::Ref<engine::Text>(ui_kit::Label(*menu->gameObject(), "Caption", "", {0.0f, 30.0f}, {500.0f, 40.0f}, 30));
-  ui.killerText = engine::Ref<engine::Text>(ui_kit::Label(canvas, "KilledBy", "", {0.0f, 40.0f}, {600.0f, 40.0f}, 28));
-  ui.respawnMenu = engine::Ref<engine::GameObject>(menu->gameObject());
-  menu->gameObject()->SetActive(false);
+  engine::GameObject* mine = ui_kit::Group(*stats, "Mine", {190.0f, 0.0f}, {80.0f, 40.0f}, kTopLeft);
+  ui.rankTxt = engine::Ref<engine::Text>(ui_kit::Label(*mine, "Rank", "#1", {0.0f, 0.0f}, {80.0f, 20.0f}, 16,
+                                                       engine::TextAnchor::MiddleLeft, kTopLeft));
+  ui.scoreTxt = engine::Ref<engine::Text>(ui_kit::Label(*mine, "Kills", "0", {0.0f, -20.0f}, {80.0f, 20.0f}, 14,
+                                                        engine::TextAnchor::MiddleLeft, kTopLeft));
+  engine::Button* tap = ui_kit::TextButton(*stats, "TapToShow", "Tap to show all", {0.0f, -250.0f}, {140.0f, 18.0f}, [] {
+    if (MPUIManager* u = MPUIManager::Instance()) u->ShowAllScoreBoard();
+  }, ui_kit::kQuietButtonColor, 11);
+  Pin(*tap->gameObject(), kTopLeft);
+  tap->gameObject()->SetActive(false);
+  ui.tapToShow = engine::Ref<engine::GameObject>(tap->gameObject());
+
+  engine::GameObject* points = ui_kit::Group(*stats, "TeamPoints", {190.0f, -44.0f}, {90.0f, 24.0f}, kTopLeft);
+  engine::Image* own = ui_kit::Panel(*points, "Own", {-22.0f, 0.0f}, {42.0f, 22.0f}, {0.3f, 0.3f, 1.0f, 0.8f});
+  engine::Image* other = ui_kit::Panel(*points, "Other", {22.0f, 0.0f}, {42.0f, 22.0f}, {1.0f, 0.3f, 0.3f, 0.8f});
+  ui.localTeamScoreTxt = engine::Ref<engine::Text>(ui_kit::Label(*own->gameObject(), "Score", "0", {0.0f, 0.0f}, {42.0f, 22.0f}, 15));
+  ui.enemyTeamScoreTxt = engine::Ref<engine::Text>(ui_kit::Label(*other->gameObject(), "Score", "0", {0.0f, 0.0f}, {42.0f, 22.0f}, 15));
+  ui.stats = engine::Ref<engine::GameObject>(stats);
+  stats->SetActive(false);  // shown once play starts
+}
+
+// The minimap: a masked window, the anchor that turns with the avatar, and the moving
+// image of the three maps (the avatars' markers are placed on it).
+void BuildMiniMap(engine::GameObject& canvas, MPUIManager& ui) {
+  engine::Image* window = ui_kit::Panel(canvas, "MiniMap", {-20.0f, -460.0f}, {230.0f, 230.0f}, {0.05f, 0.1f, 0.05f, 0.7f});
+  Pin(*window->gameObject(), kTopRight);
+  window->raycastTarget = false;
+  window->gameObject()->AddComponent<engine::RectMask2D>();
+  engine::GameObject* anchor = ui_kit::Group(*window->gameObject(), "RotAnchor", {0.0f, 0.0f}, {1.0f, 1.0f});
+  ui.miniMapRotAnchor = engine::Ref<engine::RectTransform>(engine::RectTransform::Of(anchor));
+  engine::GameObject* image = ui_kit::Group(*anchor, "MapImage", {0.0f, 0.0f}, {1.0f, 1.0f});
+  ui.miniMap = engine::Ref<engine::Transform>(image->transform());
+  // Each map: ground with a grid of streets, drawn where its arena lies.
+  const struct {
+    const char* name;
+    Vector2 centre;
+    engine::Color ground;
+  } maps[] = {{"NoobTown", {0.0f, 0.0f}, {0.32f, 0.42f, 0.3f, 1.0f}},
+              {"JackStreet", {0.0f, 0.0f}, {0.38f, 0.36f, 0.33f, 1.0f}},
+              {"PPGround", {0.0f, 0.0f}, {0.3f, 0.36f, 0.44f, 1.0f}}};
+  engine::Ref<engine::GameObject>* slots[] = {&ui.noobTownMap, &ui.JackStreetMap, &ui.ppGroundMap};
+  for (int m = 0; m < 3; ++m) {
+    engine::Image* ground = ui_kit::Panel(*image, maps[m].name, maps[m].centre, {260.0f, 260.0f}, maps[m].ground);
+    ground->raycastTarget = false;
+    for (int k = -2; k <= 2; ++k) {
+      const float at = 52.0f * static_cast<float>(k);
+      ui_kit::Panel(*ground->gameObject(), "Street", {at, 0.0f}, {6.0f, 260.0f}, {0.75f, 0.75f, 0.7f, 0.8f})->raycastTarget = false;
+      ui_kit::Panel(*ground->gameObject(), "Street", {0.0f, at}, {260.0f, 6.0f}, {0.75f, 0.75f, 0.7f, 0.8f})->raycastTarget = false;
+    }
+    ground->gameObject()->SetActive(false);
+    *slots[m] = engine::Ref<engine::GameObject>(ground->gameObject());
+  }
+  // The own arrow sits still in the middle; the map turns and moves under it.
+  engine::Image* me = ui_kit::Panel(*window->gameObject(), "Me", {0.0f, 0.0f}, {14.0f, 14.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+  me->sprite = ui_kit::DiscSprite();
+  me->raycastTarget = false;
+}
+
+// The result frame: 0 a stripe, 1 titles (title, own score, other score), 2 the rows
+// (a column heading first), and the final feed beside it.
+void BuildResult(engine::GameObject& canvas, MPUIManager& ui) {
+  engine::Image* frame = ui_kit::Panel(canvas, "MatchResult", {-260.0f, -150.0f}, {700.0f, 110.0f}, {0.05f, 0.06f, 0.1f, 0.9f});
+  Pin(*frame->gameObject(), {0.5f, 1.0f});
+  engine::Image* stripe = ui_kit::Panel(*frame->gameObject(), "Stripe", {0.0f, 0.0f}, {700.0f, 6.0f}, {1.0f, 0.62f, 0.1f, 1.0f});
+  Pin(*stripe->gameObject(), {0.5f, 1.0f});
+  engine::GameObject* titles = ui_kit::Group(*frame->gameObject(), "Titles", {0.0f, 0.0f}, {700.0f, 70.0f}, {0.5f, 1.0f});
+  ui_kit::Label(*titles, "Title", "", {0.0f, -6.0f}, {520.0f, 44.0f}, 30, engine::TextAnchor::MiddleCenter, {0.5f, 1.0f});
+  engine::Text* own = ui_kit::Label(*titles, "OwnScore", "", {20.0f, -6.0f}, {80.0f, 44.0f}, 34, engine::TextAnchor::MiddleLeft, kTopLeft);
+  own->color = ui.blue;
+  engine::Text* other = ui_kit::Label(*titles, "OtherScore", "", {-20.0f, -6.0f}, {80.0f, 44.0f}, 34, engine::TextAnchor::MiddleRight, kTopRight);
+  other->color = ui.red;
+  engine::GameObject* rows = ui_kit::Group(*frame->gameObject(), "Rows", {0.0f, -56.0f}, {680.0f, 0.0f}, {0.5f, 1.0f});
+  // Columns of a row: position, name, kills, deaths, kills per death.
+  auto columns = [](engine::GameObject& row, const char* const texts[5]) {
+    const float x[] = {16.0f, 70.0f, 380.0f, 470.0f, 560.0f};
+    const float w[] = {50.0f, 300.0f, 80.0f, 80.0f, 100.0f};
+    for (int c = 0; c < 5; ++c) {
+      ui_kit::Label(row, "Col" + std::to_string(c), texts[c], {x[c], 0.0f}, {w[c], 30.0f}, 22, engine::TextAnchor::MiddleLeft, {0.0f, 0.5f});
+    }
+  };
+  engine::GameObject* heading = ui_kit::Group(*rows, "Heading", {0.0f, 0.0f}, {680.0f, 30.0f}, {0.5f, 1.0f});
+  const char* const names[5] = {"#", "Player", "Kills", "Deaths", "K/D"};
+  columns(*heading, names);
+  engine::GameObject* row = UiTemplate(*frame->gameObject(), "ResultRow", [columns](engine::GameObject& r) {
+    engine::RectTransform::Of(&r)->SetSizeDelta({680.0f, 30.0f});
+    Pin(r, {0.5f, 1.0f});
+    auto* bg = r.AddComponent<engine::Image>();
+    bg->color = engine::Color(1.0f, 1.0f, 1.0f, 0.08f);
+    bg->raycastTarget = false;
+    const char* const empty[5] = {"", "", "", "", ""};
+    columns(r, empty);
+  });
+  ui.matchResultContainer = engine::Ref<engine::Transform>(rows->transform());
+  ui.resultScoreBlock = engine::Ref<engine::GameObject>(row);
+  frame->gameObject()->SetActive(false);
+
+  engine::Image* feed = ui_kit::Panel(canvas, "FinalFeed", {500.0f, -150.0f}, {700.0f, 20.0f}, {0.05f, 0.06f, 0.1f, 0.85f});
+  Pin(*feed->gameObject(), {0.5f, 1.0f});
+  ui_kit::Label(*feed->gameObject(), "Heading", "Kills of the match", {0.0f, 30.0f}, {700.0f, 30.0f}, 22,
+                engine::TextAnchor::MiddleCenter, {0.5f, 1.0f});
+  ui.fullKillFeedRoot = engine::Ref<engine::Transform>(feed->transform());
+  feed->gameObject()->SetActive(false);
 }
 
 }  // namespace
+
+engine::GameObject* UiTemplate(engine::GameObject& parent, const std::string& name,
+                               std::function<void(engine::GameObject&)> build) {
+  engine::Engine& engine = engine::Engine::Current();
+  engine.RegisterTemplate(name, [name, build] {
+    engine::GameObject* root = engine::GameObject::Create(name);
+    build(*root);
+    return root;
+  });
+  engine::GameObject* original = engine.Instantiate(name, parent.transform());
+  if (original == nullptr) return nullptr;
+  original->name = name;
+  original->SetActive(false);
+  return original;
+}
 
 void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
   engine::GameObject* canvas = ui_kit::ScreenCanvas("MatchCanvas");
@@ -129,17 +206,14 @@ void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
   ui.tdmScoreTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "TeamScore", "0 : 0", {0.0f, -100.0f}, {300.0f, 40.0f},
                                                            28, engine::TextAnchor::MiddleCenter, {0.5f, 1.0f}));
   ui.messageTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "MessageText", "", {0.0f, 80.0f}, {700.0f, 90.0f}, 56));
-  ui.notificationTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "NotificationText", "", {20.0f, 140.0f},
+  ui.notificationTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "NotificationText", "", {20.0f, 330.0f},
                                                                 {520.0f, 40.0f}, 22, engine::TextAnchor::MiddleLeft, {0.0f, 0.0f}));
-
-  engine::Image* stats = ui_kit::Panel(*canvas, "Stats", {20.0f, -20.0f}, {320.0f, 230.0f}, {0.0f, 0.0f, 0.0f, 0.4f});
-  engine::RectTransform* statsRect = engine::RectTransform::Of(stats->gameObject());
-  statsRect->SetAnchorMin({0.0f, 1.0f});
-  statsRect->SetAnchorMax({0.0f, 1.0f});
-  statsRect->SetPivot({0.0f, 1.0f});
-  stats->raycastTarget = false;
-  ui.stats = engine::Ref<engine::GameObject>(stats->gameObject());
-  stats->gameObject()->SetActive(false);  // shown once play starts
+  BuildStats(*canvas, ui);
+  engine::Text* fps = ui_kit::Label(*canvas, "Fps", "", {-20.0f, -700.0f}, {160.0f, 30.0f}, 22,
+                                    engine::TextAnchor::MiddleRight, kTopRight);
+  fps->color = engine::Color(0.6f, 1.0f, 0.6f, 1.0f);
+  fps->gameObject()->SetActive(false);
+  ui.fps = engine::Ref<engine::Text>(fps);
 
   ui.healthBar = engine::Ref<engine::Image>(ui_kit::Bar(*canvas, "HealthBar", {0.0f, 40.0f}, {360.0f, 22.0f},
                                                         {0.3f, 0.9f, 0.35f}));
@@ -148,31 +222,10 @@ void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
   engine::RectTransform* barRect = engine::RectTransform::Of(track != nullptr ? track->gameObject() : ui.healthBar->gameObject());
   barRect->SetAnchorMin({0.5f, 0.0f});
   barRect->SetAnchorMax({0.5f, 0.0f});
+  ui.healthBar->color = engine::Color::green();
+  BuildMiniMap(*canvas, ui);
 
-  // The minimap: markers are placed around its centre.
-  engine::Image* map = ui_kit::Panel(*canvas, "MiniMap", {-20.0f, 20.0f}, {170.0f, 170.0f}, {0.05f, 0.1f, 0.05f, 0.6f});
-  engine::RectTransform* mapRect = engine::RectTransform::Of(map->gameObject());
-  mapRect->SetAnchorMin({1.0f, 0.0f});
-  mapRect->SetAnchorMax({1.0f, 0.0f});
-  mapRect->SetPivot({1.0f, 0.0f});
-  map->raycastTarget = false;
-  engine::GameObject* centre = ui_kit::Group(*map->gameObject(), "Centre", {0.0f, 0.0f}, {1.0f, 1.0f});
-  ui.miniMap = engine::Ref<engine::Transform>(centre->transform());
-
-  // Stance and aim (Left Control crouches as well).
-  engine::GameObject* controls = ui_kit::Group(*canvas, "Controls", {-110.0f, 260.0f}, {200.0f, 260.0f}, {1.0f, 0.0f});
-  ui_kit::TextButton(*controls, "AimButton", "Aim", {0.0f, 90.0f}, {180.0f, 60.0f},
-                     [] { WithAvatar([](MPPlayerController& a) { a.Aim(); }); }, ui_kit::kQuietButtonColor, 26);
-  engine::Button* crouch = ui_kit::TextButton(*controls, "CrouchButton", "Crouch", {0.0f, 20.0f}, {180.0f, 60.0f},
-                                              [] { WithAvatar([](MPPlayerController& a) { a.Crouch(); }); },
-                                              ui_kit::kQuietButtonColor, 26);
-  engine::Button* prone = ui_kit::TextButton(*controls, "ProneButton", "Prone", {0.0f, -50.0f}, {180.0f, 60.0f},
-                                             [] { WithAvatar([](MPPlayerController& a) { a.Prone(); }); },
-                                             ui_kit::kQuietButtonColor, 26);
-  ui.crouchBtnTxt = engine::Ref<engine::Text>(crouch->gameObject()->GetComponentInChildren<engine::Text>());
-  ui.proneBtnTxt = engine::Ref<engine::Text>(prone->gameObject()->GetComponentInChildren<engine::Text>());
-
-  // The private match: start it, open it, switch team, and its code.
+  // The private match: start it, open it, switch team, its code and the ways to share it.
   engine::GameObject* priv = ui_kit::Group(*canvas, "PrivateMatch", {0.0f, -190.0f}, {700.0f, 80.0f}, {0.5f, 1.0f});
   engine::Ref<MPGameManager> m(&match);
   ui_kit::TextButton(*priv, "StartButton", "Start Match", {-230.0f, 0.0f}, {220.0f, 64.0f}, [m] {
@@ -182,16 +235,24 @@ void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
     if (m) m->MakeRoomPublic();
   }, ui_kit::kQuietButtonColor, 26);
   engine::Button* switchBtn = ui_kit::TextButton(*priv, "SwitchButton", "Switch Team", {230.0f, 0.0f}, {220.0f, 64.0f}, [] {
-    WithAvatar([](MPPlayerController& a) { a.SwitchTeam(a.myteamId == 1 ? 2 : 1); });
+    if (MPUIManager* u = MPUIManager::Instance()) u->Switchteam();
   }, ui_kit::kQuietButtonColor, 26);
   ui.switchBtn = engine::Ref<engine::GameObject>(switchBtn->gameObject());
   ui.roomName = engine::Ref<engine::Text>(ui_kit::Label(*priv, "RoomName", "", {0.0f, -60.0f}, {400.0f, 36.0f}, 24));
+  auto* share = priv->AddComponent<ShareImage>();
+  engine::Ref<ShareImage> sharer(share);
+  ui_kit::TextButton(*priv, "ShareCode", "Share Code", {-110.0f, -110.0f}, {200.0f, 50.0f}, [sharer] {
+    if (sharer) sharer->ShareString();
+  }, ui_kit::kQuietButtonColor, 22);
+  ui_kit::TextButton(*priv, "ShareShot", "Share Screen", {110.0f, -110.0f}, {200.0f, 50.0f}, [sharer] {
+    if (sharer) sharer->onClickShareSSBtn();
+  }, ui_kit::kQuietButtonColor, 22);
   ui.privateMatchSettings = engine::Ref<engine::GameObject>(priv);
 
-  engine::Text* result = ui_kit::Label(*canvas, "ResultTable", "", {0.0f, -60.0f}, {600.0f, 400.0f}, 30);
-  result->gameObject()->SetActive(false);
-  ui.resultTxt = engine::Ref<engine::Text>(result);
-  BuildFightDisplay(*canvas, ui);
+  BuildMatchControls(*canvas, ui);
+  BuildMatchFightDisplay(*canvas, ui);
+  BuildMatchChat(*canvas, ui);
+  BuildResult(*canvas, ui);
   BuildDevToolsPanel(*canvas);
 }
 

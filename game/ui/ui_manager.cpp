@@ -1,4 +1,5 @@
 #include "game/ui/ui_manager.h"
+#include "game/ui/frame_rate_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -488,12 +489,7 @@ void UIManager::UpdateFPS() {
   const float now = engine::Time::unscaledTime();
   const float elapsed = now - fpsRefreshTime;
   fpsRefreshTime = now;
-  if (elapsed > 0.0f) {
-    char text[32];
-    // Four significant digits keep the clock's float rounding (29.99997) off the screen.
-    std::snprintf(text, sizeof text, "%.4g", static_cast<double>(static_cast<float>(frames) / elapsed));
-    SetText(fps, text);
-  }
+  if (elapsed > 0.0f) SetText(fps, FrameRateText::Of(frames, elapsed));
   frames = 0;
 }
 

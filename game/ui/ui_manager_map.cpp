@@ -7,15 +7,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/city/ai_manager.h"
-#include "game/city/follow_ai.h"
 #include "game/core/game_manager.h"
+#include "game/ui/map_markers.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kPoliceMarkerScale = 0.3f;
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.get()) o->SetActive(active);
@@ -27,10 +25,7 @@ std::string Format(engine::Vector3 v) {
   return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-/// Where a world point sits on the unscaled map.
-engine::Vector3 OnMap(engine::Vector3 world) {
-  return {world.x * UIManager::kMapUnitsPerMetre, world.z * UIManager::kMapUnitsPerMetre, 0.0f};
-}
+engine::Vector3 OnMap(engine::Vector3 world) { return MapMarkers::OnMap(world); }
 
 /// The player's transform, or null.
 engine::Transform* PlayerTransform() {
@@ -56,12 +51,7 @@ void UIManager::CentreMapOnPlayer() {
   }
 }
 
-void UIManager::DestroyMapMarkers() {
-  for (const auto& entry : mapPoliceLocations) {
-    if (engine::Transform* t = entry.get()) engine::Destroy(t->gameObject());
-  }
-  mapPoliceLocations.clear();
-}
+void UIManager::DestroyMapMarkers() { MapMarkers::Clear(mapPoliceLocations); }
 
 void UIManager::OpenMap(bool open) {
   if (!open) {
@@ -78,31 +68,11 @@ void UIManager::OpenMap(bool open) {
     arrow->transform()->SetLocalPosition(OnMap(body->position()));
     arrow->transform()->SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, -body->eulerAngles().y));
   }
-  // A snapshot of the police where they are now; gone cars and officers are skipped, so
-  // the list holds exactly the markers made.
+  // A snapshot of the police where they are now.
   DestroyMapMarkers();
   engine::Transform* layer = arrow != nullptr ? arrow->transform()->parent() : nullptr;
-  const AIManager* population = AIManager::Instance();
-  auto place = [this, layer](const engine::Ref<engine::GameObject>& icon, const engine::Transform& what, bool turned) {
-    const engine::GameObject* original = icon.get();
-    engine::GameObject* copy = original != nullptr && layer != nullptr ? engine::Instantiate(original) : nullptr;
-    if (copy == nullptr) return;
-    engine::Transform* t = copy->transform();
-    t->SetParent(layer, false);
-    t->SetLocalPosition(OnMap(what.position()));
-    t->SetLocalRotation(turned ? engine::Quaternion::Euler(0.0f, 0.0f, -what.eulerAngles().y)
-                               : engine::Quaternion::identity());
-    t->SetLocalScale(engine::Vector3::one() * kPoliceMarkerScale);
-    copy->SetActive(true);
-    mapPoliceLocations.emplace_back(t);
-  };
-  if (population != nullptr) {
-    for (const auto& car : population->popoCars) {
-      if (const FollowAI* driver = car.get()) place(popoCarLocator, *driver->transform(), true);
-    }
-    for (const auto& officer : population->alivePolice) {
-      if (const engine::Transform* t = officer.get()) place(policeLocater, *t, false);
-    }
+  if (const AIManager* population = AIManager::Instance(); population != nullptr && layer != nullptr) {
+    MapMarkers::PlacePolice(*population, *layer, popoCarLocator.get(), true, policeLocater.get(), mapPoliceLocations);
   }
   HoldTime(mapPause_, true);
 }
