@@ -156,7 +156,10 @@ void MPPlayerController::Awake() {
 void MPPlayerController::SetUpOwner() {
   ProgressManager* settings = ProgressManager::Instance();
   engine::NetworkView* v = view();
-  if (settings != nullptr && avik) avik->myCostume = settings->myCostume;
+  if (settings != nullptr && avik) {
+    const Costume& c = settings->myCostume;
+    avik->SetMyCostume(c.hatId, c.eyewearId, c.facialHair, c.beardId, c.skinId, c.shirtId, c.pantId, c.shoesId);
+  }
   if (v != nullptr) {
     const Costume c = avik ? avik->myCostume : Costume{};
     MatchProtocol::Send(*v, "ShowMyCostume", engine::RpcTarget::OthersBuffered, c.hatId, c.eyewearId, c.facialHair,
