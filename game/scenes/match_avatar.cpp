@@ -277,6 +277,11 @@ void BuildBody(engine::Transform& root) {
   capsule->SetRadius(0.35f);
   model->AddComponent<engine::Animator>(BodyController());
   auto* ik = model->AddComponent<AvatarIk>();
+  // The voice the others hear the catchphrase in.
+  auto* voice = model->AddComponent<engine::AudioSource>();
+  voice->playOnAwake = false;
+  voice->spatialBlend = 1.0f;
+  ik->voice = voice;
 
   // The body: its renderer carries the costume materials its parts are drawn with.
   const std::vector<engine::MaterialPtr> dress = CostumeMaterials("MatchBody");
