@@ -33,6 +33,8 @@ using scene_kit::Shape;
 
 constexpr const char* kSharedParts = "MatchGonkTemplate";
 constexpr int kStands = 4;
+// Where each stand's name shows on the screen, over its stand.
+constexpr float kTagX[kStands] = {-165.0f, 165.0f, -495.0f, 495.0f};
 
 engine::AnimatorControllerPtr WinnerDanceController() {
   auto c = std::make_shared<engine::AnimatorController>("WinnerDance");
@@ -58,7 +60,9 @@ GonkTemplate* BuildSharedParts() {
 // stand), child 2 the name tag.
 engine::Transform* BuildStand(engine::Transform& root, int i) {
   GameObject* stand = GameObject::Create("Stand" + std::to_string(i), &root);
-  stand->transform()->SetLocalPosition({-2.25f + 1.5f * static_cast<float>(i), 1.0f, 2.0f});
+  // The first winners stand in the middle.
+  constexpr float kPlaces[kStands] = {-0.75f, 0.75f, -2.25f, 2.25f};
+  stand->transform()->SetLocalPosition({kPlaces[i], 1.0f, 2.0f});
   stand->transform()->SetLocalRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
   std::vector<engine::MaterialPtr> dress;
   for (const char* part : {"Skin", "Shirt", "Pants", "Shoes"}) {
@@ -129,7 +133,7 @@ void BuildVictoryScene(MPGameManager& match) {
     winners->score = ui_kit::Label(*canvas, "VictoryScore", "", {0.0f, 310.0f}, {600.0f, 50.0f}, 40);
     for (int i = 0; i < kStands; ++i) {
       engine::Text* name = ui_kit::Label(*canvas, "StandName" + std::to_string(i), "",
-                                         {-495.0f + 330.0f * static_cast<float>(i), 170.0f}, {300.0f, 44.0f}, 32);
+                                         {kTagX[i], 170.0f}, {300.0f, 44.0f}, 32);
       name->gameObject()->SetActive(false);
       winners->standNames.emplace_back(name);
     }

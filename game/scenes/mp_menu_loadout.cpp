@@ -156,7 +156,7 @@ void BuildMultiplayerMenuLoadout(GameObject& menuRoot, MPMenuUI& menu, TreeOptim
     GameObject& list = *lists[static_cast<size_t>(slot)];
     engine::Button* item = kit::TextButton(list, std::string("Item") + std::to_string(id), "",
                                            {kCell * (static_cast<float>(n % kColumns) + 0.5f - kColumns * 0.5f),
-                                            300.0f - kCell * static_cast<float>(n / kColumns)},
+                                            225.0f - kCell * static_cast<float>(n / kColumns)},
                                            {kCell - 20.0f, kCell - 20.0f}, [] {}, kit::kQuietButtonColor, 24);
     GameObject* object = item->gameObject();
     object->name = guns[i].name;

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "engine/net/network_view.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/testing/harness.h"
 #include "engine/net/room.h"
 #include "engine/net/room_teams.h"
 #include "engine/render/material.h"
@@ -18,6 +21,8 @@
 #include "game/customisation/costume_parts.h"
 #include "game/customisation/quote_list.h"
 #include "game/multiplayer/avatar_ik.h"
+#include "game/multiplayer/avatar_weapon_fx.h"
+#include "game/multiplayer/dance_cam.h"
 #include "game/multiplayer/match_protocol.h"
 #include "game/multiplayer/winner_manager.h"
 #include "match_helpers.h"
@@ -288,6 +293,59 @@ TEST(Victory, ALevelTeamMatchShowsTeamTwoAndSkipsWhatItCannotStand) {
     scene.SetUpWinner(Own(rig, 0).OwnerActor());
     EXPECT_EQ(scene.playerC, static_cast<int32_t>(scene.players.size()));
   });
+}
+
+TEST(DanceCamera, StaysBehindAndAboveAndIsPulledInFrontOfAWall) {
+  engine::testing::Harness h;
+  engine::GameObject* dancer = engine::GameObject::Create("Dancer");
+  dancer->transform()->SetPosition({10.0f, 0.0f, 0.0f});
+  engine::GameObject* cam = engine::GameObject::Create("DanceCam", dancer->transform());
+  cam->AddComponent<DanceCam>();
+  h.Step(1);
+  EXPECT_LT((cam->transform()->position() - engine::Vector3(10.0f, 2.0f, -4.0f)).magnitude(), 1e-3f);
+  engine::GameObject* wall = engine::GameObject::Create("Wall");
+  wall->transform()->SetPosition({10.0f, 2.0f, -2.0f});
+  wall->AddComponent<engine::BoxCollider>()->SetSize({6.0f, 6.0f, 0.5f});
+  h.Step(2);
+  EXPECT_NEAR(cam->transform()->position().z, -1.75f, 0.02f);
+  EXPECT_NEAR(cam->transform()->position().y, 2.0f, 0.02f);
+}
+
+TEST(AvatarGun, AHiddenModelThrowsItsLooseCopyAndAShownOneTakesItBack) {
+  engine::testing::Harness h;
+  h.engine().RegisterTemplate("LooseGun", [] {
+    engine::GameObject* loose = engine::GameObject::Create("LooseGun");
+    loose->AddComponent<engine::BoxCollider>();
+    loose->AddComponent<engine::Rigidbody>();
+    return loose;
+  });
+  engine::GameObject* avatar = engine::GameObject::Create("Avatar");
+  engine::GameObject* gun = engine::GameObject::Create("Gun", avatar->transform());
+  gun->transform()->SetLocalPosition({0.3f, 1.2f, 0.4f});
+  gun->SetActive(false);
+  auto* fx = gun->AddComponent<AvatarWeaponFx>();
+  engine::GameObject* original = engine::Instantiate("LooseGun", gun->transform());
+  fx->gunToDrop = original;
+  gun->SetActive(true);
+  engine::GameObject* copy = fx->gunToDrop.get();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, original);
+  EXPECT_EQ(copy->transform()->parent(), nullptr);
+  EXPECT_FALSE(copy->activeSelf());
+
+  gun->SetActive(false);
+  ASSERT_TRUE(copy->activeSelf());
+  EXPECT_LT((copy->transform()->position() - engine::Vector3(0.3f, 1.2f, 0.4f)).magnitude(), 1e-4f);
+  const engine::Vector3 v = copy->GetComponent<engine::Rigidbody>()->velocity();
+  EXPECT_GE(v.z, 1.0f);
+  EXPECT_LE(v.z, 2.0f);
+  EXPECT_GE(v.y, 5.0f);
+  EXPECT_LE(v.y, 7.0f);
+  gun->SetActive(true);
+  EXPECT_FALSE(copy->activeSelf());
+  // The whole body going takes its gun along.
+  avatar->SetActive(false);
+  EXPECT_FALSE(copy->activeSelf());
 }
 
 }  // namespace
