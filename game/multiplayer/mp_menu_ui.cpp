@@ -94,7 +94,9 @@ void MPMenuUI::Awake() {
   if (!to) to = engine::Ref<TreeOptimizer>(GetComponent<TreeOptimizer>());
   if (AdManager* ads = AdManager::Instance()) {
     ads->SetMpMenu(this);
-    if (settings != nullptr && settings->show_menu_ad && DevTools::Instance() == nullptr) {
+    // The developer panel may wake after the menu: its object is what counts.
+    const bool devPanel = DevTools::Instance() != nullptr || engine::GameObject::Find("DevTools") != nullptr;
+    if (settings != nullptr && settings->show_menu_ad && !devPanel) {
       ads->ShowInterstitial(kMenuPlacement);
     }
   }

@@ -239,6 +239,23 @@ TEST_F(Menu, AnUnreadableExpiryCountsAsExpired) {
   }
 }
 
+TEST_F(Menu, AGrantGivenTwiceKeepsOneRibbonAndAStoredIdOutsideTheTableIsTheDefault) {
+  menu().SelectPrimaryWeapon(kShotgun);
+  menu().GetNewHat();
+  menu().GetNewHat();
+  rig->b.h.Step(1, kFrame);  // the replaced ribbon goes at the frame's end
+  int ribbons = 0;
+  for (engine::Transform* child : Item(kShotgun)->children()) ribbons += child->gameObject()->name.find(rentals().Laalpatti) == 0 ? 1 : 0;
+  EXPECT_EQ(ribbons, 1);
+  EXPECT_EQ(Ribbon(kShotgun), "00:30:00");
+
+  PlayerPrefs::SetInt(MyPlayerPrefs::primaryGun, 999);
+  PlayerPrefs::SetInt(MyPlayerPrefs::meleeGun, -4);
+  rig->Enter();
+  EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::primaryGun), kRifle);
+  EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::meleeGun), 0);
+}
+
 TEST(MenuRentals, TimeLeftShowsHoursMinutesAndSecondsWithoutDays) {
   const struct {
     int64_t seconds;
