@@ -234,7 +234,7 @@ void BuildMultiplayerMenuCamera(MPMenuUI& menu) {
   const Vector3 chestView(0.7f, -0.1f, 3.0f);
   for (int i = 0; i < 6; ++i) {
     GameObject* pose = GameObject::Create("Pose" + std::to_string(i), poses->transform());
-    if (i == 1) pose->transform()->SetPosition({0.35f, -0.2f, 1.7f});
+    if (i == 1) pose->transform()->SetPosition({0.0f, -0.05f, 1.5f});
     if (i == 5) pose->transform()->SetPositionAndRotation(chestView, engine::Quaternion::LookRotation(chest - chestView));
     menu.camtargets.emplace_back(pose->transform());
   }
