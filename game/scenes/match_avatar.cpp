@@ -349,6 +349,8 @@ void BuildRagdoll(engine::Transform& root, AvatarIk& ik) {
   engine::GameObject* skin = engine::GameObject::Create("Skin", ragdoll->transform());
   auto* rend = skin->AddComponent<engine::SkinnedMeshRenderer>();
   rend->SetSharedMaterials(dress);
+  // The first child's source screams when the body falls.
+  skin->AddComponent<engine::AudioSource>()->playOnAwake = false;
   ik.ragdollRend = rend;
   Shape("Body", skin->transform(), {0.0f, 0.3f, 0.25f}, {0.5f, 0.3f, 0.65f}, dress[1]);
   Shape("Legs", skin->transform(), {0.0f, 0.3f, -0.4f}, {0.45f, 0.28f, 0.7f}, dress[2]);
