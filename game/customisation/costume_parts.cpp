@@ -37,8 +37,9 @@ engine::Texture2DPtr CostumeParts::TextureOf(const std::vector<engine::Texture2D
 void CostumeParts::PaintBody(const GonkTemplate& parts, const Costume& costume, engine::Renderer* body,
                              const std::string& owner) {
   if (body == nullptr) return;
-  const engine::Texture2DPtr textures[] = {TextureOf(parts.skins, costume.skinId), TextureOf(parts.clothes, costume.shirtId),
-                                           TextureOf(parts.clothes, costume.pantId), TextureOf(parts.clothes, costume.shoesId)};
+  const engine::Texture2DPtr textures[] = {
+      TextureOf(parts.skins, costume.skinId), TextureOf(parts.clothes, costume.shirtId),
+      TextureOf(parts.clothes, costume.pantId), TextureOf(parts.clothes, costume.shoesId)};
   if (textures[0] == nullptr) engine::Log::Warning("skin " + std::to_string(costume.skinId) + " " + owner);
   const std::vector<engine::MaterialPtr>& materials = body->sharedMaterials();
   for (size_t slot = 0; slot < 4 && slot < materials.size(); ++slot) {

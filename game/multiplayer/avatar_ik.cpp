@@ -36,7 +36,8 @@ float Towards(float from, float to, float t) { return from + (to - from) * std::
 
 void AvatarIk::Awake() {
   if (!smr && transform()->childCount() > 0) {
-    smr = engine::Ref<engine::SkinnedMeshRenderer>(transform()->GetChild(0)->gameObject()->GetComponent<engine::SkinnedMeshRenderer>());
+    smr = engine::Ref<engine::SkinnedMeshRenderer>(
+        transform()->GetChild(0)->gameObject()->GetComponent<engine::SkinnedMeshRenderer>());
   }
 }
 
@@ -167,7 +168,8 @@ void AvatarIk::Update() {
     const engine::Vector3 to = target->position() - gun->position();
     if (Finite(to) && to.magnitude() > 1e-3f) gun->SetRotation(engine::Quaternion::LookRotation(to));
   } else {
-    gun->SetLocalRotation(engine::Quaternion::Slerp(gun->localRotation(), gunRotation, std::clamp(8.0f * dt, 0.0f, 1.0f)));
+    gun->SetLocalRotation(
+        engine::Quaternion::Slerp(gun->localRotation(), gunRotation, std::clamp(8.0f * dt, 0.0f, 1.0f)));
   }
 }
 
@@ -240,12 +242,12 @@ engine::Texture2DPtr AvatarIk::GetSkinTexture() const {
 }
 
 const engine::MethodTable& AvatarIk::Methods() const {
-  static const engine::MethodTable table = engine::MethodTable::Of<AvatarIk>(
-      "AvatarIk", {{"PlayQuote", &AvatarIk::PlayQuote},
-                   {"PlayMouth", &AvatarIk::PlayMouth},
-                   {"UnShoot", &AvatarIk::UnShoot},
-                   {"EnableIK", &AvatarIk::EnableIK},
-                   {"NoNani", &AvatarIk::NoNani}});
+  static const engine::MethodTable table =
+      engine::MethodTable::Of<AvatarIk>("AvatarIk", {{"PlayQuote", &AvatarIk::PlayQuote},
+                                                     {"PlayMouth", &AvatarIk::PlayMouth},
+                                                     {"UnShoot", &AvatarIk::UnShoot},
+                                                     {"EnableIK", &AvatarIk::EnableIK},
+                                                     {"NoNani", &AvatarIk::NoNani}});
   return table;
 }
 

@@ -27,9 +27,9 @@
 #include "game/multiplayer/photon_manager.h"
 #include "game/multiplayer/region_manager.h"
 #include "game/multiplayer/tree_optimizer.h"
+#include "game/save/player_prefs_keys.h"
 #include "game/services/ad_manager.h"
 #include "game/services/bad_word_filter.h"
-#include "game/save/player_prefs_keys.h"
 
 namespace game {
 
@@ -147,7 +147,8 @@ void MPMenuUI::Start() {
 void MPMenuUI::SetPhotonName() {
   engine::InputField* field = namefield.get();
   std::string name = BadWordFilter::ReplaceBadWords(field != nullptr ? field->text() : std::string());
-  const bool blank = std::all_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+  const bool blank =
+      std::all_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
   if (blank) name = "Lazy Gonk";
   if (field != nullptr) field->SetTextWithoutNotify(name);
   if (PhotonManager* network = PhotonManager::Instance()) network->SetNickName(name);
@@ -179,7 +180,8 @@ void MPMenuUI::ShowProgress(const std::string& text) {
   engine::GameObject* window = joinProg.get();
   if (window == nullptr) return;
   if (window->transform()->childCount() > 0) {
-    if (auto* label = window->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>()) label->SetText(text);
+    if (auto* label = window->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>())
+      label->SetText(text);
   }
   window->SetActive(true);
 }
@@ -282,7 +284,8 @@ void MPMenuUI::TryReconnecting() {
 
 void MPMenuUI::AnimateConnectingText() {
   dots = dots >= 3 ? 1 : dots + 1;
-  if (engine::Text* text = connectingTxt.get()) text->SetText(kConnectingText + std::string(static_cast<size_t>(dots), '.'));
+  if (engine::Text* text = connectingTxt.get())
+    text->SetText(kConnectingText + std::string(static_cast<size_t>(dots), '.'));
 }
 
 void MPMenuUI::OnConnectedToMaster() {
@@ -330,7 +333,8 @@ void MPMenuUI::ResetSlotsHolding(int32_t id) {
     const int32_t fallback = SlotDefault(slot);
     engine::PlayerPrefs::SetInt(SlotKey(slot), fallback);
     if (settings == nullptr) continue;
-    int* field[] = {&settings->primaryWeapon, &settings->secondaryWeapon, &settings->grenadeWeapon, &settings->meleeWeapon};
+    int* field[] = {&settings->primaryWeapon, &settings->secondaryWeapon, &settings->grenadeWeapon,
+                    &settings->meleeWeapon};
     *field[slot] = fallback;
   }
 }
@@ -389,7 +393,8 @@ void MPMenuUI::EquipHat() {
   if (to && Item(gunToSelect) == nullptr) gunToSelect = SlotDefault(gunClass);
   const int32_t id = gunToSelect;
   if (ProgressManager* settings = ProgressManager::Instance()) {
-    int* field[] = {&settings->primaryWeapon, &settings->secondaryWeapon, &settings->grenadeWeapon, &settings->meleeWeapon};
+    int* field[] = {&settings->primaryWeapon, &settings->secondaryWeapon, &settings->grenadeWeapon,
+                    &settings->meleeWeapon};
     *field[gunClass] = id;
   }
   engine::PlayerPrefs::SetInt(SlotKey(gunClass), id);
@@ -397,7 +402,8 @@ void MPMenuUI::EquipHat() {
   engine::Transform* item = Item(id);
   engine::Image* slotImage = SlotImage(gunClass);
   if (item != nullptr && slotImage != nullptr && item->childCount() > 0) {
-    if (const auto* picture = item->GetChild(0)->gameObject()->GetComponent<engine::Image>()) slotImage->sprite = picture->sprite;
+    if (const auto* picture = item->GetChild(0)->gameObject()->GetComponent<engine::Image>())
+      slotImage->sprite = picture->sprite;
   }
   Place(gunRing.get(), item);
   if (engine::Text* label = gunSelect.get()) label->SetText("Selected");
@@ -588,7 +594,8 @@ void MPMenuUI::SetCamtarget(int camId) {
 }
 
 void MPMenuUI::HandCam() {
-  const engine::Vector3 pick(static_cast<float>(engine::Random::Range(-1, 1)), static_cast<float>(engine::Random::Range(-1, 1)),
+  const engine::Vector3 pick(static_cast<float>(engine::Random::Range(-1, 1)),
+                             static_cast<float>(engine::Random::Range(-1, 1)),
                              static_cast<float>(engine::Random::Range(-1, 1)));
   camMotionPos = (pick.magnitude() > 0.0f ? pick.normalized() : pick) * camdist;
 }
@@ -610,7 +617,8 @@ void MPMenuUI::RotateGonk() {
   if (engine::Input::GetMouseButtonDown(0)) {
     const engine::Camera* cam = engine::Camera::main();
     engine::RaycastHit hit;
-    if (cam != nullptr && engine::Physics::Raycast(cam->ScreenPointToRay(engine::Input::mousePosition()), hit, kGonkReach, gonkmask) &&
+    if (cam != nullptr &&
+        engine::Physics::Raycast(cam->ScreenPointToRay(engine::Input::mousePosition()), hit, kGonkReach, gonkmask) &&
         hit.collider && hit.collider->transform()->IsChildOf(gonk)) {
       gonkTouched = true;
       lastXPos = x;
@@ -644,15 +652,16 @@ void MPMenuUI::LateUpdate() {
                                 engine::Quaternion::Slerp(cam->rotation(), target->rotation(), t));
   }
   if (engine::Transform* sway = camRoot.get()) {
-    sway->SetLocalPosition(engine::Vector3::Lerp(sway->localPosition(), camMotionPos, std::clamp(camSpeed * dt, 0.0f, 1.0f)));
+    sway->SetLocalPosition(
+        engine::Vector3::Lerp(sway->localPosition(), camMotionPos, std::clamp(camSpeed * dt, 0.0f, 1.0f)));
   }
 }
 
 const engine::MethodTable& MPMenuUI::Methods() const {
-  static const engine::MethodTable table = engine::MethodTable::Of<MPMenuUI>(
-      "MPMenuUI", {{"CheckConnection", &MPMenuUI::CheckConnection},
-                   {"AnimateConnectingText", &MPMenuUI::AnimateConnectingText},
-                   {"HandCam", &MPMenuUI::HandCam}});
+  static const engine::MethodTable table =
+      engine::MethodTable::Of<MPMenuUI>("MPMenuUI", {{"CheckConnection", &MPMenuUI::CheckConnection},
+                                                     {"AnimateConnectingText", &MPMenuUI::AnimateConnectingText},
+                                                     {"HandCam", &MPMenuUI::HandCam}});
   return table;
 }
 

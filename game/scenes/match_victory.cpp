@@ -50,7 +50,8 @@ GonkTemplate* BuildSharedParts() {
   all->name = kSharedParts;
   auto* parts = all->GetComponent<GonkTemplate>();
   if (parts == nullptr) return nullptr;
-  for (const engine::Ref<engine::Transform>& holder : {parts->HeadWears, parts->Glasses, parts->Moustaches, parts->Beards}) {
+  for (const engine::Ref<engine::Transform>& holder :
+       {parts->HeadWears, parts->Glasses, parts->Moustaches, parts->Beards}) {
     if (holder) holder->gameObject()->SetActive(false);
   }
   return parts;
@@ -99,7 +100,8 @@ engine::Transform* BuildStand(engine::Transform& root, int i) {
   Shape("HeadShape", head, Vector3(), {0.5f, 0.5f, 0.5f}, dress[0]);
   Shape("Eyes", head, {0.0f, 0.05f, 0.25f}, {0.35f, 0.07f, 0.02f}, Paint("StandEyes", {0.05f, 0.05f, 0.05f}));
 
-  GameObject* tag = Shape("NameTag", stand->transform(), {0.0f, 2.25f, 0.0f}, {0.7f, 0.14f, 0.02f}, Paint("StandTag", {1.0f, 1.0f, 1.0f}));
+  GameObject* tag = Shape("NameTag", stand->transform(), {0.0f, 2.25f, 0.0f}, {0.7f, 0.14f, 0.02f},
+                          Paint("StandTag", {1.0f, 1.0f, 1.0f}));
   tag->SetActive(false);
   stand->SetActive(false);
   return stand->transform();
@@ -119,8 +121,10 @@ void BuildVictoryScene(MPGameManager& match) {
 
   GameObject* victory = GameObject::Create("VictoryRoot");
   GameObject* stage = GameObject::Create("Stage", victory->transform());
-  Shape("Backdrop", stage->transform(), {0.0f, 3.0f, 6.0f}, {14.0f, 6.0f, 0.5f}, Paint("VictoryBackdrop", {0.2f, 0.15f, 0.35f}));
-  scene_kit::Box("Podium", victory->transform(), {0.0f, 0.5f, 2.0f}, {6.0f, 1.0f, 3.0f}, Paint("VictoryPodium", {0.85f, 0.7f, 0.2f}));
+  Shape("Backdrop", stage->transform(), {0.0f, 3.0f, 6.0f}, {14.0f, 6.0f, 0.5f},
+        Paint("VictoryBackdrop", {0.2f, 0.15f, 0.35f}));
+  scene_kit::Box("Podium", victory->transform(), {0.0f, 0.5f, 2.0f}, {6.0f, 1.0f, 3.0f},
+                 Paint("VictoryPodium", {0.85f, 0.7f, 0.2f}));
   GameObject* cam = GameObject::Create("VictoryCam", victory->transform());
   cam->transform()->SetLocalPosition({0.0f, 2.6f, -4.5f});
   cam->transform()->SetLocalRotation(engine::Quaternion::Euler(12.0f, 0.0f, 0.0f));
@@ -132,15 +136,16 @@ void BuildVictoryScene(MPGameManager& match) {
     winners->winnerName = ui_kit::Label(*canvas, "VictoryHeadline", "", {0.0f, 380.0f}, {1400.0f, 90.0f}, 60);
     winners->score = ui_kit::Label(*canvas, "VictoryScore", "", {0.0f, 310.0f}, {600.0f, 50.0f}, 40);
     for (int i = 0; i < kStands; ++i) {
-      engine::Text* name = ui_kit::Label(*canvas, "StandName" + std::to_string(i), "",
-                                         {kTagX[i], 170.0f}, {300.0f, 44.0f}, 32);
+      engine::Text* name =
+          ui_kit::Label(*canvas, "StandName" + std::to_string(i), "", {kTagX[i], 170.0f}, {300.0f, 44.0f}, 32);
       name->gameObject()->SetActive(false);
       winners->standNames.emplace_back(name);
     }
   }
   for (int i = 0; i < kStands; ++i) winners->players.emplace_back(BuildStand(*victory->transform(), i));
   GameObject* bombs = GameObject::Create("BombPoints", victory->transform());
-  const Vector3 points[] = {{-5.0f, 1.0f, 5.0f}, {5.0f, 1.0f, 5.0f}, {-3.5f, 4.0f, 6.0f}, {3.5f, 4.0f, 6.0f}, {0.0f, 5.5f, 6.5f}, {-6.0f, 2.5f, 3.0f}, {6.0f, 2.5f, 3.0f}};
+  const Vector3 points[] = {{-5.0f, 1.0f, 5.0f}, {5.0f, 1.0f, 5.0f},  {-3.5f, 4.0f, 6.0f}, {3.5f, 4.0f, 6.0f},
+                            {0.0f, 5.5f, 6.5f},  {-6.0f, 2.5f, 3.0f}, {6.0f, 2.5f, 3.0f}};
   for (size_t i = 0; i < std::size(points); ++i) {
     GameObject* point = GameObject::Create("Bomb" + std::to_string(i), bombs->transform());
     point->transform()->SetLocalPosition(points[i]);

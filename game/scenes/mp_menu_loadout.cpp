@@ -77,7 +77,8 @@ engine::UiSprite WeaponPicture(int id, const MatchGunEntry& gun) {
         const float v = (static_cast<float>(y) + 0.5f) / kPictureSize - 0.5f;
         bool inside = round ? std::hypot(u, v) < 0.22f : std::fabs(u) < length / 2 && std::fabs(v) < height / 2;
         // A grip under the back of every gun.
-        if (!round && gun.type != WeaponType::Hand && u > -length / 2 && u < -length / 2 + 0.12f && v < 0 && v > -height / 2 - 0.18f) {
+        if (!round && gun.type != WeaponType::Hand && u > -length / 2 && u < -length / 2 + 0.12f && v < 0 &&
+            v > -height / 2 - 0.18f) {
           inside = true;
         }
         texture->SetPixel(x, y, inside ? colour : Color(0.0f, 0.0f, 0.0f, 0.0f));
@@ -122,29 +123,33 @@ void BuildMultiplayerMenuLoadout(GameObject& menuRoot, MPMenuUI& menu, TreeOptim
   engine::InputField* name = kit::TextEntry(menuRoot, "NameField", "Nickname", {-560.0f, 360.0f}, {420.0f, 80.0f});
   name->SetCharacterLimit(20);
   menu.namefield = name;
-  kit::TextButton(menuRoot, "SetName", "OK", {-290.0f, 360.0f}, {100.0f, 80.0f}, [&menu] { menu.SetPhotonName(); },
-                  kit::kQuietButtonColor, 34);
+  kit::TextButton(
+      menuRoot, "SetName", "OK", {-290.0f, 360.0f}, {100.0f, 80.0f}, [&menu] { menu.SetPhotonName(); },
+      kit::kQuietButtonColor, 34);
 
   // The loadout panel, on its own canvas: the basic menu's is off while it is open.
   GameObject* canvas = kit::ScreenCanvas("LoadoutCanvas", 1);
   GameObject* panel = kit::FullPanel(*canvas, "Loadout", {0.08f, 0.09f, 0.13f, 0.97f})->gameObject();
   kit::Label(*panel, "Title", "LOADOUT", {0.0f, 470.0f}, {900.0f, 100.0f}, 64)->color = kit::kButtonColor;
-  kit::TextButton(*panel, "Back", "BACK", {-800.0f, 470.0f}, {220.0f, 80.0f}, [&menu] { menu.OpenLoadout(false); },
-                  kit::kQuietButtonColor);
+  kit::TextButton(
+      *panel, "Back", "BACK", {-800.0f, 470.0f}, {220.0f, 80.0f}, [&menu] { menu.OpenLoadout(false); },
+      kit::kQuietButtonColor);
   std::vector<GameObject*> lists;
   for (int slot = 0; slot < MPMenuUI::kSlots; ++slot) {
-    GameObject* list = kit::Panel(*panel, std::string(kClassNames[slot]) + "List", {-330.0f, -60.0f}, {kCell * kColumns + 40.0f, 760.0f},
-                                  kit::kPanelColor)->gameObject();
+    GameObject* list = kit::Panel(*panel, std::string(kClassNames[slot]) + "List", {-330.0f, -60.0f},
+                                  {kCell * kColumns + 40.0f, 760.0f}, kit::kPanelColor)
+                           ->gameObject();
     lists.push_back(list);
   }
   for (int slot = 0; slot < MPMenuUI::kSlots; ++slot) {
-    kit::TextButton(*panel, std::string(kClassNames[slot]) + "Tab", kClassNames[slot],
-                    {-660.0f + 220.0f * static_cast<float>(slot), 360.0f}, {210.0f, 70.0f},
-                    [&menu, lists, slot] {
-                      for (size_t i = 0; i < lists.size(); ++i) lists[i]->SetActive(static_cast<int>(i) == slot);
-                      menu.UpdateRIng(slot);
-                    },
-                    kit::kQuietButtonColor, 30);
+    kit::TextButton(
+        *panel, std::string(kClassNames[slot]) + "Tab", kClassNames[slot],
+        {-660.0f + 220.0f * static_cast<float>(slot), 360.0f}, {210.0f, 70.0f},
+        [&menu, lists, slot] {
+          for (size_t i = 0; i < lists.size(); ++i) lists[i]->SetActive(static_cast<int>(i) == slot);
+          menu.UpdateRIng(slot);
+        },
+        kit::kQuietButtonColor, 30);
   }
 
   const std::vector<MatchGunEntry> guns = MatchGunList();
@@ -154,10 +159,11 @@ void BuildMultiplayerMenuLoadout(GameObject& menuRoot, MPMenuUI& menu, TreeOptim
     const int slot = ClassOf(guns[i].type);
     const int n = placed[slot]++;
     GameObject& list = *lists[static_cast<size_t>(slot)];
-    engine::Button* item = kit::TextButton(list, std::string("Item") + std::to_string(id), "",
-                                           {kCell * (static_cast<float>(n % kColumns) + 0.5f - kColumns * 0.5f),
-                                            225.0f - kCell * static_cast<float>(n / kColumns)},
-                                           {kCell - 20.0f, kCell - 20.0f}, [] {}, kit::kQuietButtonColor, 24);
+    engine::Button* item = kit::TextButton(
+        list, std::string("Item") + std::to_string(id), "",
+        {kCell * (static_cast<float>(n % kColumns) + 0.5f - kColumns * 0.5f),
+         225.0f - kCell * static_cast<float>(n / kColumns)},
+        {kCell - 20.0f, kCell - 20.0f}, [] {}, kit::kQuietButtonColor, 24);
     GameObject* object = item->gameObject();
     object->name = guns[i].name;
     // The caption goes; the picture is the first child, the name under it.
@@ -183,16 +189,19 @@ void BuildMultiplayerMenuLoadout(GameObject& menuRoot, MPMenuUI& menu, TreeOptim
   for (size_t i = 1; i < lists.size(); ++i) lists[i]->SetActive(false);
 
   // The details: six values and the select or unlock button.
-  GameObject* details = kit::Panel(*panel, "Details", {600.0f, -60.0f}, {620.0f, 760.0f}, kit::kPanelColor)->gameObject();
+  GameObject* details =
+      kit::Panel(*panel, "Details", {600.0f, -60.0f}, {620.0f, 760.0f}, kit::kPanelColor)->gameObject();
   const char* rows[6] = {"NAME", "TYPE", "DAMAGE", "FIRE INTERVAL", "MAGAZINE", "RELOAD"};
   for (int r = 0; r < 6; ++r) {
     const float y = 300.0f - 85.0f * static_cast<float>(r);
     kit::Label(*details, std::string("Row") + std::to_string(r), rows[r], {-150.0f, y}, {280.0f, 60.0f}, 30,
                engine::TextAnchor::MiddleLeft);
     menu.gunTexts[static_cast<size_t>(r)] =
-        kit::Label(*details, std::string("Value") + std::to_string(r), "", {150.0f, y}, {300.0f, 60.0f}, 34, engine::TextAnchor::MiddleRight);
+        kit::Label(*details, std::string("Value") + std::to_string(r), "", {150.0f, y}, {300.0f, 60.0f}, 34,
+                   engine::TextAnchor::MiddleRight);
   }
-  engine::Button* select = kit::TextButton(*details, "Select", "Select", {0.0f, -290.0f}, {420.0f, 100.0f}, [&menu] { menu.UpdateUI(); });
+  engine::Button* select =
+      kit::TextButton(*details, "Select", "Select", {0.0f, -290.0f}, {420.0f, 100.0f}, [&menu] { menu.UpdateUI(); });
   menu.gunSelect = select->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>();
   menu.gunDetails = details;
   panel->SetActive(false);
@@ -201,16 +210,18 @@ void BuildMultiplayerMenuLoadout(GameObject& menuRoot, MPMenuUI& menu, TreeOptim
   // The four slots on the basic menu: each opens the loadout on its class.
   GameObject* slots = kit::Group(menuRoot, "LoadoutSlots", {-480.0f, -470.0f}, {800.0f, 120.0f});
   kit::Label(*slots, "Caption", "LOADOUT", {-330.0f, 0.0f}, {200.0f, 60.0f}, 32);
-  engine::Ref<engine::Image>* images[MPMenuUI::kSlots] = {&menu.primaryGunImg, &menu.secondaryGunImg, &menu.grenadeImg, &menu.meleeImg};
+  engine::Ref<engine::Image>* images[MPMenuUI::kSlots] = {&menu.primaryGunImg, &menu.secondaryGunImg, &menu.grenadeImg,
+                                                          &menu.meleeImg};
   for (int slot = 0; slot < MPMenuUI::kSlots; ++slot) {
-    engine::Button* frame = kit::TextButton(*slots, std::string(kClassNames[slot]) + "Slot", "",
-                                            {-140.0f + 150.0f * static_cast<float>(slot), 0.0f}, {130.0f, 110.0f},
-                                            [&menu, lists, slot] {
-                                              menu.OpenLoadout(true);
-                                              for (size_t i = 0; i < lists.size(); ++i) lists[i]->SetActive(static_cast<int>(i) == slot);
-                                              menu.UpdateRIng(slot);
-                                            },
-                                            kit::kQuietButtonColor, 20);
+    engine::Button* frame = kit::TextButton(
+        *slots, std::string(kClassNames[slot]) + "Slot", "", {-140.0f + 150.0f * static_cast<float>(slot), 0.0f},
+        {130.0f, 110.0f},
+        [&menu, lists, slot] {
+          menu.OpenLoadout(true);
+          for (size_t i = 0; i < lists.size(); ++i) lists[i]->SetActive(static_cast<int>(i) == slot);
+          menu.UpdateRIng(slot);
+        },
+        kit::kQuietButtonColor, 20);
     frame->transform()->GetChild(0)->gameObject()->SetActive(false);
     engine::Image* image = kit::Panel(*frame->gameObject(), "Picture", {0.0f, 0.0f}, {100.0f, 100.0f}, Color::white());
     image->raycastTarget = false;
@@ -235,7 +246,8 @@ void BuildMultiplayerMenuCamera(MPMenuUI& menu) {
   for (int i = 0; i < 6; ++i) {
     GameObject* pose = GameObject::Create("Pose" + std::to_string(i), poses->transform());
     if (i == 1) pose->transform()->SetPosition({0.0f, -0.05f, 1.5f});
-    if (i == 5) pose->transform()->SetPositionAndRotation(chestView, engine::Quaternion::LookRotation(chest - chestView));
+    if (i == 5)
+      pose->transform()->SetPositionAndRotation(chestView, engine::Quaternion::LookRotation(chest - chestView));
     menu.camtargets.emplace_back(pose->transform());
   }
 

@@ -1,11 +1,11 @@
 // Calendar time: the fixed UTC text round-trips, anything else reads as nothing, and a
 // fake replaces the system's time until it is taken away.
 
+#include "engine/core/wall_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "engine/core/wall_clock.h"
 
 namespace engine {
 namespace {

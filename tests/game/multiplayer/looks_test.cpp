@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/net/network_view.h"
-#include "engine/physics/box_collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/testing/harness.h"
 #include "engine/net/room.h"
 #include "engine/net/room_teams.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
+#include "engine/testing/harness.h"
 #include "game/core/progress_manager.h"
 #include "game/customisation/costume_parts.h"
 #include "game/customisation/quote_list.h"
@@ -235,7 +235,8 @@ TEST(Victory, FreeForAllPutsTheWinnerInItsAprilFoolsOutfitOnTheStandUnderTheExpl
     MPGameManager& m = Match(rig, i);
     m.roundTime = m.roundTime - m.PlayTimeLeft() + 1.0f;
   }
-  ASSERT_TRUE(rig.PumpUntil([&] { return Match(rig, 0).victoryScene->gameObject()->activeSelf(); }, 20 * kRoundsPerSecond));
+  ASSERT_TRUE(
+      rig.PumpUntil([&] { return Match(rig, 0).victoryScene->gameObject()->activeSelf(); }, 20 * kRoundsPerSecond));
   rig.Pump(5);
   const std::vector<std::string> hats = StandHats(rig, 0);
   ASSERT_EQ(hats.size(), 1u);
@@ -260,7 +261,8 @@ TEST(Victory, ALevelTeamMatchShowsTeamTwoAndSkipsWhatItCannotStand) {
   ASSERT_TRUE(rig.PumpUntil([&] {
     bool teamed = true;
     rig.With(0, [&] {
-      for (const engine::RoomPlayer* p : rig[0].client().currentRoom()->players()) teamed = teamed && engine::RoomTeams::GetTeamOf(*p) != 0;
+      for (const engine::RoomPlayer* p : rig[0].client().currentRoom()->players())
+        teamed = teamed && engine::RoomTeams::GetTeamOf(*p) != 0;
     });
     return teamed;
   }));

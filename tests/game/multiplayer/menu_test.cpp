@@ -26,7 +26,8 @@ namespace {
 using engine::PlayerPrefs;
 
 // Gun ids of the match table the cases use.
-constexpr int kRifle = 1, kGrenade = 2, kSniper = 4, kPistol = 6, kShotgun = 7, kRevolver = 9, kBoogie = 10, kKnife = 14;
+constexpr int kRifle = 1, kGrenade = 2, kSniper = 4, kPistol = 6, kShotgun = 7, kRevolver = 9, kBoogie = 10,
+              kKnife = 14;
 constexpr int64_t kStart = 1798464673;  // 2026-12-28T13:31:13Z
 
 class Menu : public ::testing::Test {
@@ -160,7 +161,8 @@ TEST_F(Menu, TheSelectButtonOnAnEquippedGunDoesNothing) {
 TEST_F(Menu, ARentalCountsDownOnItsRibbonAndIsTakenOffWhenItEnds) {
   Rent(kRevolver, 1);
   EXPECT_EQ(PlayerPrefs::GetInt(TreeOptimizer::FlagKey(kRevolver)), 1);
-  EXPECT_EQ(PlayerPrefs::GetString(TreeOptimizer::ExpiryKey(kRevolver)), engine::WallClock::FormatUtc(kStart + 30 * 60));
+  EXPECT_EQ(PlayerPrefs::GetString(TreeOptimizer::ExpiryKey(kRevolver)),
+            engine::WallClock::FormatUtc(kStart + 30 * 60));
   EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::secondaryGun), kRevolver);
   EXPECT_EQ(menu().gunRing->parent(), Item(kRevolver));
   EXPECT_EQ(Ribbon(kRevolver), "00:30:00");
@@ -245,7 +247,8 @@ TEST_F(Menu, AGrantGivenTwiceKeepsOneRibbonAndAStoredIdOutsideTheTableIsTheDefau
   menu().GetNewHat();
   rig->b.h.Step(1, kFrame);  // the replaced ribbon goes at the frame's end
   int ribbons = 0;
-  for (engine::Transform* child : Item(kShotgun)->children()) ribbons += child->gameObject()->name.find(rentals().Laalpatti) == 0 ? 1 : 0;
+  for (engine::Transform* child : Item(kShotgun)->children())
+    ribbons += child->gameObject()->name.find(rentals().Laalpatti) == 0 ? 1 : 0;
   EXPECT_EQ(ribbons, 1);
   EXPECT_EQ(Ribbon(kShotgun), "00:30:00");
 
@@ -260,7 +263,8 @@ TEST(MenuRentals, TimeLeftShowsHoursMinutesAndSecondsWithoutDays) {
   const struct {
     int64_t seconds;
     const char* text;
-  } cases[] = {{26 * 3600, "02:00:00"}, {59, "00:00:59"}, {3 * 86400 + 3661, "01:01:01"}, {-5, "00:00:00"}, {0, "00:00:00"}};
+  } cases[] = {
+      {26 * 3600, "02:00:00"}, {59, "00:00:59"}, {3 * 86400 + 3661, "01:01:01"}, {-5, "00:00:00"}, {0, "00:00:00"}};
   for (const auto& c : cases) EXPECT_EQ(TreeOptimizer::TimeLeftText(c.seconds), c.text) << c.seconds;
 }
 
