@@ -474,7 +474,8 @@ void MPMenuUI::UpdateUI() {
 void MPMenuUI::GetNewHat() {
   TreeOptimizer* rentals = to.get();
   const MPWeapon* gun = rentals != nullptr ? rentals->Gun(gunToSelect) : nullptr;
-  if (gun == nullptr || Item(gunToSelect) == nullptr) {
+  if (gun == nullptr || Item(gunToSelect) == nullptr ||
+      static_cast<size_t>(gunToSelect) >= rentals->treeStates.size()) {
     engine::Log::Warning("MPMenuUI: no weapon " + std::to_string(gunToSelect) + " to rent");
     return;
   }
