@@ -43,6 +43,8 @@ class ProgressManager : public engine::Component {
   int secondaryWeapon = 6;
   int grenadeWeapon = 2;
   int meleeWeapon = 3;
+  /// Visits of the multiplayer menu this launch.
+  int multiplayerMenuLoaded = 0;
   /// Tree materials whose shader follows the quality level.
   std::vector<engine::MaterialPtr> treeMats;
   /// Grass and bush materials whose shader follows the quality level.

@@ -1,6 +1,7 @@
 #include "game/customisation/quote_maker.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/progress_manager.h"
+#include "game/customisation/quote_player.h"
 #include "game/save/player_prefs_keys.h"
 
 namespace game {
@@ -121,19 +123,9 @@ void QuoteMaker::PlayQuote() {
   if (IsInvoking("PlayQuote")) return;
   const QuoteList* words = list.get();
   if (words == nullptr) return;
-  if (currentWord < 0 || currentWord > 2) currentWord = 0;
-  const engine::AudioClipPtr clip = words->ClipOf(words->myQuote[static_cast<size_t>(currentWord)]);
-  engine::AudioSource* source = aud.get();
-  if (source != nullptr && clip != nullptr) source->PlayOneShot(clip);
-  currentWord += 1;
-  if (currentWord > 2) {
-    currentWord = 0;
-    return;
+  if (const std::optional<float> next = QuotePlayer::SayNext(currentWord, words->myQuote, *words, aud.get(), words->myPitch)) {
+    Invoke("PlayQuote", *next);
   }
-  // The next word starts when this one ends, which the pitch shortens or stretches.
-  const float pitch = source != nullptr ? source->pitch : words->myPitch;
-  const float length = clip != nullptr ? clip->length() : 0.0f;
-  Invoke("PlayQuote", std::isfinite(pitch) && pitch > 0.0f ? length / pitch : length);
 }
 
 const engine::MethodTable& QuoteMaker::Methods() const {

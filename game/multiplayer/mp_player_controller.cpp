@@ -155,12 +155,9 @@ void MPPlayerController::Awake() {
 
 void MPPlayerController::SetUpOwner() {
   ProgressManager* settings = ProgressManager::Instance();
-  engine::NetworkView* v = view();
-  if (settings != nullptr && avik) avik->myCostume = settings->myCostume;
-  if (v != nullptr) {
-    const Costume c = avik ? avik->myCostume : Costume{};
-    MatchProtocol::Send(*v, "ShowMyCostume", engine::RpcTarget::OthersBuffered, c.hatId, c.eyewearId, c.facialHair,
-                        c.beardId, c.skinId, c.shirtId, c.pantId, c.shoesId);
+  if (settings != nullptr && avik) {
+    const Costume& c = settings->myCostume;
+    avik->SetMyCostume(c.hatId, c.eyewearId, c.facialHair, c.beardId, c.skinId, c.shirtId, c.pantId, c.shoesId);
   }
   // A stored id the weapon table does not hold falls back to its slot's default.
   const size_t guns = myShooter ? myShooter->Guns.size() : 0;
@@ -183,21 +180,29 @@ void MPPlayerController::SetUpOwner() {
     }
   }
   if (armRig && armRig->childCount() > 0) swayRoot = engine::Ref<engine::Transform>(armRig->GetChild(0));
-  // The catchphrase the player stored, spoken in the avatar's own voice.
-  const ProgressManager* progress = ProgressManager::Instance();
-  const QuoteList* quote = progress != nullptr ? progress->GetComponent<QuoteList>() : nullptr;
-  const std::array<int32_t, 3> words = quote != nullptr ? quote->myQuote : StoredQuote();
-  const float pitch = quote != nullptr && std::isfinite(quote->myPitch) && quote->myPitch > 0.0f ? quote->myPitch : 1.0f;
+  // The catchphrase is spoken in the avatar's own voice.
   if (avik) avik->voice = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
-  if (v != nullptr) {
-    MatchProtocol::Send(*v, "SetMyQuote", engine::RpcTarget::AllBuffered, words[0], words[1], words[2], pitch);
-  }
   if (avik) avik->SetEnabled(false);
   if (avatar) avatar->gameObject()->SetActive(false);
   if (MPGameManager* match = Match()) {
     match->playerAvatar = engine::Ref<MPPlayerController>(this);
     match->shooter = myShooter;
   }
+}
+
+// From the first frame: the server knows the view only once its creation is sent, and
+// drops a call on a view it does not know, for every later joiner too.
+void MPPlayerController::SendLooks() {
+  engine::NetworkView* v = view();
+  if (v == nullptr) return;
+  const Costume c = avik ? avik->myCostume : Costume{};
+  MatchProtocol::Send(*v, "ShowMyCostume", engine::RpcTarget::OthersBuffered, c.hatId, c.eyewearId, c.facialHair,
+                      c.beardId, c.skinId, c.shirtId, c.pantId, c.shoesId);
+  const ProgressManager* progress = ProgressManager::Instance();
+  const QuoteList* quote = progress != nullptr ? progress->GetComponent<QuoteList>() : nullptr;
+  const std::array<int32_t, 3> words = quote != nullptr ? quote->myQuote : StoredQuote();
+  const float pitch = quote != nullptr && std::isfinite(quote->myPitch) && quote->myPitch > 0.0f ? quote->myPitch : 1.0f;
+  MatchProtocol::Send(*v, "SetMyQuote", engine::RpcTarget::AllBuffered, words[0], words[1], words[2], pitch);
 }
 
 std::array<int32_t, 3> MPPlayerController::StoredQuote() {
@@ -305,6 +310,7 @@ void MPPlayerController::CreateMarker() {
 void MPPlayerController::Start() {
   MPGameManager* match = Match();
   if (IsMine()) {
+    SendLooks();
     if (MPUIManager* ui = Ui()) ui->SelectWeapon(1);
     const engine::RoomClient* client = Client();
     const engine::Room* room = client != nullptr ? client->currentRoom() : nullptr;

@@ -295,6 +295,8 @@ class MPPlayerController : public engine::NetBehaviour {
 
  private:
   void SetUpOwner();
+  /// The costume and catchphrase calls every other client (and later joiner) dresses by.
+  void SendLooks();
   void SetUpRemote();
   void CreateTag();
   void RequestTeam();

@@ -75,6 +75,8 @@ class MPWeapon : public engine::Component {
   float iniExtraLoadTime = 0.0f;
   engine::AudioClipPtr drawSound, bang, reload, bulletPump, shellSound, eventSound;
   engine::Ref<engine::Animator> anim;
+  /// Minutes a rental of this weapon lasts (the menu's gun-rental video).
+  int32_t unlockTime = 60;
   /// Spread timer (0..1) to the share of `spread` used.
   engine::AnimationCurve spreadCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
   /// Reserve restored at each respawn.

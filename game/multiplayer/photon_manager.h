@@ -71,6 +71,8 @@ class PhotonManager : public engine::Component, public engine::RoomCallbacks {
   void ConnectToPhoton();
   void DisconnectFromPhoton();
   bool IsConnected() const;
+  /// A connection was started and has neither arrived nor failed yet.
+  bool IsConnecting() const { return awaitingConnect_; }
   /// The region code of the current (or last) connection.
   std::string GetRegion() const;
   const std::string& GetPhotonAppVersion() const { return clientSettings.gameVersion; }

@@ -4,6 +4,8 @@
 // its emoji, dance camera and ragdoll.
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -19,8 +21,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "game/scenes/anim_kit.h"
 #include "game/multiplayer/avatar_ik.h"
+#include "game/multiplayer/avatar_weapon_fx.h"
+#include "game/multiplayer/dance_cam.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_shooter.h"
 #include "game/multiplayer/mp_weapon.h"
@@ -34,6 +39,8 @@ namespace game {
 namespace {
 
 using scene_kit::Paint;
+
+constexpr const char* kLooseGunPrefix = "MatchLooseGun_";
 using scene_kit::Shape;
 
 // The match weapons by gun id, with their values: kind, walking factor, zoom, pellets,
@@ -70,6 +77,9 @@ constexpr GunSpec kGuns[] = {
     {"Carbine", WeaponType::Rifle, 0.95f, 2.2f, 1, 20, 10, 110, 25, 100, 0.11f, 0.035f, 0.6f, 0.0f, 2.0f, 10, {0.08f, 0.12f, 0.7f}},
     {"Minigun", WeaponType::Rifle, 0.6f, 1.5f, 1, 12, 6, 90, 100, 300, 0.05f, 0.07f, 0.3f, 0.6f, 2.0f, 10, {0.2f, 0.2f, 0.9f}},
 };
+
+// Minutes a rental of each gun lasts, by gun id.
+constexpr int32_t kUnlockMinutes[std::size(kGuns)] = {60, 4320, 60, 30, 30, 20, 4320, 30, 30, 30, 20, 20, 15, 30, 30, 30, 30, 15};
 
 // The first-person clips: a draw, a kick or a swing (a throw lets go a quarter in), and
 // a reload whose end loads the magazine.
@@ -121,47 +131,13 @@ engine::ParticleSystem* Burst(const std::string& name, engine::Transform* parent
   return ps;
 }
 
-engine::AnimatorControllerPtr ArmsController() {
-  auto c = std::make_shared<engine::AnimatorController>("MatchArms");
-  c->AddFloat("walkSpeed").AddFloat("Sprint").AddFloat("SprintX", 1.0f).AddTrigger("Jump");
-  c->AddBool("hasPistol").AddBool("Aim").AddBool("AimSniper").AddBool("AimSniper8x");
-  engine::AnimatorLayer& base = c->AddLayer("Base Layer");
-  base.AddState("Idle");
-  base.AddState("Run");
-  return c;
-}
-
-engine::AnimatorControllerPtr BodyController() {
-  auto c = std::make_shared<engine::AnimatorController>("MatchBody");
-  c->AddFloat("fwd").AddFloat("strafe").AddTrigger("Turn").AddTrigger("Jump");
-  c->AddBool("Crouch").AddBool("Prone").AddBool("HasRifle").AddBool("IsAiming").AddInt("DanceId");
-  c->AddLayer("Base Layer").AddState("Idle");
-  return c;
-}
-
-void BuildFirstPersonRig(engine::Transform& root) {
-  engine::GameObject* holder = engine::GameObject::Create("FirstPersonCharacter", &root);
-  holder->transform()->SetLocalPosition({0.0f, 1.8f, 0.0f});
-  engine::GameObject* cam = engine::GameObject::Create("FirstPersonCharacter_Cam", holder->transform());
-  cam->tag = "MainCamera";
-  auto* camera = cam->AddComponent<engine::Camera>();
-  camera->fieldOfView = 66.0f;
-  camera->nearClipPlane = 0.05f;
-  cam->AddComponent<engine::AudioListener>();
-  cam->AddComponent<Look>();
-  cam->AddComponent<Grabber>();
-  auto* shooter = cam->AddComponent<MPShooter>();
-
-  engine::GameObject* arms = engine::GameObject::Create("ArmRig", cam->transform());
-  arms->AddComponent<engine::Animator>(ArmsController());
-  engine::GameObject* sway = engine::GameObject::Create("Sway", arms->transform());
-  const engine::MaterialPtr skin = Paint("MatchArms", {0.85f, 0.62f, 0.48f});
+// The match weapons on `sway`, listed in `shooter` by gun id.
+void BuildGuns(engine::Transform& sway, MPShooter& shooter) {
   const engine::MaterialPtr metal = Paint("MatchGunMetal", {0.12f, 0.12f, 0.14f});
-  Shape("ArmL", sway->transform(), {-0.22f, -0.3f, 0.35f}, {0.09f, 0.09f, 0.5f}, skin);
-  Shape("ArmR", sway->transform(), {0.22f, -0.3f, 0.3f}, {0.09f, 0.09f, 0.5f}, skin);
   const engine::MaterialPtr flash = Paint("MatchFlash", {1.0f, 0.85f, 0.3f});
+  size_t weaponIndex = 0;
   for (const GunSpec& spec : kGuns) {
-    engine::GameObject* gun = engine::GameObject::Create(spec.name, sway->transform());
+    engine::GameObject* gun = engine::GameObject::Create(spec.name, &sway);
     gun->transform()->SetLocalPosition({0.2f, -0.22f, 0.55f});
     engine::GameObject* model = Shape("Model", gun->transform(), engine::Vector3::zero(), spec.size, metal);
     gun->AddComponent<engine::Animator>(WeaponController(spec));
@@ -214,9 +190,81 @@ void BuildFirstPersonRig(engine::Transform& root) {
       engine::GameObject* barrel = Shape("Barrel", gun->transform(), {0.0f, 0.0f, 0.3f}, {0.12f, 0.12f, 0.5f}, metal);
       weapon->rotator = engine::Ref<engine::Transform>(barrel->transform());
     }
-    shooter->Guns.emplace_back(weapon);
+    weapon->unlockTime = kUnlockMinutes[weaponIndex++];
+    shooter.Guns.emplace_back(weapon);
     gun->SetActive(false);
   }
+}
+
+engine::AnimatorControllerPtr ArmsController() {
+  auto c = std::make_shared<engine::AnimatorController>("MatchArms");
+  c->AddFloat("walkSpeed").AddFloat("Sprint").AddFloat("SprintX", 1.0f).AddTrigger("Jump");
+  c->AddBool("hasPistol").AddBool("Aim").AddBool("AimSniper").AddBool("AimSniper8x");
+  engine::AnimatorLayer& base = c->AddLayer("Base Layer");
+  base.AddState("Idle");
+  base.AddState("Run");
+  return c;
+}
+
+engine::AnimatorControllerPtr BodyController() {
+  auto c = std::make_shared<engine::AnimatorController>("MatchBody");
+  c->AddFloat("fwd").AddFloat("strafe").AddTrigger("Turn").AddTrigger("Jump");
+  c->AddBool("Crouch").AddBool("Prone").AddBool("HasRifle").AddBool("IsAiming").AddInt("DanceId");
+  c->AddLayer("Base Layer").AddState("Idle");
+  return c;
+}
+
+void BuildFirstPersonRig(engine::Transform& root) {
+  engine::GameObject* holder = engine::GameObject::Create("FirstPersonCharacter", &root);
+  holder->transform()->SetLocalPosition({0.0f, 1.8f, 0.0f});
+  engine::GameObject* cam = engine::GameObject::Create("FirstPersonCharacter_Cam", holder->transform());
+  cam->tag = "MainCamera";
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->fieldOfView = 66.0f;
+  camera->nearClipPlane = 0.05f;
+  cam->AddComponent<engine::AudioListener>();
+  cam->AddComponent<Look>();
+  cam->AddComponent<Grabber>();
+  auto* shooter = cam->AddComponent<MPShooter>();
+
+  engine::GameObject* arms = engine::GameObject::Create("ArmRig", cam->transform());
+  arms->AddComponent<engine::Animator>(ArmsController());
+  engine::GameObject* sway = engine::GameObject::Create("Sway", arms->transform());
+  const engine::MaterialPtr skin = Paint("MatchArms", {0.85f, 0.62f, 0.48f});
+  Shape("ArmL", sway->transform(), {-0.22f, -0.3f, 0.35f}, {0.09f, 0.09f, 0.5f}, skin);
+  Shape("ArmR", sway->transform(), {0.22f, -0.3f, 0.3f}, {0.09f, 0.09f, 0.5f}, skin);
+  BuildGuns(*sway->transform(), *shooter);
+}
+
+engine::AnimatorControllerPtr FaceController() {
+  auto c = std::make_shared<engine::AnimatorController>("MatchFace");
+  c->AddTrigger("Speak");
+  c->AddLayer("Base Layer").AddState("Idle");
+  return c;
+}
+
+// The four costume materials (skin, shirt, pants, shoes) of one body, white so that the
+// costume's textures show as they are.
+std::vector<engine::MaterialPtr> CostumeMaterials(const std::string& prefix) {
+  std::vector<engine::MaterialPtr> materials;
+  for (const char* part : {"Skin", "Shirt", "Pants", "Shoes"}) materials.push_back(Paint((prefix + part).c_str(), engine::Color::white()));
+  return materials;
+}
+
+struct Mounts {
+  engine::Transform *hat = nullptr, *eyes = nullptr, *moustache = nullptr;
+};
+
+// The costume items are shaped for a unit head scaled to 0.5 m: the mounts give them
+// the head's own scale instead.
+Mounts HeadMounts(engine::Transform& head) {
+  const float scale = 1.0f / 0.5f;
+  auto point = [&head, scale](const char* name) {
+    engine::Transform* t = engine::GameObject::Create(name, &head)->transform();
+    t->SetLocalScale({scale, scale, scale});
+    return t;
+  };
+  return {point("HatPoint"), point("GlassesPoint"), point("MoustachePoint")};
 }
 
 void BuildBody(engine::Transform& root) {
@@ -231,23 +279,41 @@ void BuildBody(engine::Transform& root) {
   capsule->SetRadius(0.35f);
   model->AddComponent<engine::Animator>(BodyController());
   auto* ik = model->AddComponent<AvatarIk>();
+  // The voice the others hear the catchphrase in.
+  auto* voice = model->AddComponent<engine::AudioSource>();
+  voice->playOnAwake = false;
+  voice->spatialBlend = 1.0f;
+  ik->voice = voice;
 
-  const engine::MaterialPtr skin = Paint("MatchSkin", {0.85f, 0.62f, 0.48f});
-  const engine::MaterialPtr shirt = Paint("MatchShirt", {0.3f, 0.32f, 0.38f});
-  const engine::MaterialPtr pants = Paint("MatchPants", {0.18f, 0.2f, 0.26f});
+  // The body: its renderer carries the costume materials its parts are drawn with.
+  const std::vector<engine::MaterialPtr> dress = CostumeMaterials("MatchBody");
   const engine::MaterialPtr metal = Paint("MatchGunMetal", {0.12f, 0.12f, 0.14f});
   engine::GameObject* visual = engine::GameObject::Create("Visual", model->transform());
-  Shape("Legs", visual->transform(), {0.0f, 0.45f, 0.0f}, {0.45f, 0.9f, 0.3f}, pants);
-  Shape("Torso", visual->transform(), {0.0f, 1.2f, 0.0f}, {0.55f, 0.65f, 0.32f}, shirt);
-  Shape("ArmL", visual->transform(), {-0.36f, 1.2f, 0.1f}, {0.15f, 0.6f, 0.15f}, shirt);
-  Shape("ArmR", visual->transform(), {0.36f, 1.2f, 0.1f}, {0.15f, 0.6f, 0.15f}, shirt);
+  auto* smr = visual->AddComponent<engine::SkinnedMeshRenderer>();
+  smr->SetSharedMaterials(dress);
+  Shape("Legs", visual->transform(), {0.0f, 0.5f, 0.0f}, {0.45f, 0.8f, 0.3f}, dress[2]);
+  Shape("FootL", visual->transform(), {-0.12f, 0.06f, 0.05f}, {0.18f, 0.12f, 0.32f}, dress[3]);
+  Shape("FootR", visual->transform(), {0.12f, 0.06f, 0.05f}, {0.18f, 0.12f, 0.32f}, dress[3]);
+  Shape("Torso", visual->transform(), {0.0f, 1.2f, 0.0f}, {0.55f, 0.65f, 0.32f}, dress[1]);
+  Shape("ArmL", visual->transform(), {-0.36f, 1.2f, 0.1f}, {0.15f, 0.6f, 0.15f}, dress[1]);
+  Shape("ArmR", visual->transform(), {0.36f, 1.2f, 0.1f}, {0.15f, 0.6f, 0.15f}, dress[1]);
+  ik->smr = smr;
   engine::GameObject* neck = engine::GameObject::Create("Neck", model->transform());
   neck->transform()->SetLocalPosition({0.0f, 1.55f, 0.0f});
-  engine::GameObject* head = Shape("Head", neck->transform(), {0.0f, 0.2f, 0.0f}, {0.34f, 0.34f, 0.34f}, skin);
+  engine::GameObject* head = Shape("Head", neck->transform(), {0.0f, 0.2f, 0.0f}, {0.34f, 0.34f, 0.34f}, dress[0]);
   head->tag = "Head";
   head->AddComponent<engine::BoxCollider>();
   Shape("Eyes", head->transform(), {0.0f, 0.1f, 0.5f}, {0.7f, 0.15f, 0.05f}, Paint("MatchEyes", {0.05f, 0.05f, 0.05f}));
+  engine::GameObject* nani = Shape("NaniEyes", head->transform(), {0.0f, 0.1f, 0.52f}, {0.75f, 0.2f, 0.05f},
+                                   Paint("MatchNaniEyes", {1.0f, 0.05f, 0.05f}));
+  nani->SetActive(false);
+  ik->naniEyes = nani;
+  ik->faceAnim = head->AddComponent<engine::Animator>(FaceController());
   ik->head = engine::Ref<engine::Transform>(head->transform());
+  const Mounts mounts = HeadMounts(*head->transform());
+  ik->headwear = mounts.hat;
+  ik->eyewear = mounts.eyes;
+  ik->moustaches = mounts.moustache;
   engine::GameObject* anchor = engine::GameObject::Create("NameTagAnchor", model->transform());
   anchor->transform()->SetLocalPosition({0.0f, 2.25f, 0.0f});
   engine::GameObject* guns = engine::GameObject::Create("Guns", model->transform());
@@ -257,9 +323,55 @@ void BuildBody(engine::Transform& root) {
     Shape("Model", gun->transform(), engine::Vector3::zero(), spec.size * 1.2f, metal);
     engine::GameObject* grip = engine::GameObject::Create("LeftHand", gun->transform());
     grip->transform()->SetLocalPosition({0.0f, 0.0f, spec.size.z * 0.4f});
+    // What the others see and hear of a shot, and the gun that flies off when it goes.
+    auto* fx = gun->AddComponent<AvatarWeaponFx>();
+    if (spec.type != WeaponType::Hand && spec.type != WeaponType::Grenade) {
+      const float muzzleZ = spec.size.z * 0.6f + 0.05f;
+      fx->muzzle = engine::Ref<engine::ParticleSystem>(
+          Burst("Muzzle", gun->transform(), {0.0f, 0.0f, muzzleZ}, {1.0f, 0.8f, 0.3f}, 0.14f, 1.0f, 0.06f));
+    }
+    auto* shot = gun->AddComponent<engine::AudioSource>();
+    shot->playOnAwake = false;
+    shot->clip = engine::AudioClip::Generate(std::string("MatchShot") + spec.name, 0.12f, 180.0f);
+    fx->aud = shot;
+    if (engine::GameObject* loose = engine::Instantiate(std::string(kLooseGunPrefix) + spec.name, gun->transform())) {
+      loose->SetActive(false);
+      fx->gunToDrop = loose;
+    }
     gun->SetActive(false);
   }
   avatar->SetActive(false);
+}
+
+// The ragdoll: the one body that falls (its root keeps the rigidbody and the box the
+// death code pushes), dressed like the body and with the same mounts on its head.
+void BuildRagdoll(engine::Transform& root, AvatarIk& ik) {
+  const std::vector<engine::MaterialPtr> dress = CostumeMaterials("MatchRagdoll");
+  engine::GameObject* ragdoll = engine::GameObject::Create("Ragdoll", &root);
+  engine::GameObject* skin = engine::GameObject::Create("Skin", ragdoll->transform());
+  auto* rend = skin->AddComponent<engine::SkinnedMeshRenderer>();
+  rend->SetSharedMaterials(dress);
+  // The first child's source screams when the body falls.
+  skin->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  ik.ragdollRend = rend;
+  Shape("Body", skin->transform(), {0.0f, 0.3f, 0.25f}, {0.5f, 0.3f, 0.65f}, dress[1]);
+  Shape("Legs", skin->transform(), {0.0f, 0.3f, -0.4f}, {0.45f, 0.28f, 0.7f}, dress[2]);
+  Shape("Feet", skin->transform(), {0.0f, 0.35f, -0.8f}, {0.4f, 0.3f, 0.14f}, dress[3]);
+  engine::GameObject* bones = engine::GameObject::Create("Bones", ragdoll->transform());
+  engine::GameObject* neck = engine::GameObject::Create("Neck", bones->transform());
+  neck->transform()->SetLocalPosition({0.0f, 0.3f, 0.95f});
+  // Lying on its back: the head's up runs along the body, its face to the sky.
+  neck->transform()->SetLocalRotation(engine::Quaternion::LookRotation(engine::Vector3::up(), engine::Vector3::forward()));
+  engine::GameObject* head = Shape("Head", neck->transform(), engine::Vector3::zero(), {0.3f, 0.3f, 0.3f}, dress[0]);
+  const Mounts mounts = HeadMounts(*head->transform());
+  ik.rHead = mounts.hat;
+  ik.rEyeWear = mounts.eyes;
+  ik.rMoustache = mounts.moustache;
+  auto* ragBox = ragdoll->AddComponent<engine::BoxCollider>();
+  ragBox->SetCenter({0.0f, 0.3f, 0.0f});
+  ragBox->SetSize({0.5f, 0.3f, 1.6f});
+  ragdoll->AddComponent<engine::Rigidbody>()->SetMass(60.0f);
+  ragdoll->SetActive(false);
 }
 
 }  // namespace
@@ -275,23 +387,44 @@ void BuildAvatar(engine::Transform& root) {
   walker->runSpeed = 7.5f;
   BuildFirstPersonRig(root);
   BuildBody(root);
-  const engine::MaterialPtr cloth = Paint("MatchRagdoll", {0.3f, 0.32f, 0.38f});
-  engine::GameObject* ragdoll = engine::GameObject::Create("Ragdoll", &root);
-  Shape("Body", ragdoll->transform(), {0.0f, 0.3f, 0.0f}, {0.5f, 0.3f, 1.6f}, cloth);
-  Shape("Head", ragdoll->transform(), {0.0f, 0.3f, 0.95f}, {0.3f, 0.3f, 0.3f}, Paint("MatchSkin", {0.85f, 0.62f, 0.48f}));
-  auto* ragBox = ragdoll->AddComponent<engine::BoxCollider>();
-  ragBox->SetCenter({0.0f, 0.3f, 0.0f});
-  ragBox->SetSize({0.5f, 0.3f, 1.6f});
-  ragdoll->AddComponent<engine::Rigidbody>()->SetMass(60.0f);
-  ragdoll->SetActive(false);
+  if (auto* ik = root.gameObject()->GetComponentInChildren<AvatarIk>(true)) BuildRagdoll(root, *ik);
   engine::GameObject* emoji = Shape("Emoji", &root, {0.0f, 2.7f, 0.0f}, {0.3f, 0.3f, 0.05f}, Paint("MatchEmoji", {1.0f, 0.85f, 0.1f}));
   emoji->SetActive(false);
   engine::GameObject* dance = engine::GameObject::Create("DanceCam", &root);
   dance->transform()->SetLocalPosition({0.0f, 2.0f, -3.5f});
   dance->AddComponent<engine::Camera>();
+  dance->AddComponent<DanceCam>();
   dance->SetActive(false);
   // Last, so that it finds every part above when it wakes.
   root.gameObject()->AddComponent<MPPlayerController>();
+}
+
+void RegisterAvatarTemplates(engine::Engine& engine) {
+  const engine::MaterialPtr metal = Paint("MatchLooseMetal", {0.12f, 0.12f, 0.14f});
+  for (const GunSpec& spec : kGuns) {
+    const GunSpec* gun = &spec;
+    engine.RegisterTemplate(std::string(kLooseGunPrefix) + spec.name, [gun, metal] {
+      engine::GameObject* loose = Shape(std::string("Loose") + gun->name, nullptr, engine::Vector3::zero(), gun->size * 1.2f, metal);
+      loose->AddComponent<engine::BoxCollider>();
+      loose->AddComponent<engine::Rigidbody>()->SetMass(3.0f);
+      return loose;
+    });
+  }
+  // The menu's weapon table: the avatar's guns, built hidden so that none of them runs.
+  engine.RegisterTemplate(kMatchGunTableTemplate, [] {
+    engine::GameObject* table = engine::GameObject::Create(kMatchGunTableTemplate);
+    table->SetActive(false);
+    engine::GameObject* holder = engine::GameObject::Create("FirstPersonCharacter", table->transform());
+    engine::GameObject* cam = engine::GameObject::Create("FirstPersonCharacter_Cam", holder->transform());
+    BuildGuns(*cam->transform(), *cam->AddComponent<MPShooter>());
+    return table;
+  });
+}
+
+std::vector<MatchGunEntry> MatchGunList() {
+  std::vector<MatchGunEntry> list;
+  for (const GunSpec& spec : kGuns) list.push_back({spec.name, spec.type, spec.size});
+  return list;
 }
 
 }  // namespace game

@@ -48,13 +48,6 @@ using scene_kit::Paint;
 // The waiting room floats here before the map's offset moves it.
 constexpr engine::Vector3 kWaitingArea(0.0f, 40.0f, -70.0f);
 
-engine::AnimatorControllerPtr WinnerDanceController() {
-  auto c = std::make_shared<engine::AnimatorController>("WinnerDance");
-  c->AddInt("DanceId");
-  c->AddLayer("Base Layer").AddState("Dance");
-  return c;
-}
-
 void BuildCar(engine::GameObject& root) {
   const engine::MaterialPtr paint = Paint("MatchCarPaint", {0.75f, 0.12f, 0.1f});
   const engine::MaterialPtr glass = Paint("MatchCarGlass", {0.2f, 0.3f, 0.4f});
@@ -212,6 +205,7 @@ void RegisterMatchTemplates(engine::Engine& engine) {
   }
   RegisterPooledTemplates(engine);
   RegisterMatchMapTemplates(engine);
+  RegisterMatchLookTemplates(engine);
 }
 
 void BuildMatchScene(engine::Scene&) {
@@ -257,41 +251,7 @@ void BuildMatchScene(engine::Scene&) {
   BuildMatchProps(*match, *ui);
 
 
-  engine::GameObject* victory = engine::GameObject::Create("VictoryRoot");
-  engine::GameObject* stage = engine::GameObject::Create("Stage", victory->transform());
-  scene_kit::Shape("Backdrop", stage->transform(), {0.0f, 3.0f, 6.0f}, {14.0f, 6.0f, 0.5f}, Paint("VictoryBackdrop", {0.2f, 0.15f, 0.35f}));
-  Box("Podium", victory->transform(), {0.0f, 0.5f, 2.0f}, {6.0f, 1.0f, 3.0f}, Paint("VictoryPodium", {0.85f, 0.7f, 0.2f}));
-  auto* winners = victory->AddComponent<WinnerManager>();
-  engine::GameObject* canvas = engine::GameObject::Find("MatchCanvas");
-  if (canvas != nullptr) {
-    winners->headline = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "VictoryHeadline", "", {0.0f, 200.0f}, {900.0f, 70.0f}, 44));
-    winners->score = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "VictoryScore", "", {0.0f, 150.0f}, {400.0f, 40.0f}, 28));
-  }
-  // The stands: a body (child 0), a head (child 1) and a name tag (child 2), hidden until
-  // a winner takes them.
-  for (int i = 0; i < 4; ++i) {
-    const float x = -2.25f + 1.5f * static_cast<float>(i);
-    engine::GameObject* stand = engine::GameObject::Create("Stand" + std::to_string(i), victory->transform());
-    stand->transform()->SetLocalPosition({x, 1.0f, 2.0f});
-    engine::GameObject* body = engine::GameObject::Create("Body", stand->transform());
-    body->AddComponent<engine::Animator>(WinnerDanceController());
-    scene_kit::Shape("Legs", body->transform(), {0.0f, 0.45f, 0.0f}, {0.4f, 0.9f, 0.28f}, Paint("StandPants", {0.18f, 0.2f, 0.26f}));
-    scene_kit::Shape("Shirt", body->transform(), {0.0f, 1.2f, 0.0f}, {0.5f, 0.6f, 0.3f}, Paint("StandShirt", {0.3f, 0.32f, 0.38f}));
-    scene_kit::Shape("Head", stand->transform(), {0.0f, 1.72f, 0.0f}, {0.32f, 0.32f, 0.32f}, Paint("StandSkin", {0.85f, 0.62f, 0.48f}));
-    engine::GameObject* tag = scene_kit::Shape("NameTag", stand->transform(), {0.0f, 2.1f, 0.0f}, {0.6f, 0.12f, 0.02f},
-                                               Paint("StandTag", {1.0f, 1.0f, 1.0f}));
-    tag->SetActive(false);
-    stand->SetActive(false);
-    winners->players.emplace_back(stand->transform());
-    if (canvas != nullptr) {
-      engine::Text* name = ui_kit::Label(*canvas, "StandName" + std::to_string(i), "", {-330.0f + 220.0f * static_cast<float>(i), 100.0f},
-                                         {210.0f, 36.0f}, 24);
-      name->gameObject()->SetActive(false);
-      winners->standNames.emplace_back(name);
-    }
-  }
-  victory->SetActive(false);
-  match->victoryScene = engine::Ref<WinnerManager>(winners);
+  BuildVictoryScene(*match);
 
   if (PhotonManager* network = PhotonManager::Instance()) network->SpawnPlayerManager();
 }

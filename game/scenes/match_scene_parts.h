@@ -3,6 +3,10 @@
 // templates and the match display.
 
 #include <string>
+#include <vector>
+
+#include "engine/math/vector3.h"
+#include "game/weapons/weapon_type.h"
 
 namespace engine {
 class Engine;
@@ -21,8 +25,26 @@ inline constexpr const char* kDisconnectionCameraTemplate = "DisconnectionCamera
 inline constexpr const char* kMatchDecalTemplate = "MatchBulletDecal";
 inline constexpr const char* kMatchBallTemplate = "MatchBall";
 
+/// The hidden weapon table the multiplayer menu reads its weapon details from.
+inline constexpr const char* kMatchGunTableTemplate = "MatchGunTable";
+
+/// A match weapon as the menu lists it: name, kind and the model's size, by gun id.
+struct MatchGunEntry {
+  const char* name;
+  WeaponType type;
+  engine::Vector3 size;
+};
+std::vector<MatchGunEntry> MatchGunList();
+
 /// "MP_Player_Controller" without its network view: the caller puts that first.
 void BuildAvatar(engine::Transform& root);
+/// The loose guns the avatars throw and the menu's weapon table.
+void RegisterAvatarTemplates(engine::Engine& engine);
+/// The costume parts, the outline shader and the avatar templates of the looks.
+void RegisterMatchLookTemplates(engine::Engine& engine);
+/// The victory root with its stands, bomb points and result texts, and the scene's
+/// shared costume parts.
+void BuildVictoryScene(MPGameManager& match);
 /// The three box arenas and the disconnection camera.
 void RegisterMatchMapTemplates(engine::Engine& engine);
 /// The match canvas with every label and control the match display drives.

@@ -7,13 +7,17 @@
 #include <iterator>
 #include <string>
 
-#include "engine/audio/audio_listener.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
-#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "game/multiplayer/dev_tools.h"
 #include "game/multiplayer/mp_menu_ui.h"
 #include "game/multiplayer/region_manager.h"
+#include "game/multiplayer/tree_optimizer.h"
+#include "game/scenes/mp_menu_loadout.h"
 #include "game/scenes/mp_menu_store.h"
 #include "game/scenes/ui_kit.h"
 
@@ -88,13 +92,21 @@ void BuildPlay(engine::GameObject& root, MPMenuUI& menu) {
   engine::GameObject* play = kit::Group(root, "PlayButtons", {0.0f, -260.0f}, {1600.0f, 360.0f});
   kit::TextButton(*play, "Play", "PLAY", {-420.0f, 60.0f}, {420.0f, 120.0f}, [&menu] { menu.JoinRoomRandom(); });
   kit::TextButton(*play, "RandomMap", "ANY MAP", {60.0f, 60.0f}, {420.0f, 120.0f}, [&menu] { menu.JoinRandomMap(); });
-  engine::Toggle* makePrivate = kit::LabelledToggle(*play, "CreatePrivate", "Private room", {-420.0f, -70.0f}, nullptr);
+  menu.privateMatch = kit::TextButton(*play, "PrivateMatch", "PRIVATE MATCH", {560.0f, 60.0f}, {380.0f, 120.0f},
+                                      [&menu] { menu.ShowPrivateMatchOptions(); }, kit::kQuietButtonColor, 36)
+                          ->gameObject();
+  // The private match options, shown by the button above.
+  engine::GameObject* options = kit::Group(*play, "PrivateOptions", {0.0f, -20.0f}, {1600.0f, 120.0f});
+  options->SetActive(false);
+  menu.privateOptions = options;
+  play = options;
+  engine::Toggle* makePrivate = kit::LabelledToggle(*play, "CreatePrivate", "Private room", {-420.0f, -50.0f}, nullptr);
   makePrivate->SetIsOnWithoutNotify(false);
   makePrivate->onValueChanged.AddListener([&menu](bool on) { menu.SetPrivateRoomFlag(on); });
-  kit::TextButton(*play, "CreatePrivateRoom", "CREATE PRIVATE", {60.0f, -70.0f}, {420.0f, 90.0f},
+  kit::TextButton(*play, "CreatePrivateRoom", "CREATE PRIVATE", {60.0f, -50.0f}, {420.0f, 90.0f},
                   [&menu] { menu.CreatePrivateRoom(); }, kit::kQuietButtonColor, 34);
-  menu.privateRoomName = kit::TextEntry(*play, "RoomCode", "Room code", {560.0f, 60.0f}, {380.0f, 90.0f});
-  kit::TextButton(*play, "JoinPrivate", "JOIN CODE", {560.0f, -70.0f}, {380.0f, 90.0f},
+  menu.privateRoomName = kit::TextEntry(*play, "RoomCode", "Room code", {560.0f, -50.0f}, {380.0f, 90.0f});
+  kit::TextButton(*play, "JoinPrivate", "JOIN CODE", {560.0f, -160.0f}, {380.0f, 90.0f},
                   [&menu] { menu.JoinPrivateRoom(); }, kit::kQuietButtonColor, 34);
 }
 
@@ -107,7 +119,9 @@ void BuildWindows(engine::GameObject& root, MPMenuUI& menu) {
 
   engine::GameObject* lost = Window(root, "DisconnectWindow", "Connection lost", {900.0f, 360.0f});
   menu.connectingTxt = kit::Label(*lost, "ConnectingText", "", {0.0f, -10.0f}, {800.0f, 60.0f}, 36);
-  kit::TextButton(*lost, "Reconnect", "RECONNECT", {0.0f, -110.0f}, {360.0f, 90.0f}, [&menu] { menu.TryReconnecting(); });
+  kit::TextButton(*lost, "Reconnect", "RECONNECT", {-200.0f, -110.0f}, {360.0f, 90.0f}, [&menu] { menu.TryReconnecting(); });
+  kit::TextButton(*lost, "BackToMenu", "MAIN MENU", {200.0f, -110.0f}, {360.0f, 90.0f}, [&menu] { menu.GoToMainMenu(); },
+                  kit::kQuietButtonColor);
   // Up until the menu finds the connection there.
   lost->SetActive(true);
   menu.disconnectWIndow = lost;
@@ -131,21 +145,32 @@ void BuildDevToolsPanel(engine::GameObject& root) {
 }
 
 
-void BuildMultiplayerMenuScene(engine::Scene&) {
-  engine::GameObject* cam = engine::GameObject::Create("MenuCam");
-  cam->tag = "MainCamera";
-  cam->AddComponent<engine::Camera>();
-  cam->AddComponent<engine::AudioListener>();
+engine::AnimatorControllerPtr MenuController() {
+  auto c = std::make_shared<engine::AnimatorController>("MPMenu");
+  c->AddBool(MPMenuUI::kShowBasic, true).AddBool(MPMenuUI::kShowCC).AddBool(MPMenuUI::kShowLD);
+  c->AddBool(MPMenuUI::kShowChest).AddBool(MPMenuUI::kShowPM);
+  c->AddLayer("Base Layer").AddState("Idle");
+  return c;
+}
 
+void BuildMultiplayerMenuScene(engine::Scene&) {
   engine::GameObject* root = kit::ScreenCanvas("MPMenu");
-  kit::FullPanel(*root, "Backdrop", {0.1f, 0.12f, 0.17f, 1.0f})->raycastTarget = false;
+  // See-through, so the preview and its rays show behind the menu.
+  kit::FullPanel(*root, "Backdrop", {0.1f, 0.12f, 0.17f, 0.55f})->raycastTarget = false;
+  root->AddComponent<engine::Animator>(MenuController());
+  auto* sound = root->AddComponent<engine::AudioSource>();
+  sound->playOnAwake = false;
+  auto* rentals = root->AddComponent<TreeOptimizer>();
   auto* menu = root->AddComponent<MPMenuUI>();
+  menu->swoosh = engine::AudioClip::Generate("swoosh", 0.2f, 520.0f);
+  BuildMultiplayerMenuCamera(*menu);
   auto* regions = root->AddComponent<RegionManager>();
   kit::Label(*root, "Title", "MULTIPLAYER", {0.0f, 360.0f}, {1000.0f, 120.0f}, 90)->color = kit::kButtonColor;
   BuildRegions(*root, *menu, *regions);
   BuildChoices(*root, *menu);
   BuildPlay(*root, *menu);
   BuildMultiplayerMenuStore(*root, *menu);
+  BuildMultiplayerMenuLoadout(*root, *menu, *rentals);
   BuildDevToolsPanel(*root);
   BuildWindows(*root, *menu);
 }

@@ -230,6 +230,7 @@ void RegisterTemplates(engine::Engine& engine) {
 }
 
 struct Preview {
+  engine::Transform* root = nullptr;
   engine::SkinnedMeshRenderer* mesh = nullptr;
   engine::Transform *hat = nullptr, *glasses = nullptr, *moustache = nullptr, *beard = nullptr;
 };
@@ -244,6 +245,10 @@ Preview BuildPreview() {
   GameObject* gonk = GameObject::Create("LeGonk");
   gonk->transform()->SetPosition({0.0f, -1.05f, 4.2f});
   gonk->transform()->SetRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+  // What a drag that turns the preview starts on.
+  auto* grab = gonk->AddComponent<engine::BoxCollider>();
+  grab->SetCenter({0.0f, 1.0f, 0.0f});
+  grab->SetSize({0.9f, 2.1f, 0.6f});
   GameObject* body = GameObject::Create("Body", gonk->transform());
   auto* mesh = body->AddComponent<engine::SkinnedMeshRenderer>();
   std::vector<engine::MaterialPtr> materials;
@@ -265,6 +270,7 @@ Preview BuildPreview() {
   scene_kit::Shape("HeadShape", head->transform(), Vector3(), {0.5f, 0.5f, 0.5f}, materials[0]);
   auto point = [head](const char* name) { return GameObject::Create(name, head->transform())->transform(); };
   Preview p;
+  p.root = gonk->transform();
   p.mesh = mesh;
   p.hat = point("HatPoint");
   p.glasses = point("GlassesPoint");
@@ -421,6 +427,8 @@ GameObject* BuildChest(GameObject& canvas, MPMenuUI& menu, CharacterCustomiser& 
 
 }  // namespace
 
+void RegisterCostumeTemplates(engine::Engine& engine) { RegisterTemplates(engine); }
+
 void BuildMultiplayerMenuStore(GameObject& menuRoot, MPMenuUI& menu) {
   engine::Engine& engine = engine::Engine::Current();
   RegisterTemplates(engine);
@@ -506,6 +514,7 @@ void BuildMultiplayerMenuStore(GameObject& menuRoot, MPMenuUI& menu) {
   store->lockSprite = engine::Instantiate(kLockTemplate, spare->transform());
 
   menu.playerMaker = store;
+  menu.leGonk = preview.root;
   menu.vuccoPanel = storeObject;
   menu.chestPanel = BuildChest(*canvas, menu, *store);
   storeObject->SetActive(false);

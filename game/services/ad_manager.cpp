@@ -13,6 +13,7 @@
 #include "game/core/game_manager.h"
 #include "game/save/bank.h"
 #include "game/save/inventory.h"
+#include "game/multiplayer/mp_menu_ui.h"
 #include "game/save/player_prefs_keys.h"
 
 namespace game {
@@ -205,6 +206,18 @@ void AdManager::GrantInCity(int gift) {
       Drop(gift, "the screen that asked did not say how to grant it");
       return;
   }
+}
+
+// The menu's two gifts.
+void AdManager::SetMpMenu(MPMenuUI* menu) {
+  if (menu == nullptr) {
+    mpMenu = {};
+    return;
+  }
+  mpMenu = {engine::Ref<engine::Component>(menu), [menu](int gift) {
+              if (gift == RewardGift::MPGun) menu->GetNewHat();
+              if (gift == RewardGift::Vucco) menu->GiveVuccoItem();
+            }};
 }
 
 }  // namespace game

@@ -16,6 +16,8 @@
 
 namespace game {
 
+class MPMenuUI;
+
 class AdManager : public engine::Component {
  public:
   // Interstitial placements.
@@ -59,6 +61,8 @@ class AdManager : public engine::Component {
   /// As above, but `requester` pays it, and nothing is paid once it is gone.
   void ShowRewardedVideo(int gift, RewardRequester requester);
   void SetMpM(RewardRequester m) { mpMenu = std::move(m); }
+  /// The multiplayer menu pays the gun rental (GetNewHat) and the chest item (GiveVuccoItem).
+  void SetMpMenu(MPMenuUI* menu);
   /// Runs the completion handling as if a video had run to its end.
   void TestReward();
 
