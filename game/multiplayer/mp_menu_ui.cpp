@@ -480,8 +480,9 @@ void MPMenuUI::GetNewHat() {
     return;
   }
   const int id = gunToSelect;
-  const int64_t minutes = std::max<int64_t>(0, gun->unlockTime);
-  const int64_t expiry = engine::WallClock::NowUtc() + minutes * 60;
+  // Minutes from the weapon table: anything not a sane length rents for nothing.
+  const float minutes = std::isfinite(gun->unlockTime) ? std::clamp(gun->unlockTime, 0.0f, 5.0e5f) : 0.0f;
+  const int64_t expiry = engine::WallClock::NowUtc() + static_cast<int64_t>(std::lround(minutes * 60.0f));
   engine::PlayerPrefs::SetInt(TreeOptimizer::FlagKey(id), 1);
   engine::PlayerPrefs::SetString(TreeOptimizer::ExpiryKey(id), engine::WallClock::FormatUtc(expiry));
   rentals->treeStates[static_cast<size_t>(id)] = true;

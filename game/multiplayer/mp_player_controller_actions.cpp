@@ -24,6 +24,8 @@
 #include "game/city/jump_scare.h"
 #include "game/city/man_ai.h"
 #include "game/city/mission_control.h"
+#include "game/multiplayer/avatar_ik.h"
+#include "game/multiplayer/avatar_weapon_fx.h"
 #include "game/multiplayer/match_protocol.h"
 #include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_fx_manager.h"
@@ -42,12 +44,10 @@ namespace game {
 
 namespace {
 
-constexpr float kShootingPose = 0.3f;
 constexpr float kScaredSeconds = 3.0f;
 constexpr float kStandUpDelay = 2.0f;
 constexpr float kTracerSeconds = 0.06f;
 constexpr float kDecalDamageScale = 50.0f;
-constexpr int kFlashSparks = 6;
 constexpr float kGrabReach = 1.5f;
 // Gun models on the body (scene data: the order of the "Guns" children).
 constexpr int32_t kSlapModel = 0;
@@ -70,10 +70,6 @@ void Show(const engine::Ref<engine::GameObject>& o, bool on) {
   if (o && o->activeSelf() != on) o->SetActive(on);
 }
 
-/// Asks the body driver for one of its looks; a body without that look ignores it.
-void AskBody(const engine::Ref<AvatarIk>& avik, const char* what, const engine::MethodArg& arg = {}) {
-  if (avik) avik->gameObject()->SendMessage(what, arg, false);
-}
 
 /// The crosshairs' group (the dot's parent) on the match display.
 void ShowCrosshairs(bool show) {
@@ -93,7 +89,8 @@ void MPPlayerController::Speak() {
   if (!speaking) {
     if (engine::NetworkView* v = view()) MatchProtocol::Send(*v, "SpeakOnOthers", engine::RpcTarget::Others);
   }
-  AskBody(avik, "PlayQuote");
+  // By name: every voice on the body (the looks, a mouth) says it.
+  if (avik) avik->gameObject()->SendMessage("PlayQuote", {}, false);
 }
 
 void MPPlayerController::Dance(int32_t danceId) {
@@ -229,12 +226,13 @@ void MPPlayerController::DanceToBoogieNade(const engine::RpcInfo& info) {
 
 void MPPlayerController::SpeakOnOthers(const engine::RpcInfo& info) {
   if (!MatchProtocol::Admit("SpeakOnOthers", info) || IsMine()) return;
-  AskBody(avik, "PlayQuote");
+  // By name: every voice on the body (the looks, a mouth) says it.
+  if (avik) avik->gameObject()->SendMessage("PlayQuote", {}, false);
 }
 
 void MPPlayerController::Naani(const engine::RpcInfo& info) {
   if (!MatchProtocol::Admit("Naani", info) || IsMine()) return;
-  AskBody(avik, "Nani");
+  if (avik) avik->Nani();
   MPGameManager* match = Match();
   if (match != nullptr && match->powUp) match->powUp->gameObject()->SetActive(false);
 }
@@ -251,15 +249,11 @@ void MPPlayerController::ShowShot() {
   if (model < 0 || static_cast<size_t>(model) >= avatarGuns.size() || model > kLastGunModel) return;
   engine::Animator* a = avatarAnim.get();
   const engine::Transform* gun = avatarGuns[static_cast<size_t>(model)].get();
-  const engine::Vector3 muzzle = gun != nullptr ? gun->position() : transform()->position();
-  MPFxManager* fx = Fx();
   MPAudioManager* audio = Audio();
-  auto flash = [&](bool sound) {
-    if (fx != nullptr && fx->sparksPs) {
-      fx->sparksPs->transform()->SetPosition(muzzle);
-      fx->sparksPs->Emit(kFlashSparks);
-    }
-    if (sound && audio != nullptr && audio->shoot) engine::AudioSource::PlayClipAtPoint(audio->shoot, muzzle);
+  // The shown gun's own flash and shot sound.
+  AvatarWeaponFx* gunFx = gun != nullptr ? gun->gameObject()->GetComponent<AvatarWeaponFx>() : nullptr;
+  auto flash = [gunFx](bool sound) {
+    if (gunFx != nullptr) gunFx->ShowEffects(sound);
   };
   if (model == kSlapModel) {
     if (a != nullptr) a->SetTrigger("Slap");
@@ -272,13 +266,13 @@ void MPPlayerController::ShowShot() {
     ShowOnMap();
   } else if (model == kBonkModel) {
     if (a != nullptr) a->SetTrigger("Slap");
-    if (audio != nullptr && audio->woosh) engine::AudioSource::PlayClipAtPoint(audio->woosh, muzzle);
+    if (avik && audio != nullptr && audio->woosh) avik->PlayAudio(audio->woosh);
   } else {
     if (a != nullptr) a->SetTrigger("ShootR");
     flash(true);
     ShowOnMap();
   }
-  AskBody(avik, "SetShootingTrue", kShootingPose);
+  if (avik) avik->SetShootingTrue();
 }
 
 void MPPlayerController::ShootHitRPC(const engine::Vector3& point, const engine::Vector3& rot, int32_t gunId,

@@ -55,10 +55,13 @@ MPPlayerController* AvatarOfView(int32_t viewId) {
   return v != nullptr ? v->gameObject()->GetComponent<MPPlayerController>() : nullptr;
 }
 
+/// The owner's nickname as the peer gave it ("Player" and the actor number when empty):
+/// the display makes it safe where it shows it.
 std::string NickOf(const MPPlayerController& a) {
   const engine::NetworkView* v = a.view();
   const engine::RoomPlayer* owner = v != nullptr ? v->owner() : nullptr;
-  return MatchProtocol::PeerName(owner != nullptr ? owner->nickName() : std::string(), a.OwnerActor());
+  const std::string nick = owner != nullptr ? owner->nickName() : std::string();
+  return nick.empty() ? "Player " + std::to_string(a.OwnerActor()) : nick;
 }
 
 void SetOwnProperties(std::initializer_list<std::pair<const char*, int32_t>> values) {
@@ -217,7 +220,7 @@ void MPPlayerController::Die(MPPlayerController* killer, int32_t senderActor, in
   }
   if (killer->nameTagBG) killer->nameTagBG->SetEnabled(true);
   if (ui != nullptr) {
-    if (ui->spectatingTxt) ui->spectatingTxt->SetText("Spectating: " + NickOf(*killer));
+    if (ui->spectatingTxt) ui->spectatingTxt->SetText("Spectating: " + MatchProtocol::SafePeerText(NickOf(*killer)));
     ui->ShowRespawnMenu();
     ui->ShowDeadUI(NickOf(*killer), gunId);
   }
@@ -360,8 +363,8 @@ void MPPlayerController::ShowRagdoll(int32_t gunId) {
       rb->SetAngularVelocity(engine::Vector3::zero());
     }
   }
-  // The power-up look goes with the body (the looks answer it when they have one).
-  if (avik) avik->gameObject()->SendMessage("NoNani", {}, false);
+  // The power-up look goes with the body.
+  if (avik) avik->NoNani();
   if (!IsMine()) Invoke("HideRagdoll", kRagdollSeconds);
 }
 
@@ -492,6 +495,8 @@ void MPPlayerController::RespawnOnOthers(const engine::RpcInfo& info) {
 void MPPlayerController::ShowAvatar() {
   health = 100.0f;
   if (avatar) avatar->gameObject()->SetActive(true);
+  // Invincible for a while: shown with a cyan outline until it ends.
+  if (avik) avik->EnableOutline(engine::Color::cyan());
   IsInvincible = true;
   CancelInvoke("DisableInvincibilty");
   Invoke("DisableInvincibilty", kInvincibleSeconds);
@@ -499,7 +504,7 @@ void MPPlayerController::ShowAvatar() {
 
 void MPPlayerController::DisableInvincibilty() {
   IsInvincible = false;
-  if (avik) avik->gameObject()->SendMessage("DisableOutline", {}, false);
+  if (avik) avik->DisableOutline();
 }
 
 }  // namespace game

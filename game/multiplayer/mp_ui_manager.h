@@ -328,7 +328,7 @@ class MPUIManager : public engine::Component {
   // --- Vehicle hand-off: the drive button and the panels it switches ---
   /// The kind of vehicle at hand.
   VehicleType vType = VehicleType::Car;
-  engine::Ref<engine::GameObject> driveBtn, jumpOutCarBtn, CarControls, HeliControls, planeControls, FPSControls;
+  engine::Ref<engine::GameObject> driveBtn, jumpOutCarBtn, CarControls, HeliControls, planeControls;
 
  private:
   void Create();

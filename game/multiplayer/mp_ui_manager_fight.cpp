@@ -366,7 +366,8 @@ void MPUIManager::ShowRespawnMenu() {
   CancelInvoke("RespawnCountdown");
   respawnTimer = kRespawnSeconds;
   ShowFpsUI(false);
-  Invoke("RespawnCountdown", 1.0f);
+  // Once a second on the clock, so that eight steps end 8 s after the death.
+  InvokeRepeating("RespawnCountdown", 1.0f, 1.0f);
   Show(respawnMenu, true);
   PaintRespawnButton(respawnMenu.get(), false, "");
   if (respawnText) respawnText->SetText("Respawn in " + std::to_string(respawnTimer - kLockedSeconds));
@@ -378,13 +379,12 @@ void MPUIManager::RespawnCountdown() {
   if (t >= kLockedSeconds + 1) {
     if (respawnText) respawnText->SetText("Respawn in " + std::to_string(t - kLockedSeconds));
     PaintRespawnButton(respawnMenu.get(), false, "");
-    Invoke("RespawnCountdown", 1.0f);
   } else if (t >= 1) {
     if (respawnText) respawnText->SetText("Respawn");
     PaintRespawnButton(respawnMenu.get(), true, std::to_string(t));
-    Invoke("RespawnCountdown", 1.0f);
-  } else if (t == 0) {
-    RespawnNow();
+  } else {
+    CancelInvoke("RespawnCountdown");
+    if (t == 0) RespawnNow();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "game/core/extension_methods.h"
+#include "game/multiplayer/avatar_ik.h"
 #include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_fx_manager.h"
 #include "game/multiplayer/mp_game_manager.h"
@@ -46,6 +47,7 @@ void MPWeapon::CaptureRestPose() {
 }
 
 void MPWeapon::Start() {
+  DressArms();
   if (const PhotonManager* network = PhotonManager::Instance()) {
     const double scaled = static_cast<double>(network->GetGunDistanceX()) * static_cast<double>(range);
     if (std::isfinite(scaled)) range = static_cast<int32_t>(std::clamp(scaled, 0.0, 1.0e6));
@@ -54,6 +56,18 @@ void MPWeapon::Start() {
   if (type == WeaponType::Grenade && (loadedBullets <= 0 || Money() == 0)) {
     ShowThrowable(false);
     if (isMoneyThrow()) ShowMoneyBundle(false);
+  }
+}
+
+void MPWeapon::DressArms() {
+  const MPGameManager* match = MPGameManager::Instance();
+  const MPPlayerController* me = match != nullptr ? match->playerAvatar.get() : nullptr;
+  const AvatarIk* looks = me != nullptr ? me->avik.get() : nullptr;
+  const engine::Texture2DPtr skin = looks != nullptr ? looks->GetSkinTexture() : nullptr;
+  if (!skin) return;
+  for (const engine::Ref<engine::MeshRenderer>& arm : GunArms) {
+    if (!arm) continue;
+    if (const engine::MaterialPtr material = arm->material()) material->SetTexture("_MainTex", skin);
   }
 }
 

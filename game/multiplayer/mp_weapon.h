@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/animation_curve.h"
 #include "engine/math/vector3.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "game/multiplayer/loadout_class.h"
 #include "game/weapons/weapon_type.h"
@@ -75,8 +76,6 @@ class MPWeapon : public engine::Component {
   float iniExtraLoadTime = 0.0f;
   engine::AudioClipPtr drawSound, bang, reload, bulletPump, shellSound, eventSound;
   engine::Ref<engine::Animator> anim;
-  /// Minutes a rental of this weapon lasts (the menu's gun-rental video).
-  int32_t unlockTime = 60;
   /// Spread timer (0..1) to the share of `spread` used.
   engine::AnimationCurve spreadCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
   /// Reserve restored at each respawn.
@@ -85,7 +84,9 @@ class MPWeapon : public engine::Component {
   std::vector<engine::Ref<engine::Transform>> objectsToReset;
   /// Local positions and Euler angles of `objectsToReset` at rest.
   std::vector<engine::Vector3> otrLPositions, otrLRotations;
-  /// Minutes a rental of this weapon lasts.
+  /// The arm meshes shown with the model, dressed in the local avatar's skin.
+  std::vector<engine::Ref<engine::MeshRenderer>> GunArms;
+  /// Minutes a rental of this weapon lasts (the menu's gun-rental video).
   float unlockTime = 1.0f;
 
   bool isMoneyThrow() const { return throwPow > kMoneyThrowPow; }
@@ -130,6 +131,8 @@ class MPWeapon : public engine::Component {
 
  private:
   void CaptureRestPose();
+  /// Gives the arm meshes the local avatar's skin texture (none before its looks exist).
+  void DressArms();
   void ShowThrowable(bool show) const;
   void ShowMoneyBundle(bool show) const;
   void HideHandGrenadeNow() { HideHandGrenade(true); }

@@ -79,7 +79,7 @@ constexpr GunSpec kGuns[] = {
 };
 
 // Minutes a rental of each gun lasts, by gun id.
-constexpr int32_t kUnlockMinutes[std::size(kGuns)] = {60, 4320, 60, 30, 30, 20, 4320, 30, 30, 30, 20, 20, 15, 30, 30, 30, 30, 15};
+constexpr float kUnlockMinutes[std::size(kGuns)] = {60, 4320, 60, 30, 30, 20, 4320, 30, 30, 30, 20, 20, 15, 30, 30, 30, 30, 15};
 
 // The first-person clips: a draw, a kick or a swing (a throw lets go a quarter in), and
 // a reload whose end loads the magazine.
@@ -132,7 +132,7 @@ engine::ParticleSystem* Burst(const std::string& name, engine::Transform* parent
 }
 
 // The match weapons on `sway`, listed in `shooter` by gun id.
-void BuildGuns(engine::Transform& sway, MPShooter& shooter) {
+void BuildGuns(engine::Transform& sway, MPShooter& shooter, const std::vector<engine::Ref<engine::MeshRenderer>>& arms = {}) {
   const engine::MaterialPtr metal = Paint("MatchGunMetal", {0.12f, 0.12f, 0.14f});
   const engine::MaterialPtr flash = Paint("MatchFlash", {1.0f, 0.85f, 0.3f});
   size_t weaponIndex = 0;
@@ -190,6 +190,7 @@ void BuildGuns(engine::Transform& sway, MPShooter& shooter) {
       engine::GameObject* barrel = Shape("Barrel", gun->transform(), {0.0f, 0.0f, 0.3f}, {0.12f, 0.12f, 0.5f}, metal);
       weapon->rotator = engine::Ref<engine::Transform>(barrel->transform());
     }
+    weapon->GunArms = arms;
     weapon->unlockTime = kUnlockMinutes[weaponIndex++];
     shooter.Guns.emplace_back(weapon);
     gun->SetActive(false);
@@ -231,9 +232,12 @@ void BuildFirstPersonRig(engine::Transform& root) {
   arms->AddComponent<engine::Animator>(ArmsController());
   engine::GameObject* sway = engine::GameObject::Create("Sway", arms->transform());
   const engine::MaterialPtr skin = Paint("MatchArms", {0.85f, 0.62f, 0.48f});
-  Shape("ArmL", sway->transform(), {-0.22f, -0.3f, 0.35f}, {0.09f, 0.09f, 0.5f}, skin);
-  Shape("ArmR", sway->transform(), {0.22f, -0.3f, 0.3f}, {0.09f, 0.09f, 0.5f}, skin);
-  BuildGuns(*sway->transform(), *shooter);
+  std::vector<engine::Ref<engine::MeshRenderer>> armMeshes;
+  for (engine::GameObject* arm : {Shape("ArmL", sway->transform(), {-0.22f, -0.3f, 0.35f}, {0.09f, 0.09f, 0.5f}, skin),
+                                  Shape("ArmR", sway->transform(), {0.22f, -0.3f, 0.3f}, {0.09f, 0.09f, 0.5f}, skin)}) {
+    armMeshes.emplace_back(arm->GetComponent<engine::MeshRenderer>());
+  }
+  BuildGuns(*sway->transform(), *shooter, armMeshes);
 }
 
 engine::AnimatorControllerPtr FaceController() {

@@ -22,6 +22,7 @@
 #include "engine/render/shader.h"
 #include "engine/testing/harness.h"
 #include "game/core/progress_manager.h"
+#include "game/multiplayer/avatar_weapon_fx.h"
 #include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_fx_manager.h"
 #include "game/multiplayer/mp_shooter.h"
@@ -105,6 +106,24 @@ TEST(MatchActions, OthersSeeShotsHitsOnSceneryAndBlasts) {
   rig.With(0, [&] { Own(rig, 0).SendShootRPC(); });
   rig.Pump(10);
   EXPECT_FALSE(copy->InvisibleOnMap);
+  // ...and its shown gun flashes on the other game.
+  rig.With(1, [&] {
+    const engine::Transform* gun = copy->avatarGuns[static_cast<size_t>(copy->shownGunId())].get();
+    const AvatarWeaponFx* gunFx = gun != nullptr ? gun->gameObject()->GetComponent<AvatarWeaponFx>() : nullptr;
+    ASSERT_NE(gunFx, nullptr);
+    ASSERT_TRUE(gunFx->muzzle);
+    EXPECT_FALSE(gunFx->muzzle->isPlaying());
+  });
+  bool flashed = false;
+  rig.With(0, [&] { Own(rig, 0).SendShootRPC(); });
+  for (int round = 0; round < 10 && !flashed; ++round) {
+    rig.Pump(1);
+    rig.With(1, [&] {
+      const engine::Transform* gun = copy->avatarGuns[static_cast<size_t>(copy->shownGunId())].get();
+      flashed = gun->gameObject()->GetComponent<AvatarWeaponFx>()->muzzle->isPlaying();
+    });
+  }
+  EXPECT_TRUE(flashed);
 
   // Hits on scenery: a decal scaled by this client's damage of that gun; a gun it does not
   // know scales nothing; nonsense points and angles are dropped.

@@ -15,6 +15,7 @@
 #include "engine/net/room.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_event_data.h"
 #include "game/multiplayer/match_protocol.h"
@@ -72,6 +73,9 @@ const std::string kDanceCopy = std::string(MatchProtocol::kBoogieBomb) + "(Clone
 
 MPShooter& Guns(MatchRig& rig, size_t i) { return *Own(rig, i).myShooter; }
 
+/// The middle of map 0's arena.
+const Vector3 kArenaCentre(1000.0f, 0.0f, 0.0f);
+
 Vector3 Where(MatchRig& rig, size_t i) {
   Vector3 at;
   rig.With(i, [&] { at = Own(rig, i).transform()->position(); });
@@ -95,6 +99,7 @@ void Heal(MatchRig& rig, size_t i) {
   rig.With(i, [&] {
     Own(rig, i).health = 100.0f;
     Own(rig, i).regenHealth = false;
+    Own(rig, i).CancelInvoke("EnableHealthRegen");
   });
 }
 
@@ -142,6 +147,18 @@ std::vector<int32_t> Badges(MatchRig& rig, size_t i) {
   return all;
 }
 
+/// Whether the respawn panel's button (its first child) takes a press.
+bool RespawnReady(MatchRig& rig, size_t i) {
+  bool ready = false;
+  rig.With(i, [&] {
+    const engine::GameObject* menu = MPUIManager::Instance()->respawnMenu.get();
+    const engine::Transform* button = menu != nullptr && menu->transform()->childCount() > 0 ? menu->transform()->GetChild(0) : nullptr;
+    const engine::Button* b = button != nullptr ? button->gameObject()->GetComponent<engine::Button>() : nullptr;
+    ready = b != nullptr && b->interactable() && button->gameObject()->activeInHierarchy();
+  });
+  return ready;
+}
+
 bool Shown(MatchRig& rig, size_t i, const engine::Ref<engine::GameObject> MPUIManager::*part) {
   bool on = false;
   rig.With(i, [&] {
@@ -180,7 +197,9 @@ TEST(MatchFight, AKillEndToEndWithAThirdClientsForgeriesIgnored) {
   EXPECT_TRUE(Own(rig, 1).regenHealth);
   EXPECT_TRUE(Own(rig, 1).IsAlive);
 
-  // Two real hits of the first player kill the second.
+  // Two real hits of the first player kill the second, away from the first so that the
+  // crate it drops stays where it fell (the spawn points are picked at random).
+  ASSERT_TRUE(StandBeside(rig, 0, 1, Vector3(8.0f, 0.0f, 0.0f)));
   for (int hit = 0; hit < 2; ++hit) {
     rig.With(0, [&] { Own(rig, 0).SendDamageToEnemy(*CopyOf(rig, 0, 1)->view(), 60, Vector3(), 1, false); });
     rig.Pump(10);
@@ -375,7 +394,11 @@ TEST(MatchFight, ExplosionsGrenadesAndTheRocketSeenByTheOthers) {
   }
   ASSERT_TRUE(rig.PumpUntil([&] { return Playing(rig, 0) && Playing(rig, 1); }, 10 * kRoundsPerSecond));
   rig.Pump(5 * kRoundsPerSecond);
+  // An open lane of the arena, whatever spawn points were drawn.
+  rig.With(0, [&] { Own(rig, 0).transform()->SetPosition(kArenaCentre + Vector3(14.0f, 0.1f, -20.0f)); });
+  rig.Pump(kRoundsPerSecond);  // settled on the ground
   ASSERT_TRUE(StandBeside(rig, 0, 1, {0.0f, 0.0f, 8.0f}));
+  rig.Pump(kRoundsPerSecond);
   const Vector3 feet = CopyOf(rig, 0, 1)->transform()->position();
   // 5 m up and beyond the other player's feet (a 3-4-5 triangle), out of the thrower's reach.
   const Vector3 blast = feet + Vector3(0.0f, 4.0f, 3.0f);
@@ -514,10 +537,10 @@ TEST(MatchFight, StreaksBadgesRevengeFirstBloodRespawnAndSeventyKills) {
 
   // The respawn menu: no button for 3 s, then the button.
   rig.Pump(3 * kRoundsPerSecond - 15);
-  EXPECT_FALSE(Shown(rig, 1, &MPUIManager::respawnButton));
+  EXPECT_FALSE(RespawnReady(rig, 1));
   EXPECT_TRUE(Shown(rig, 1, &MPUIManager::respawnMenu));
   rig.Pump(20);
-  EXPECT_TRUE(Shown(rig, 1, &MPUIManager::respawnButton));
+  EXPECT_TRUE(RespawnReady(rig, 1));
   EXPECT_FALSE(Own(rig, 1).IsAlive);
   rig.With(1, [&] { MPUIManager::Instance()->RespawnNow(); });
   EXPECT_TRUE(Own(rig, 1).IsAlive);
