@@ -59,6 +59,12 @@ class Component : public Object {
   virtual void OnTriggerStay(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnControllerColliderHit(const ControllerColliderHit&) {}
+  /// Whether the class overrides a collision call (trigger call): the physics world
+  /// passes by the components that would ignore one.
+  bool HearsCollisions() const { return (phases_ & kHearsCollisions) != 0; }
+  bool HearsTriggers() const { return (phases_ & kHearsTriggers) != 0; }
+  static constexpr uint8_t kHearsCollisions = 8;  // bits of the calls a class overrides
+  static constexpr uint8_t kHearsTriggers = 16;
 
   // Animation and visibility calls.
   virtual void OnAnimatorIK(int /*layerIndex*/) {}
@@ -121,7 +127,7 @@ class Component : public Object {
   GameObject* gameObject_ = nullptr;
   uint64_t serial_ = 0;  // creation order within the instance
   int order_ = 0;
-  uint8_t phases_ = 0;   // which per-frame calls the class overrides
+  uint8_t phases_ = 0;   // which per-frame and contact calls the class overrides
   bool enabled_ = true;
   bool awoken_ = false;
   bool live_ = false;    // OnEnable has run and OnDisable has not since

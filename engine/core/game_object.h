@@ -119,14 +119,33 @@ class GameObject final : public Object {
 };
 
 namespace detail {
-enum Phase : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
-// A class takes part in a per-frame phase only if it overrides that call.
+enum Phase : uint8_t {
+  kFixedUpdate = 1,
+  kUpdate = 2,
+  kLateUpdate = 4,
+  kCollisionCalls = Component::kHearsCollisions,
+  kTriggerCalls = Component::kHearsTriggers,
+};
+// A class takes part in a per-frame phase only if it overrides that call, and hears the
+// physics world's contact calls only if it overrides one of them.
 template <class T>
 constexpr uint8_t PhasesOf() {
+  using CollisionCall = void (Component::*)(const Collision&);
+  using TriggerCall = void (Component::*)(Collider&);
   uint8_t phases = 0;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) phases |= kFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) phases |= kUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) phases |= kLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionCall> ||
+                !std::is_same_v<decltype(&T::OnCollisionStay), CollisionCall> ||
+                !std::is_same_v<decltype(&T::OnCollisionExit), CollisionCall>) {
+    phases |= kCollisionCalls;
+  }
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerCall> ||
+                !std::is_same_v<decltype(&T::OnTriggerStay), TriggerCall> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), TriggerCall>) {
+    phases |= kTriggerCalls;
+  }
   return phases;
 }
 // One address per component type, the key of the typed lookups.

@@ -49,31 +49,51 @@ uint64_t Transform::NextChangeStamp() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Transform::MarkDirty() { MarkDirtyWith(NextChangeStamp()); }
+// Called wherever the local pose (or the parent) changed: the local matrix is made anew.
+void Transform::MarkDirty() {
+  localDirty_ = true;
+  localChangeStamp_ = NextChangeStamp();
+  MarkDirtyWith(localChangeStamp_);
+}
 
 // One stamp for the whole subtree: a child's stamp still only grows, and taking a stamp
 // per node cost an atomic add for every bone of a moved person.
 void Transform::MarkDirtyWith(uint64_t stamp) {
   dirty_ = true;
+  rotationDirty_ = true;
   hasChanged = true;
   changeStamp_ = stamp;
   for (Transform* child : children_) child->MarkDirtyWith(stamp);
 }
 
+// A child whose parent moved keeps its local matrix; the world rotation waits for someone
+// to ask (drawing needs only the matrix).
 void Transform::Refresh() const {
   if (!dirty_) return;
-  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  if (localDirty_) {
+    localMatrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    localDirty_ = false;
+  }
   if (parent_ != nullptr) {
     parent_->Refresh();
-    worldMatrix_ = parent_->worldMatrix_ * local;
-    worldRotation_ = Quaternion::Normalize(parent_->worldRotation_ * localRotation_);
+    worldMatrix_ = parent_->worldMatrix_ * localMatrix_;
     worldPosition_ = parent_->worldMatrix_.MultiplyPoint3x4(localPosition_);
   } else {
-    worldMatrix_ = local;
-    worldRotation_ = localRotation_;
+    worldMatrix_ = localMatrix_;
     worldPosition_ = localPosition_;
   }
   dirty_ = false;
+}
+
+void Transform::RefreshRotation() const {
+  if (!rotationDirty_) return;
+  if (parent_ != nullptr) {
+    parent_->RefreshRotation();
+    worldRotation_ = Quaternion::Normalize(parent_->worldRotation_ * localRotation_);
+  } else {
+    worldRotation_ = localRotation_;
+  }
+  rotationDirty_ = false;
 }
 
 void Transform::SetLocalPosition(const Vector3& position) {
@@ -113,7 +133,7 @@ void Transform::SetPosition(const Vector3& position) {
 }
 
 Quaternion Transform::rotation() const {
-  Refresh();
+  RefreshRotation();
   return worldRotation_;
 }
 

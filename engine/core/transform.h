@@ -99,6 +99,10 @@ class Transform final : public Object {
   /// above every stamp before it, so a cache keyed on (transform, stamp) never mistakes a
   /// new transform for an old one. A move stamps the whole subtree alike.
   uint64_t changeStamp() const { return changeStamp_; }
+  /// The stamp of the last change to this transform's own local pose or parent (0 for
+  /// none): a move from above leaves it, so the pose relative to an ancestor held while
+  /// no transform on the way took a new one.
+  uint64_t localChangeStamp() const { return localChangeStamp_; }
 
  private:
   friend class GameObject;
@@ -108,6 +112,7 @@ class Transform final : public Object {
   void MarkDirtyWith(uint64_t stamp);
   static uint64_t NextChangeStamp();
   void Refresh() const;
+  void RefreshRotation() const;
   // False, with a log line naming `what`, when the value is not finite.
   bool Accepts(const Vector3& value, const char* what) const;
   bool Accepts(const Quaternion& value, const char* what) const;
@@ -122,10 +127,16 @@ class Transform final : public Object {
   Vector3 localScale_ = Vector3::one();
 
   uint64_t changeStamp_ = NextChangeStamp();
+  uint64_t localChangeStamp_ = 0;
+  // World values, each made again on first use after a move; the local matrix only after
+  // a local change.
   mutable bool dirty_ = false;
+  mutable bool rotationDirty_ = false;
+  mutable bool localDirty_ = true;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_ = Quaternion::identity();
   mutable Matrix4x4 worldMatrix_ = Matrix4x4::identity();
+  mutable Matrix4x4 localMatrix_ = Matrix4x4::identity();
 };
 
 }  // namespace engine

@@ -242,8 +242,11 @@ Quaternion Quaternion::Normalize(Quaternion q) {
   const double length = std::sqrt(static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y +
                                   static_cast<double>(q.z) * q.z + static_cast<double>(q.w) * q.w);
   if (!(length > 1e-6) || std::isinf(length)) return identity();
-  return {static_cast<float>(q.x / length), static_cast<float>(q.y / length),
-          static_cast<float>(q.z / length), static_cast<float>(q.w / length)};
+  // One division: every world pose refresh normalises, and four divides cost more than the
+  // rest of it. In double the product is within an ulp of the quotient, far below a float.
+  const double inverse = 1.0 / length;
+  return {static_cast<float>(q.x * inverse), static_cast<float>(q.y * inverse),
+          static_cast<float>(q.z * inverse), static_cast<float>(q.w * inverse)};
 }
 
 std::string Quaternion::ToString(int decimals) const {

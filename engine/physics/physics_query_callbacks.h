@@ -8,6 +8,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/math/mathf.h"
@@ -129,13 +130,14 @@ inline int HitTriangle(const btCollisionObject* object, int index) {
 struct HitKeeper {
   explicit HitKeeper(bool all0) : all(all0) {}
   /// Keeps a hit at `fraction` of the way; returns the fraction Bullet clips later hits to.
-  btScalar Keep(const RaycastHit& hit, btScalar fraction, btScalar& closest) {
+  btScalar Keep(RaycastHit&& hit, btScalar fraction, btScalar& closest) {
+    // Moved, not copied: a hit holds three handles, each a shared count to touch.
     if (all) {
-      hits.push_back(hit);
+      hits.push_back(std::move(hit));
       return closest;
     }
     closest = fraction;
-    best = hit;
+    best = std::move(hit);
     hasBest = true;
     return fraction;
   }

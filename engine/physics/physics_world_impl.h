@@ -57,6 +57,11 @@ struct ObjInfo {
 
 struct ColliderSlot {
   Ref<Collider> ref;
+  // The collider's transform and object, read by every sync's scan without a trip through
+  // the handle. A used slot's collider is alive: it leaves the world (and its slot) when
+  // disabled, before it goes.
+  Transform* transform = nullptr;
+  GameObject* owner = nullptr;
   uint64_t serial = 0;
   bool used = false;
   bool controller = false;
@@ -78,6 +83,15 @@ struct ColliderSlot {
   // Pose in the body's frame (body position and rotation, not the centre of mass).
   Vector3 localPosition;
   Quaternion localRotation;
+  // A trigger riding on a body: the body pose and centre it was last placed from. While
+  // both and the local pose hold, placing it again would give the same pose.
+  bool ridePlaced = false;
+  btTransform rideFrom;
+  Vector3 rideCom;
+  // The newest local change on the way from the collider up to its body when the pose in
+  // the body's frame was taken: while it holds, a move from above leaves that pose.
+  uint64_t localPoseStamp = 0;
+  bool localPoseKnown = false;
 };
 
 struct BodySlot {
@@ -118,8 +132,11 @@ struct PairRecord {
   bool quietB = false;
 };
 
+using PairKey = std::pair<uint64_t, uint64_t>;
+
 // What this step's manifolds say of one pair.
 struct GatheredPair {
+  PairKey key;
   int slotA = -1;
   int slotB = -1;
   bool trigger = false;
@@ -128,8 +145,6 @@ struct GatheredPair {
   std::vector<ContactPoint> points;  // normals from b towards a
   Vector3 impulse;                   // on a
 };
-
-using PairKey = std::pair<uint64_t, uint64_t>;
 
 // One callback to send after the step: a pair entering, staying or leaving.
 struct ContactEvent {
@@ -252,6 +267,9 @@ struct PhysicsWorld::Impl {
   // A trigger made around resting bodies still sees them at the next step.
   void WakeBodiesIn(btCollisionObject& o);
   void StoreLocalPose(ColliderSlot& s, const Collider& c, const BodySlot& b);
+  // Whether a transform between the collider (itself included) and its body changed its
+  // own pose since StoreLocalPose.
+  static bool LocalPoseMoved(const ColliderSlot& s, const Transform& t, const Transform& body);
   static float Volume(const ColliderSlot& s);
   // Remakes a body's compound, mass properties and flags from its colliders and settings.
   // `byBody` (from CollidersByBody) spares a scan of every collider when many bodies
@@ -303,10 +321,10 @@ struct PhysicsWorld::Impl {
 
   // --- contacts and triggers (physics_world_contacts.cpp) --------------------
 
-  // This step's touching pairs from Bullet's manifolds.
-  std::map<PairKey, GatheredPair> GatherContacts();
+  // This step's touching pairs from Bullet's manifolds, in key order.
+  std::vector<GatheredPair> GatherContacts();
   // Enter, stay and exit against the pairs of the last step (which are updated).
-  std::vector<ContactEvent> PairEvents(std::map<PairKey, GatheredPair>& now);
+  std::vector<ContactEvent> PairEvents(std::vector<GatheredPair>& now);
   void DispatchContacts(std::vector<ContactEvent>& events);
   Collision CollisionFor(Collider& self, Collider& other, const GatheredPair& g, bool selfIsA);
 

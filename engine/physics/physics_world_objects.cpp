@@ -136,6 +136,8 @@ void PhysicsWorld::Impl::PlaceCollider(int slotIndex) {
     return;
   }
   s.refused = false;
+  s.ridePlaced = false;
+  s.localPoseKnown = false;
   RemoveStandalone(s);
   if (c == nullptr) return;
   s.dirty = false;
@@ -200,6 +202,19 @@ void PhysicsWorld::Impl::WakeBodiesIn(btCollisionObject& o) {
   }
 }
 
+namespace {
+
+// The newest local change stamp from `t` up to, not including, `top`.
+uint64_t NewestLocalChange(const Transform& t, const Transform& top) {
+  uint64_t newest = 0;
+  for (const Transform* at = &t; at != nullptr && at != &top; at = at->parent()) {
+    newest = std::max(newest, at->localChangeStamp());
+  }
+  return newest;
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::StoreLocalPose(ColliderSlot& s, const Collider& c, const BodySlot& b) {
   const Rigidbody* rb = b.ref.get();
   if (rb == nullptr) return;
@@ -213,6 +228,12 @@ void PhysicsWorld::Impl::StoreLocalPose(ColliderSlot& s, const Collider& c, cons
   }
   s.localPosition = position;
   s.localRotation = Quaternion::Normalize(inv * FromBt(world0.getRotation()));
+  s.localPoseStamp = NewestLocalChange(*c.transform(), *bt);
+  s.localPoseKnown = true;
+}
+
+bool PhysicsWorld::Impl::LocalPoseMoved(const ColliderSlot& s, const Transform& t, const Transform& body) {
+  return !s.localPoseKnown || NewestLocalChange(t, body) != s.localPoseStamp;
 }
 
 // --- bodies ------------------------------------------------------------------

@@ -17,6 +17,15 @@ using namespace physics_detail;
 
 namespace {
 
+// Bit for bit: a pose that only rounds to the other still places its riders again.
+bool SamePose(const btTransform& a, const btTransform& b) {
+  const btMatrix3x3& ra = a.getBasis();
+  const btMatrix3x3& rb = b.getBasis();
+  return a.getOrigin() == b.getOrigin() && ra[0] == rb[0] && ra[1] == rb[1] && ra[2] == rb[2];
+}
+
+bool SameVector(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 void ClearChanged(Transform* t) {
   t->hasChanged = false;
   for (Transform* child : t->children()) ClearChanged(child);
@@ -45,11 +54,9 @@ void PhysicsWorld::Impl::FindCollidersToSync() {
   toSync.clear();
   for (size_t i = 0; i < colliders.size(); ++i) {
     const ColliderSlot* s = colliders[i].get();
-    if (s == nullptr || !s->used) continue;
-    const Collider* c = s->ref.get();
-    if (c == nullptr) continue;
+    if (s == nullptr || !s->used || s->transform == nullptr) continue;
     const bool ridesBody = s->body >= 0 && s->inWorld;  // placed from its body's pose each time
-    if (s->dirty || ridesBody || c->transform()->hasChanged || c->gameObject()->layer() != s->layer) {
+    if (s->dirty || ridesBody || s->transform->hasChanged || s->owner->layer() != s->layer) {
       toSync.push_back(static_cast<int>(i));
     }
   }
@@ -115,18 +122,25 @@ void PhysicsWorld::Impl::MoveCollidersToTransforms() {
     if (s->body >= 0) {
       BodySlot& b = *bodies[static_cast<size_t>(s->body)];
       Rigidbody* rb = b.ref.get();
-      if (t->hasChanged && rb != nullptr && t != rb->transform() && !s->inWorld) {
+      // Moved from above the body only, the collider keeps its pose in the body's frame.
+      const bool ownMove = t->hasChanged && rb != nullptr && LocalPoseMoved(*s, *t, *rb->transform());
+      if (ownMove && t != rb->transform() && !s->inWorld) {
         const Vector3 oldPos = s->localPosition;
         const Quaternion oldRot = s->localRotation;
         StoreLocalPose(*s, *c, b);
         if (!(oldPos == s->localPosition) || !(oldRot == s->localRotation)) b.dirty = true;
       }
       if (s->inWorld && rb != nullptr && b.inWorld) {
-        // A trigger riding on the body: placed from the body's simulated pose.
+        // A trigger riding on the body: placed from the body's simulated pose, unless
+        // neither that pose nor its own moved since it was last placed.
         const btTransform& com = b.body->getWorldTransform();
+        if (!ownMove && s->ridePlaced && SamePose(com, s->rideFrom) && SameVector(s->rideCom, b.com)) continue;
         const btTransform bodyPose = com * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
-        if (t->hasChanged) StoreLocalPose(*s, *c, b);
+        if (ownMove) StoreLocalPose(*s, *c, b);
         s->object->setWorldTransform(bodyPose * Pose(s->localPosition, s->localRotation));
+        s->ridePlaced = true;
+        s->rideFrom = com;
+        s->rideCom = b.com;
       }
     } else if (s->inWorld && t->hasChanged && !s->refused) {
       const btTransform pose = ColliderPose(*c, s->shape);

@@ -92,7 +92,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   RayQuery cb(*impl_, origin, dir, length, layerMask, WantTriggers(triggers, queriesHitTriggers), false);
   impl_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
   if (!cb.hasHit()) return false;
-  if (hit != nullptr) *hit = cb.best;
+  if (hit != nullptr) *hit = std::move(cb.best);
   return true;
 }
 
@@ -123,7 +123,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
   impl_->world.convexSweepTest(&sphere, Pose(origin, Quaternion::identity()),
                                Pose(origin + dir * length, Quaternion::identity()), cb);
   if (!cb.hasBest) return false;
-  if (hit != nullptr) *hit = cb.best;
+  if (hit != nullptr) *hit = std::move(cb.best);
   return true;
 }
 
@@ -233,7 +233,7 @@ bool PhysicsWorld::RaycastCollider(const Collider& collider, const Ray& ray, Ray
                                   btTransform(btQuaternion::getIdentity(), ToBt(ray.origin + dir * length)), &probe,
                                   s->btShape.get(), pose, cb);
   if (!cb.hasHit()) return false;
-  hit = cb.best;
+  hit = std::move(cb.best);
   return true;
 }
 

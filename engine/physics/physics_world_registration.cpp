@@ -39,6 +39,8 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   ColliderSlot& s = *m.colliders[static_cast<size_t>(index)];
   s.used = true;
   s.ref = &collider;
+  s.transform = collider.transform();
+  s.owner = collider.gameObject();
   s.serial = m.nextSerial++;
   s.controller = dynamic_cast<CharacterController*>(&collider) != nullptr;
   collider.slot_ = index;

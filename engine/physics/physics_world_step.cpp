@@ -35,7 +35,7 @@ void PhysicsWorld::Simulate(float dt) {
   m.SyncPosesOut();
   m.RemoveBrokenJoints(dt);
   // Contacts and triggers.
-  std::map<Impl::PairKey, Impl::GatheredPair> now = m.GatherContacts();
+  std::vector<Impl::GatheredPair> now = m.GatherContacts();
   std::vector<Impl::ContactEvent> events = m.PairEvents(now);
   m.DispatchContacts(events);
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "engine/core/core.h"
 #include "engine/testing/harness.h"
@@ -180,6 +181,65 @@ INSTANTIATE_TEST_SUITE_P(Setters, NonFiniteMoves,
                            return std::string(std::get<0>(param.param).name) + "_" +
                                   (std::isnan(v) ? "NaN" : v > 0 ? "PlusInf" : "MinusInf");
                          });
+
+// World values are cached and made again only when needed: whatever is read between
+// moves (the matrix alone, the rotation alone, nothing), a moved chain ends bit for bit
+// where a chain built fresh with the same local poses stands.
+enum class Reads { Nothing, MatrixOnly, RotationOnly, Everything };
+
+class CachedWorldValues : public ::testing::TestWithParam<Reads> {};
+
+void Read(const Transform& t, Reads what) {
+  if (what == Reads::MatrixOnly || what == Reads::Everything) (void)t.localToWorldMatrix();
+  if (what == Reads::RotationOnly || what == Reads::Everything) (void)t.rotation();
+  if (what == Reads::Everything) (void)t.position();
+}
+
+TEST_P(CachedWorldValues, MatchAFreshChain) {
+  Harness h;
+  Transform* root = GameObject::Create("Root")->transform();
+  Transform* mid = GameObject::Create("Mid", root)->transform();
+  Transform* leaf = GameObject::Create("Leaf", mid)->transform();
+  Transform* other = GameObject::Create("Other")->transform();
+  other->SetPositionAndRotation(Vector3(-3, 1, 8), Quaternion::Euler(10, 200, -5));
+  const std::function<void()> moves[] = {
+      [&] { root->SetPosition(Vector3(5, 0, -2)); },
+      [&] { mid->SetLocalRotation(Quaternion::Euler(0, 35, 12)); },
+      [&] { root->SetRotation(Quaternion::Euler(-20, 70, 0)); },
+      [&] { leaf->SetLocalPosition(Vector3(0.5f, 2, 1)); },
+      [&] { mid->SetParent(other, false); },
+      [&] { root->SetLocalScale(Vector3(2, 1, 3)); },  // the old parent: nothing below moves
+      [&] { other->Rotate(Vector3(0, 15, 0)); },
+      [&] { leaf->SetLocalScale(Vector3(1, 2, 1)); },
+  };
+  for (const auto& move : moves) {
+    move();
+    Read(*leaf, GetParam());
+    Read(*mid, GetParam());
+  }
+  Transform* freshOther = GameObject::Create("FreshOther")->transform();
+  Transform* freshMid = GameObject::Create("FreshMid", freshOther)->transform();
+  Transform* freshLeaf = GameObject::Create("FreshLeaf", freshMid)->transform();
+  for (auto [from, to] : {std::pair{other, freshOther}, std::pair{mid, freshMid}, std::pair{leaf, freshLeaf}}) {
+    to->SetLocalPosition(from->localPosition());
+    to->SetLocalRotation(from->localRotation());
+    to->SetLocalScale(from->localScale());
+  }
+  for (auto [moved, fresh] : {std::pair{mid, freshMid}, std::pair{leaf, freshLeaf}}) {
+    const Quaternion r = moved->rotation(), fr = fresh->rotation();
+    EXPECT_EQ(std::make_tuple(r.x, r.y, r.z, r.w), std::make_tuple(fr.x, fr.y, fr.z, fr.w)) << moved->gameObject()->name;
+    const Vector3 p = moved->position(), fp = fresh->position();
+    EXPECT_EQ(std::make_tuple(p.x, p.y, p.z), std::make_tuple(fp.x, fp.y, fp.z)) << moved->gameObject()->name;
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(moved->localToWorldMatrix().m[i], fresh->localToWorldMatrix().m[i]) << moved->gameObject()->name << i;
+    }
+  }
+  ExpectNear(leaf->position(), other->TransformPoint(mid->localPosition() + mid->localRotation() *
+                                                                          Vector3(0.5f, 2, 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, CachedWorldValues,
+                         ::testing::Values(Reads::Nothing, Reads::MatrixOnly, Reads::RotationOnly, Reads::Everything));
 
 // Re-parenting under a huge scale keeps a local value it cannot express in float range.
 TEST(Transform, ReparentingBeyondFloatRangeKeepsTheLocalValue) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
@@ -58,6 +62,72 @@ TEST(Contacts, ChildColliderReportsToItsOwnObjectAndToTheBody) {
   h.Step(15, kStep);
   EXPECT_EQ(CountOf(log, "Car CollisionEnter Floor"), 1);
   EXPECT_EQ(CountOf(log, "Wheel CollisionEnter Floor"), 1);
+}
+
+// Only classes that override a contact call are handed contacts; any class that does,
+// itself or through its base, hears every call of its kind, even one added to the other
+// side while the first side hears of the contact.
+class HearsExitOnly : public Component {
+ public:
+  explicit HearsExitOnly(std::vector<std::string>* out) : out_(out) {}
+  void OnCollisionExit(const Collision& c) override { out_->push_back(gameObject()->name + " Exit " + c.gameObject->name); }
+
+ private:
+  std::vector<std::string>* out_;
+};
+
+class InheritsTheLog : public ContactLog {
+ public:
+  using ContactLog::ContactLog;
+};
+
+// Adds a log to the other side's object on its first enter.
+class AddsALogToTheOther : public Component {
+ public:
+  explicit AddsALogToTheOther(std::vector<std::string>* out) : out_(out) {}
+  void OnCollisionEnter(const Collision& c) override {
+    if (!added_) c.gameObject->AddComponent<ContactLog>(out_);
+    added_ = true;
+  }
+
+ private:
+  std::vector<std::string>* out_;
+  bool added_ = false;
+};
+
+TEST(Contacts, EveryClassThatOverridesACallHearsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& ball, GameObject& floor, std::vector<std::string>*)> listen;
+    std::vector<std::string> heard;  // each at least once
+  };
+  const Case cases[] = {
+      {"one call of three", [](GameObject& ball, GameObject&, auto* log) { ball.AddComponent<HearsExitOnly>(log); },
+       {"Ball Exit Floor"}},
+      {"through its base", [](GameObject& ball, GameObject&, auto* log) { ball.AddComponent<InheritsTheLog>(log); },
+       {"Ball CollisionEnter Floor", "Ball CollisionStay Floor", "Ball CollisionExit Floor"}},
+      {"added during the other side's call", [](GameObject&, GameObject& floor, auto* log) {
+         floor.AddComponent<AddsALogToTheOther>(log);  // the floor, made first, hears first
+       }, {"Ball CollisionEnter Floor", "Ball CollisionStay Floor", "Ball CollisionExit Floor"}},
+      {"on the body of a child collider", [](GameObject& ball, GameObject&, auto* log) {
+         GameObject* shell = GameObject::Create("Shell", ball.transform());
+         shell->AddComponent<SphereCollider>()->SetRadius(0.5f);
+         ball.GetComponent<Collider>()->SetEnabled(false);
+         ball.AddComponent<HearsExitOnly>(log);
+       }, {"Ball Exit Floor"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    Harness h;
+    GameObject* floor = StaticBox("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
+    Rigidbody* ball = DynamicSphere("Ball", Vector3(0, 0.9f, 0));
+    c.listen(*ball->gameObject(), *floor, &log);
+    ball->SetVelocity(Vector3(0, -3, 0));
+    h.Step(20, kStep);
+    ball->transform()->SetPosition(Vector3(0, 5, 0));
+    h.Step(1, kStep);
+    for (const std::string& line : c.heard) EXPECT_GE(CountOf(log, line), 1) << c.what << ": " << line;
+  }
 }
 
 TEST(Contacts, BodyRunningIntoACharacterHearsItAndTheCharacterDoesNot) {

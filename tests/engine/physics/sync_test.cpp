@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/testing/harness.h"
 #include "physics_fixture.h"
 
@@ -65,6 +67,59 @@ TEST(TransformSync, AFewChangesAmongManyStandingCollidersAreAllSeen) {
     mover->transform()->SetLocalScale(Vector3::one());
     Physics::SyncTransforms();
     EXPECT_EQ(Below(-9, -9), "Mover") << c.what;
+  }
+}
+
+// A trigger riding on a body is placed again whenever the body or the trigger moved, and
+// stays put while neither does, across many syncs. (The broad phase learns a rider's new
+// place at the next step, so each check follows a very short one.)
+TEST(TransformSync, TriggersRidingOnABodyFollowEveryKindOfMove) {
+  struct Case {
+    const char* what;
+    std::function<void(Rigidbody&, GameObject&)> move;  // on the car at the origin and its sensor
+    Vector3 sensorAt;                                    // where the sensor now is
+  };
+  const Case cases[] = {
+      {"nothing", [](Rigidbody&, GameObject&) {}, Vector3(0, 3, 0)},
+      {"body moved by code", [](Rigidbody& car, GameObject&) { car.transform()->SetPosition({6, 0, 0}); },
+       Vector3(6, 3, 0)},
+      {"body turned by code", [](Rigidbody& car, GameObject&) {
+         car.transform()->SetRotation(Quaternion::Euler(0, 0, 90));
+       }, Vector3(-3, 0, 0)},
+      {"body simulated", [](Rigidbody& car, GameObject&) {
+         car.SetVelocity(Vector3(0, 0, 5));
+         Physics::world().Simulate(0.2f);
+         car.SetVelocity(Vector3::zero());
+       }, Vector3(0, 3, 1)},
+      {"sensor moved", [](Rigidbody&, GameObject& sensor) { sensor.transform()->SetLocalPosition({0, 0, -4}); },
+       Vector3(0, 0, -4)},
+      {"sensor resized", [](Rigidbody&, GameObject& sensor) {
+         sensor.GetComponent<BoxCollider>()->SetSize(Vector3(0.5f, 0.5f, 0.5f));
+       }, Vector3(0, 3, 0)},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    Rigidbody* car = DynamicBox("Car", Vector3::zero());
+    car->SetUseGravity(false);
+    GameObject* sensor = GameObject::Create("Sensor", car->transform());
+    sensor->transform()->SetLocalPosition(Vector3(0, 3, 0));
+    sensor->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    auto near = [&](const Vector3& at) {
+      for (Collider* col : Physics::OverlapSphere(at, 0.1f, Physics::AllLayers, QueryTriggerInteraction::Collide)) {
+        if (col->gameObject() == sensor) return true;
+      }
+      return false;
+    };
+    for (int i = 0; i < 3; ++i) Physics::SyncTransforms();  // standing: placed once, then left
+    c.move(*car, *sensor);
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < 2; ++i) Physics::SyncTransforms();
+      Physics::world().Simulate(1e-4f);
+      EXPECT_TRUE(near(c.sensorAt)) << c.what << " round " << round;
+      if (!(c.sensorAt == Vector3(0, 3, 0))) {
+        EXPECT_FALSE(near(Vector3(0, 3, 0))) << c.what << " round " << round;
+      }
+    }
   }
 }
 
