@@ -387,8 +387,12 @@ void NavWorld::Update(float dt) {
     if (!ca->active) continue;
     const Vector3 pos = ToVector(ca->npos);
     Transform* t = a->transform();
-    t->SetPosition(pos);
-    a->lastPosition_ = pos;
+    // The transform stands at lastPosition_ (checked above): an agent the crowd left
+    // exactly where it was leaves it and its hierarchy untouched.
+    if (pos.x != a->lastPosition_.x || pos.y != a->lastPosition_.y || pos.z != a->lastPosition_.z) {
+      t->SetPosition(pos);
+      a->lastPosition_ = pos;
+    }
     const Vector3 vel = ToVector(ca->vel);
     const Vector3 flat(vel.x, 0.0f, vel.z);
     if (a->updateRotation && flat.sqrMagnitude() > 1e-4f) {
