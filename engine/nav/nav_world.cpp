@@ -387,14 +387,25 @@ void NavWorld::Update(float dt) {
     if (!ca->active) continue;
     const Vector3 pos = ToVector(ca->npos);
     Transform* t = a->transform();
-    t->SetPosition(pos);
-    a->lastPosition_ = pos;
+    // The transform stands at lastPosition_ (checked above): an agent the crowd left
+    // exactly where it was keeps its place untouched. Position and turn are written
+    // together, so a moving person's hierarchy is marked once a frame.
+    const bool moved = pos.x != a->lastPosition_.x || pos.y != a->lastPosition_.y || pos.z != a->lastPosition_.z;
     const Vector3 vel = ToVector(ca->vel);
     const Vector3 flat(vel.x, 0.0f, vel.z);
-    if (a->updateRotation && flat.sqrMagnitude() > 1e-4f) {
+    const bool turns = a->updateRotation && flat.sqrMagnitude() > 1e-4f;
+    if (turns) {
       const Quaternion want = Quaternion::LookRotation(flat, Vector3::up());
-      t->SetRotation(Quaternion::RotateTowards(t->rotation(), want, a->angularSpeed_ * dt));
+      const Quaternion turned = Quaternion::RotateTowards(t->rotation(), want, a->angularSpeed_ * dt);
+      if (moved) {
+        t->SetPositionAndRotation(pos, turned);
+      } else {
+        t->SetRotation(turned);
+      }
+    } else if (moved) {
+      t->SetPosition(pos);
     }
+    if (moved) a->lastPosition_ = pos;
     // Stop short of the destination by the stopping distance.
     if (a->hasDestination_ && !a->stopped_ && !a->arrived_ && a->stoppingDistance_ > 0.0f &&
         ca->targetState == DT_CROWDAGENT_TARGET_VALID && RemainingDistance(*a) <= a->stoppingDistance_) {

@@ -52,7 +52,8 @@ void NPCWalk::SetDestination(const engine::Vector3& d) {
 void NPCWalk::ReCalculatePath() {
   if (!canRecalculatePath) return;
   if (const engine::Transform* goal = destination.get()) SetTarget(goal->position());
-  Invoke("CheckObstacle", chechObstacleInterval);
+  // One chain of checks at a time: each call here would otherwise start another.
+  if (!IsInvoking("CheckObstacle")) Invoke("CheckObstacle", chechObstacleInterval);
 }
 
 void NPCWalk::SetTarget(const engine::Vector3& p) {

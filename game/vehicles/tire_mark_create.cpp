@@ -101,6 +101,8 @@ void TireMarkCreate::StartMark() {
   markMesh_->name = "Tire Mark";
   const int length = Mathf::Max(1, GlobalControl::TireMarkLength());
   markMesh_->vertices.reserve(static_cast<size_t>(length + 1) * 2);
+  markMesh_->uv.reserve(static_cast<size_t>(length + 1) * 2);
+  markMesh_->triangles.reserve(static_cast<size_t>(length) * 6);
   mark->AddComponent<engine::MeshFilter>(markMesh_);
   auto* renderer = mark->AddComponent<engine::MeshRenderer>();
   renderer->castShadows = false;
@@ -121,23 +123,18 @@ void TireMarkCreate::AddSegment() {
   const Vector3 centre = wheel.contactPoint.point + up * GlobalControl::TireMarkHeight();
   const Vector3 across = Vector3::ProjectOnPlane(wheel.transform()->forward(), up).normalized() * (wheel.tireWidth * 0.5f);
   const engine::Transform* t = mark->transform();
-  // New arrays, so the drawing side sees the change.
-  std::vector<Vector3> vertices = markMesh_->vertices;
-  std::vector<int> triangles = markMesh_->triangles;
-  std::vector<engine::Vector2> uv = markMesh_->uv;
-  vertices.push_back(t->InverseTransformPoint(centre - across));
-  vertices.push_back(t->InverseTransformPoint(centre + across));
+  // Appended in place: the drawing side sees the vertex count change.
+  engine::Mesh& mesh = *markMesh_;
+  mesh.vertices.push_back(t->InverseTransformPoint(centre - across));
+  mesh.vertices.push_back(t->InverseTransformPoint(centre + across));
   const float v = static_cast<float>(segments_);
-  uv.emplace_back(0.0f, v);
-  uv.emplace_back(1.0f, v);
-  const int n = static_cast<int>(vertices.size());
+  mesh.uv.emplace_back(0.0f, v);
+  mesh.uv.emplace_back(1.0f, v);
+  const int n = static_cast<int>(mesh.vertices.size());
   if (n >= 4) {
-    triangles.insert(triangles.end(), {n - 4, n - 2, n - 3, n - 3, n - 2, n - 1});
+    mesh.triangles.insert(mesh.triangles.end(), {n - 4, n - 2, n - 3, n - 3, n - 2, n - 1});
     ++segments_;
   }
-  markMesh_->vertices = std::move(vertices);
-  markMesh_->triangles = std::move(triangles);
-  markMesh_->uv = std::move(uv);
   markMesh_->RecalculateBounds();
   lastPoint_ = wheel.contactPoint.point;
 }

@@ -70,6 +70,22 @@ TEST_F(Yard, RemainingDistanceFollowsThePathNotTheLine) {
   EXPECT_LT(agent->remainingDistance(), 42.0f);
 }
 
+TEST_F(Yard, TheCrowdMarksMovedOnlyTheAgentsItMoves) {
+  NavMeshAgent* still = Agent(Vector3(-8, 0, -6));
+  NavMeshAgent* walker = Agent(Vector3(8, 0, -6));
+  GameObject* head = GameObject::Create("Head");
+  head->transform()->SetParent(still->transform(), false);
+  ASSERT_TRUE(walker->SetDestination(Vector3(8, 0, 6)));
+  h.Step(5, 1.0 / 60.0);
+  const Vector3 stood = still->transform()->position();
+  still->transform()->hasChanged = head->transform()->hasChanged = walker->transform()->hasChanged = false;
+  h.Step(1, 1.0 / 60.0);
+  EXPECT_FALSE(still->transform()->hasChanged) << "standing with nowhere to go";
+  EXPECT_FALSE(head->transform()->hasChanged);
+  EXPECT_EQ(still->transform()->position(), stood);
+  EXPECT_TRUE(walker->transform()->hasChanged);
+}
+
 TEST_F(Yard, AgentSnapsToTheMeshWhenEnabledAndWhenMovedByCode) {
   NavMeshAgent* agent = Agent(Vector3(3, 1.2f, 3));
   EXPECT_TRUE(agent->isOnNavMesh());

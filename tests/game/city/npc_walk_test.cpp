@@ -76,5 +76,18 @@ TEST(Walkers, AWalkerBlockedOnlyAheadGoesRight) {
   EXPECT_NEAR(walk->currTarget->position().x, -27.0f, 0.1f) << "facing +z, right is +x";
 }
 
+TEST(Walkers, AWalkerChecksAheadOnceEachIntervalHoweverLongItWalks) {
+  engine::testing::Harness h;
+  NPCWalk* walk = Walker({0, 0.1f, 0}, {0, 0.1f, 500});
+  h.StepSeconds(2.0, kPeopleFrame);
+  h.ClearLog();
+  const double seconds = 8.0;
+  h.StepSeconds(seconds, kPeopleFrame);
+  // A check is due an interval after the last, run on the first frame at or after that.
+  const int checks = h.LogCount("no obstacxle try 1 - going straight");
+  EXPECT_LE(checks, seconds / walk->chechObstacleInterval + 1) << "the path refresh starts no second chain of checks";
+  EXPECT_GE(checks, seconds / (walk->chechObstacleInterval + kPeopleFrame) - 1);
+}
+
 }  // namespace
 }  // namespace game::testing
