@@ -78,7 +78,6 @@ class Frontend : public EngineModule {
   std::unique_ptr<FrameTarget> target_;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
-  double lastAudioTime_ = -1.0;
   int frames_ = 0;
 };
 

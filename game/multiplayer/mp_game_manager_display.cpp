@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "game/core/loader.h"
 #include "game/multiplayer/mp_game_manager.h"
+#include "game/multiplayer/mp_player_controller.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void MPGameManager::ActivateMarker(bool active) {
 
 void MPGameManager::BlurCams(bool blur) {
   camsBlurred = blur;
-  if (MPPlayerController* me = playerAvatar.get()) me->gameObject()->SendMessage("BlurCam", blur ? 1 : 0, false);
+  if (MPPlayerController* me = playerAvatar.get()) me->BlurCam(blur);
 }
 
 bool MPGameManager::CanPauseGame() const {

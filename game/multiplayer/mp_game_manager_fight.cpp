@@ -36,7 +36,6 @@ constexpr int32_t kAircraftBullets = 10;
 constexpr int32_t kAircraftRockets = 8;
 constexpr int32_t kGrenadePower = 10;
 constexpr float kDanceFuse = 2.0f;
-constexpr float kDanceReach = 0.66f;
 constexpr int32_t kRocketGunId = 13;
 constexpr int32_t kGrenadeGunId = 2;
 constexpr float kOwnBlastCentre = 130.0f;

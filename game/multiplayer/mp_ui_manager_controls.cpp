@@ -81,7 +81,7 @@ void MPUIManager::ChangeWeapon(bool next) {
 }
 
 void MPUIManager::SpeakMyQuote() {
-  if (MPPlayerController* me = Me(); me != nullptr && !settingIsOpen) me->gameObject()->SendMessage("Speak", {}, false);
+  if (MPPlayerController* me = Me(); me != nullptr && !settingIsOpen) me->Speak();
 }
 
 void MPUIManager::Dance() {

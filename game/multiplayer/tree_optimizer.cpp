@@ -37,8 +37,8 @@ std::string TreeOptimizer::TimeLeftText(int64_t secondsLeft) {
   if (secondsLeft < 0) secondsLeft = 0;
   const TimeSpan shown = ExtensionMethods::RemoveMilliSeconds(std::chrono::seconds(secondsLeft));
   const auto total = std::chrono::duration_cast<std::chrono::seconds>(shown).count();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(total / 3600), static_cast<int>(total / 60 % 60),
+  char text[48];
+  std::snprintf(text, sizeof text, "%02lld:%02d:%02d", static_cast<long long>(total / 3600), static_cast<int>(total / 60 % 60),
                 static_cast<int>(total % 60));
   return text;
 }

@@ -25,7 +25,6 @@ using engine::Vector2;
 
 constexpr Vector2 kTopLeft{0.0f, 1.0f};
 constexpr Vector2 kTopRight{1.0f, 1.0f};
-constexpr Vector2 kBottomRight{1.0f, 0.0f};
 
 void Pin(engine::GameObject& o, Vector2 anchor) {
   engine::RectTransform* rect = engine::RectTransform::Of(&o);

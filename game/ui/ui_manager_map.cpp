@@ -19,10 +19,19 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.get()) o->SetActive(active);
 }
 
-std::string Format(engine::Vector2 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+// Built by append: GCC 12's -O3 warns falsely about "literal" + string.
+std::string Format(engine::Vector2 v) {
+  return std::string("(").append(std::to_string(v.x)).append(", ").append(std::to_string(v.y)).append(")");
+}
 
 std::string Format(engine::Vector3 v) {
-  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+  return std::string("(")
+      .append(std::to_string(v.x))
+      .append(", ")
+      .append(std::to_string(v.y))
+      .append(", ")
+      .append(std::to_string(v.z))
+      .append(")");
 }
 
 engine::Vector3 OnMap(engine::Vector3 world) { return MapMarkers::OnMap(world); }
