@@ -19,6 +19,7 @@
 #include "game/multiplayer/mp_fx_manager.h"
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_ui_manager.h"
+#include "game/scenes/audio_kit.h"
 #include "game/scenes/match_scene_parts.h"
 #include "game/scenes/scene_kit.h"
 #include "game/scenes/ui_kit.h"
@@ -41,17 +42,7 @@ const Vector3 kMap0{1000.0f, 0.0f, 0.0f};
 const Vector3 kCarAt = kMap0 + Vector3(8.0f, 0.9f, -12.0f);
 constexpr const char* kExplosionTemplate = "MatchExplosionPs";
 
-engine::AudioClipPtr Tone(const std::string& name, float seconds = 0.4f) {
-  float hz = 220.0f;
-  for (char c : name) hz += static_cast<float>(static_cast<unsigned char>(c) % 23) * 9.0f;
-  return engine::AudioClip::Generate(name, seconds, hz);
-}
-
-std::vector<engine::AudioClipPtr> Tones(const std::string& name, int count) {
-  std::vector<engine::AudioClipPtr> clips;
-  for (int i = 0; i < count; ++i) clips.push_back(Tone(name + " " + std::to_string(i)));
-  return clips;
-}
+using audio_kit::Tone;
 
 engine::Ref<engine::AudioSource> Music(engine::Transform* parent, const char* name, float seconds) {
   engine::GameObject* o = engine::GameObject::Create(name, parent);
@@ -62,41 +53,9 @@ engine::Ref<engine::AudioSource> Music(engine::Transform* parent, const char* na
 }
 
 void FillClips(MPAudioManager& a) {
-  a.grenadeSound = Tone("grenadeSound", 1.2f);
-  a.slap = Tone("slap");
+  audio_kit::FillSharedClips(a);
   a.bonk = Tone("bonk");
-  a.punch = Tone("punch");
-  a.woosh = Tone("woosh");
-  a.DigiButton = Tone("DigiButton", 0.1f);
-  a.shoot = Tone("shoot", 0.2f);
-  a.wasted = Tone("wasted", 2.0f);
-  a.happySong = Tone("happySong", 3.0f);
-  a.beatBox = Tone("beatBox", 3.0f);
-  a.shockSound = Tone("shockSound");
-  a.runMusic = Tone("runMusic", 4.0f);
-  a.cash = Tone("cash");
-  a.orderSound = Tone("orderSound");
-  a.shutter = Tone("shutter", 0.2f);
-  a.tick = Tone("tick", 0.1f);
-  a.rocketLaunch = Tone("rocketLaunch");
-  a.throwSound = Tone("throwSound");
-  a.blip = Tone("blip", 0.1f);
   a.dun = Tone("Dun");
-  a.cycleJump = Tone("cycleJump");
-  a.door = Tone("door");
-  a.jumpScare = Tone("jumpScare", 1.0f);
-  a.thunder = Tone("thunder", 1.5f);
-  a.plane = Tone("plane", 2.0f);
-  a.wind = Tone("wind", 2.0f);
-  a.wooshLong = Tone("wooshLong", 1.0f);
-  a.missionComplete = Tone("missionComplete", 1.5f);
-  a.thisCarCan = Tone("thisCarCan", 2.0f);
-  a.crickets = Tone("crickets", 1.5f);
-  a.machineGunStart = Tone("machineGunStart");
-  a.machineGunEnd = Tone("machineGunEnd");
-  a.RocketLockBlip = Tone("RocketLockBlip", 0.1f);
-  a.heliBullet = Tone("heliBullet", 0.15f);
-  a.missileLaunch = Tone("missileLaunch");
   a.join = Tone("join");
   a.leave = Tone("leave");
   a.targetDestroyed = Tone("targetDestroyed");
@@ -109,16 +68,6 @@ void FillClips(MPAudioManager& a) {
   a.defeat = Tone("defeat", 2.0f);
   a.nani = Tone("nani", 1.0f);
   a.oof = Tone("oof");
-  a.manScream = Tones("manScream", 3);
-  a.fearSounds = Tones("fearSounds", 2);
-  a.carManHits = Tones("carManHits", 3);
-  a.collisionHits = Tones("collisionHits", 2);
-  a.spookySounds = Tones("spookySounds", 2);
-  a.horns = Tones("horns", 2);
-  a.carMemes = Tones("carMemes", 2);
-  a.happyCheers = Tones("happyCheers", 2);
-  a.gestureSounds = Tones("gestureSounds", 2);
-  a.popoStopScreams = Tones("popoStopScreams", 2);
   engine::Transform* at = a.transform();
   a.dayAmb = Music(at, "DayAmbience", 8.0f);
   a.nightAmb = Music(at, "NightAmbience", 8.0f);
