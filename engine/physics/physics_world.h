@@ -87,6 +87,8 @@ class PhysicsWorld : public EngineModule {
   Vector3 BodyInertia(const Rigidbody& body);
   void SetBodySleeping(Rigidbody& body, bool sleeping);
   bool BodySleeping(const Rigidbody& body) const;
+  /// Times a body was remade from its colliders (each remake out of the world loses its contacts).
+  uint64_t bodyRebuilds() const;
 
   void AddJoint(Joint& joint);
   void RemoveJoint(Joint& joint);

@@ -349,6 +349,8 @@ struct PhysicsWorld::Impl {
   std::vector<int> freeJoints;
   uint64_t nextSerial = 1;
   bool structureChanged = true;
+  // Bodies remade by RebuildBody since the world began (profiling and tests).
+  uint64_t bodyRebuilds = 0;
   std::map<PairKey, PairRecord> pairs;
 };
 

@@ -275,6 +275,7 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex, const std::vector<std::vecto
   Rigidbody* rb = b.ref.get();
   b.dirty = false;
   if (rb == nullptr) return;
+  ++bodyRebuilds;
   const bool wasInWorld = b.inWorld;
   btVector3 keepV(0, 0, 0), keepW(0, 0, 0);
   if (b.inWorld) {

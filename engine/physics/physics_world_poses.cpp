@@ -5,6 +5,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,17 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 }
 
 bool SameVector(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// The pose in the body's frame comes back from world poses, so it carries the rounding of
+// the world's coordinates (a few 1e-5 m some hundred metres out). Within a few float steps of
+// the larger of those coordinates and the offset it is the same pose.
+bool SameLocalPose(const Vector3& oldPos, const Quaternion& oldRot, const ColliderSlot& s, const Transform& body) {
+  constexpr float kSteps = 16.0f * std::numeric_limits<float>::epsilon();
+  const Vector3 at = body.position();
+  const float reach = std::max({std::fabs(at.x), std::fabs(at.y), std::fabs(at.z), s.localPosition.magnitude(), 1.0f});
+  const float tolerance = std::max(1e-5f, kSteps * reach);
+  return (oldPos - s.localPosition).sqrMagnitude() <= tolerance * tolerance && oldRot == s.localRotation;
+}
 
 void ClearChanged(Transform* t) {
   t->hasChanged = false;
@@ -128,7 +141,13 @@ void PhysicsWorld::Impl::MoveCollidersToTransforms() {
         const Vector3 oldPos = s->localPosition;
         const Quaternion oldRot = s->localRotation;
         StoreLocalPose(*s, *c, b);
-        if (!(oldPos == s->localPosition) || !(oldRot == s->localRotation)) b.dirty = true;
+        if (SameLocalPose(oldPos, oldRot, *s, *rb->transform())) {
+          // Written again where it was: the body keeps the pose its shape was built with.
+          s->localPosition = oldPos;
+          s->localRotation = oldRot;
+        } else {
+          b.dirty = true;
+        }
       }
       if (s->inWorld && rb != nullptr && b.inWorld) {
         // A trigger riding on the body: placed from the body's simulated pose, unless

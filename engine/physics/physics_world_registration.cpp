@@ -203,4 +203,6 @@ bool PhysicsWorld::BodySleeping(const Rigidbody& body) const {
   return b != nullptr && b->inWorld && b->body->getActivationState() == ISLAND_SLEEPING;
 }
 
+uint64_t PhysicsWorld::bodyRebuilds() const { return impl_->bodyRebuilds; }
+
 }  // namespace engine
