@@ -90,7 +90,7 @@ std::string WallClock::FormatUtc(int64_t seconds) {
   }
   int64_t y = 0, m = 0, d = 0;
   CivilFromDays(days, y, m, d);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(y), static_cast<int>(m),
                 static_cast<int>(d), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
                 static_cast<int>(rest % 60));
