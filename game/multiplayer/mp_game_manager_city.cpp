@@ -336,8 +336,7 @@ void MPGameManager::RideFerrisWheel(bool ride) {
 
 void MPGameManager::GameOver() {
   if (MPAudioManager* audio = MPAudioManager::Instance()) audio->PlayGlobalAudio(audio->wasted);
-  // The game-over screen is the display's.
-  if (MPUIManager* ui = MPUIManager::Instance()) ui->gameObject()->SendMessage("GameOver", 1, false);
+  if (MPUIManager* ui = MPUIManager::Instance()) ui->GameOver(true);
 }
 
 }  // namespace game

@@ -415,8 +415,7 @@ void MPPlayerController::OnTriggerEnter(engine::Collider& other) {
     transform()->SetPosition(engine::Vector3(to->position().x, at.y, to->position().z));
   } else if (other.CompareTag("Finish")) {
     if (!mine || ui == nullptr) return;
-    // The marker belongs to the display's map.
-    ui->gameObject()->SendMessage("RemoveMarker", {}, false);
+    ui->RemoveMarker();
     ui->ShowMessage(kArrivedMessage);
   }
 }

@@ -211,6 +211,8 @@ class MPUIManager : public engine::Component {
   void OnMapZoomed(float value);
   void PlaceMarkerOnWorld(engine::Vector3 position);
   void RemoveMarker();
+  /// The game-over screen (the display animator's "GameOver" bool).
+  void GameOver(bool show);
   void EnableControlCustomisation(bool enable);
   void SaveControlsLayout();
   void LoadMyLayout();

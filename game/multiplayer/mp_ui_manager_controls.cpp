@@ -226,6 +226,10 @@ void MPUIManager::RemoveMarker() {
   if (engine::RectTransform* m = marker.get()) m->gameObject()->SetActive(false);
 }
 
+void MPUIManager::GameOver(bool show) {
+  if (anim) anim->SetBool("GameOver", show);
+}
+
 // --- Layout editor ---
 
 void MPUIManager::EnableControlCustomisation(bool enable) {
