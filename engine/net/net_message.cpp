@@ -46,6 +46,8 @@ const Schema* SchemaOf(NetOp op) {
   static const Schema instantiated{
       {T::Int32, T::String, T::Vector3, T::Float, T::Float, T::Float, T::Float, T::Int32, T::Bool, T::Byte}};
   static const Schema streamEvent{{T::Int32, T::Int32}, true};
+  static const Schema ownership{{T::Int32, T::Bool}};
+  static const Schema ownerChanged{{T::Int32, T::Int32}};
   switch (op) {
     case NetOp::Hello: return &hello;
     case NetOp::Ping: return &ping;
@@ -61,6 +63,7 @@ const Schema* SchemaOf(NetOp op) {
     case NetOp::Instantiate: return &instantiate;
     case NetOp::Destroy: return &viewId;
     case NetOp::Stream: return &stream;
+    case NetOp::Ownership: return &ownership;
     case NetOp::Welcome: return &welcome;
     case NetOp::Pong: return &pong;
     case NetOp::Failed: return &failed;
@@ -79,6 +82,7 @@ const Schema* SchemaOf(NetOp op) {
     case NetOp::Destroyed: return &viewId;
     case NetOp::StreamEvent: return &streamEvent;
     case NetOp::Bundle: return nullptr;
+    case NetOp::OwnerChanged: return &ownerChanged;
   }
   return nullptr;
 }

@@ -30,6 +30,7 @@ enum class NetOp : uint8_t {
   Instantiate = 12,    // template, position, rotation x y z w, view id, room object, group
   Destroy = 13,        // view id
   Stream = 14,         // view id; values
+  Ownership = 15,      // view id, take (true) or give back to the room (false)
   // Server to client.
   Welcome = 64,        // server stamp, players on the server, regions
   Pong = 65,           // client ms, server stamp, players on the server
@@ -50,6 +51,7 @@ enum class NetOp : uint8_t {
   Destroyed = 79,      // view id
   StreamEvent = 80,    // sender, view id; values
   Bundle = 81,         // several of the above in one packet (NetBundle), never decoded as one
+  OwnerChanged = 82,   // view id, owner actor (0: the room's again)
 };
 
 /// Which room flag a SetRoomFlag message writes.

@@ -19,11 +19,36 @@ void NetworkTransform::Awake() {
   v->observed.emplace_back(this);
 }
 
-void NetworkTransform::Start() {
-  // Gravity and contacts on a copy would fight the owner's values.
+void NetworkTransform::Start() { FollowOwnership(); }
+
+void NetworkTransform::FollowOwnership() {
   const NetworkView* v = view();
-  if (v == nullptr || v->isMine()) return;
-  if (auto* body = GetComponent<Rigidbody>()) body->SetIsKinematic(true);
+  auto* body = GetComponent<Rigidbody>();
+  if (v == nullptr || body == nullptr) return;
+  if (!v->isMine()) {
+    // Gravity and contacts on a copy would fight the owner's values.
+    if (!body->isKinematic()) {
+      body->SetIsKinematic(true);
+      madeKinematic_ = true;
+    }
+    return;
+  }
+  if (madeKinematic_) {
+    body->SetIsKinematic(false);
+    body->SetVelocity(Vector3::zero());
+    body->SetAngularVelocity(Vector3::zero());
+    madeKinematic_ = false;
+  }
+}
+
+void NetworkTransform::OnOwnerChanged(int32_t) {
+  const NetworkView* v = view();
+  if (v != nullptr && v->isMine() && hasTarget_) {
+    // Take over from where the last owner left it, not from where the smoothing got to.
+    transform()->SetPositionAndRotation(position_, rotation_);
+  }
+  hasTarget_ = false;
+  FollowOwnership();
 }
 
 void NetworkTransform::OnSerializeView(NetStream& stream) {

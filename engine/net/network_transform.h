@@ -1,7 +1,8 @@
 #pragma once
 // Streams its object's position and rotation from the owner and moves every other
 // client's copy toward the latest values received. A copy's own rigid body is made
-// kinematic, so the stream alone moves it.
+// kinematic, so the stream alone moves it; when the object changes hands, the new
+// owner's copy gets its physics back from the latest pose received.
 
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -18,9 +19,14 @@ class NetworkTransform final : public NetBehaviour {
   void Start() override;
   void Update() override;
   void OnSerializeView(NetStream& stream) override;
+  void OnOwnerChanged(int32_t previousOwner) override;
 
  private:
+  /// Kinematic on a copy, as it was on the owner's.
+  void FollowOwnership();
+
   bool hasTarget_ = false;
+  bool madeKinematic_ = false;
   Vector3 position_;
   Quaternion rotation_ = Quaternion::identity();
 };

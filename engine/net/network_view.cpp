@@ -19,14 +19,37 @@ int32_t NetworkView::ActorOf(const RoomPlayer& player) { return player.actorNumb
 bool NetworkView::isMine() const {
   RoomClient* client = Client();
   if (client == nullptr || !client->inRoom()) return false;
-  if (roomObject_) return client->isMasterClient();
+  if (roomObject_ && owner_ == 0) return client->isMasterClient();
   return owner_ == client->localPlayer().actorNumber();
 }
 
 RoomPlayer* NetworkView::owner() const {
   RoomClient* client = Client();
-  if (client == nullptr || roomObject_ || client->currentRoom() == nullptr) return nullptr;
+  if (client == nullptr || owner_ == 0 || client->currentRoom() == nullptr) return nullptr;
   return client->currentRoom()->GetPlayer(owner_);
+}
+
+bool NetworkView::RequestOwnership() {
+  RoomClient* client = Client();
+  if (client == nullptr) {
+    Log::Warning("Ownership of view " + std::to_string(viewId_) + " not asked: no room client");
+    return false;
+  }
+  return client->SendOwnership(*this, true);
+}
+
+bool NetworkView::ReleaseOwnership() {
+  RoomClient* client = Client();
+  if (client == nullptr) return false;
+  return client->SendOwnership(*this, false);
+}
+
+void NetworkView::SetOwner(int32_t owner) {
+  if (owner == owner_) return;
+  const int32_t previous = owner_;
+  owner_ = owner;
+  if (gameObject() == nullptr) return;
+  for (NetBehaviour* behaviour : gameObject()->GetComponents<NetBehaviour>()) behaviour->OnOwnerChanged(previous);
 }
 
 void NetworkView::SetIdentity(int32_t viewId, int32_t owner, bool roomObject) {

@@ -25,14 +25,23 @@ class NetworkView final : public Component {
  public:
   /// The object's id in the room, the same on every client; 0 before it has one.
   int32_t viewId() const { return viewId_; }
-  /// The owner's actor number; 0 for room objects.
+  /// The owner's actor number; 0 for a room object the room holds (the master
+  /// controls it), the taker's while a player has taken it over.
   int32_t ownerActor() const { return owner_; }
-  /// Owned by the room (the master client controls it) rather than by a player.
+  /// Owned by the room rather than by a player; it outlives its creator and any taker.
   bool isRoomObject() const { return roomObject_; }
-  /// This client controls the object: its own object, or a room object on the master.
+  /// This client controls the object: its own object, a room object it has taken over,
+  /// or on the master a room object the room holds.
   bool isMine() const;
-  /// The owning player, null for room objects or once the owner has left.
+  /// The owning player, null for a room object the room holds or once the owner has left.
   RoomPlayer* owner() const;
+  /// Asks the room to hand this room object to this client (the server answers
+  /// everyone with the new owner; a view someone else holds is refused). False, with a
+  /// log line, when it cannot be asked: not a room object, no id, not in a room.
+  bool RequestOwnership();
+  /// Gives a room object this client holds back to the room (the master controls it
+  /// again). False, with a log line, when this client does not hold it.
+  bool ReleaseOwnership();
   /// The interest group it was created in.
   uint8_t group = 0;
 
@@ -65,6 +74,8 @@ class NetworkView final : public Component {
   /// (with a log line) when none does or the arguments do not match.
   bool RunRpc(std::string_view method, std::span<const WireValue> args, const RpcInfo& info);
   void SetIdentity(int32_t viewId, int32_t owner, bool roomObject);
+  /// A new owner from the room; the object's network behaviours hear of it.
+  void SetOwner(int32_t owner);
   static int32_t ActorOf(const RoomPlayer& player);
   RoomClient* Client() const;
 

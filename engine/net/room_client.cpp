@@ -243,6 +243,29 @@ bool RoomClient::Destroy(GameObject* object) {
   return true;
 }
 
+bool RoomClient::SendOwnership(NetworkView& view, bool take) {
+  const std::string what = std::string(take ? "Ownership request" : "Ownership release") + " of view " +
+                           std::to_string(view.viewId());
+  if (!inRoom() || view.viewId() == 0) {
+    Log::Warning(what + " refused: not a network object of this room");
+    return false;
+  }
+  if (!view.isRoomObject()) {
+    Log::Warning(what + " refused: only room objects change hands");
+    return false;
+  }
+  const int32_t me = local_->actorNumber();
+  if (take && view.ownerActor() == me) return true;
+  if (!take && view.ownerActor() != me) {
+    Log::Warning(what + " refused: this client does not hold it");
+    return false;
+  }
+  // The state it was left in goes out ahead of the hand-back, on the same ordered
+  // channel, so the master's copy takes it up from there.
+  if (!take) SendStreamOf(view, true);
+  return Send(NetMessage::Make(NetOp::Ownership, {WireValue::OfInt(view.viewId()), WireValue::OfBool(take)}));
+}
+
 // --- calls ---
 
 void RoomClient::SendRpc(NetworkView& view, std::string_view method, RpcTarget target, int32_t actor,
@@ -414,6 +437,7 @@ void RoomClient::Process(const NetMessage& m) {
     case NetOp::Instantiated: OnInstantiated(m); return;
     case NetOp::Destroyed: views_.DestroyView(m.Int(0)); return;
     case NetOp::StreamEvent: OnStreamEvent(m); return;
+    case NetOp::OwnerChanged: OnOwnerChanged(m.Int(0), m.Int(1)); return;
     default:
       Log::Warning("Room client ignored op " + std::to_string(static_cast<int>(m.op)) + " from the server");
       return;
@@ -459,6 +483,7 @@ void RoomClient::OnPlayerLeft(int32_t actor, int32_t master) {
   views_.DestroyViewsOf(actor);
   const bool switched = master != room_->masterClientId();
   room_->SetMaster(master);
+  ReturnRoomObjects(actor, switched);
   std::unique_ptr<RoomPlayer> gone = room_->RemovePlayer(actor);
   if (gone) callbacks_.Emit([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(*gone); });
   if (switched && room_) {
@@ -509,6 +534,37 @@ void RoomClient::OnStreamEvent(const NetMessage& m) {
   }
 }
 
+void RoomClient::OnOwnerChanged(int32_t viewId, int32_t owner) {
+  if (!inRoom()) return;
+  NetworkView* view = GetView(viewId);
+  if (view == nullptr || !view->isRoomObject()) return;
+  view->SetOwner(owner);
+}
+
+void RoomClient::ReturnRoomObjects(int32_t leaver, bool masterSwitched) {
+  for (int32_t id : std::vector<int32_t>(views_.order())) {
+    NetworkView* view = GetView(id);
+    if (view == nullptr || !view->isRoomObject()) continue;
+    if (view->ownerActor() == leaver) {
+      view->SetOwner(0);
+    } else if (masterSwitched && view->ownerActor() == 0 && view->gameObject() != nullptr) {
+      for (NetBehaviour* behaviour : view->gameObject()->GetComponents<NetBehaviour>()) behaviour->OnOwnerChanged(0);
+    }
+  }
+}
+
+void RoomClient::SendStreamOf(NetworkView& view, bool reliable) {
+  if (view.observed.empty()) return;
+  NetStream stream(true);
+  for (const Ref<NetBehaviour>& observed : view.observed) {
+    if (observed) observed->OnSerializeView(stream);
+  }
+  if (stream.count() == 0) return;
+  std::vector<WireValue> fields = {WireValue::OfInt(view.viewId())};
+  fields.insert(fields.end(), stream.values().begin(), stream.values().end());
+  Send(NetMessage::Make(NetOp::Stream, std::move(fields)), reliable);
+}
+
 void RoomClient::SendStreams() {
   if (!inRoom() || settings_.serializationRate <= 0) return;
   const double now = engine_.RealtimeSinceStartup();
@@ -516,15 +572,8 @@ void RoomClient::SendStreams() {
   lastStream_ = now;
   for (int32_t id : views_.order()) {
     NetworkView* view = GetView(id);
-    if (view == nullptr || view->observed.empty() || !view->isMine()) continue;
-    NetStream stream(true);
-    for (const Ref<NetBehaviour>& observed : view->observed) {
-      if (observed) observed->OnSerializeView(stream);
-    }
-    if (stream.count() == 0) continue;
-    std::vector<WireValue> fields = {WireValue::OfInt(id)};
-    fields.insert(fields.end(), stream.values().begin(), stream.values().end());
-    Send(NetMessage::Make(NetOp::Stream, std::move(fields)), false);
+    if (view == nullptr || !view->isMine()) continue;
+    SendStreamOf(*view);
   }
 }
 

@@ -190,6 +190,7 @@ class RoomClient final : public EngineModule {
   void ForgetView(NetworkView& view) { views_.Forget(view); }
   void SendRpc(NetworkView& view, std::string_view method, RpcTarget target, int32_t actor,
                std::vector<WireValue> args);
+  bool SendOwnership(NetworkView& view, bool take);
   void SendPlayerProperties(RoomPlayer& player, const WireTable& changes);
   void SendRoomProperties(const WireTable& changes);
   void SendRoomFlag(uint8_t flag, bool value);
@@ -204,6 +205,11 @@ class RoomClient final : public EngineModule {
   void OnRpcEvent(const NetMessage& m);
   void OnInstantiated(const NetMessage& m);
   void OnStreamEvent(const NetMessage& m);
+  void OnOwnerChanged(int32_t viewId, int32_t owner);
+  /// Room objects whose controller changed without a new owner (a leaver's given
+  /// back, or the room's own after a master switch) tell their behaviours.
+  void ReturnRoomObjects(int32_t leaver, bool masterSwitched);
+  void SendStreamOf(NetworkView& view, bool reliable = false);
   void OnFailed(const NetMessage& m);
   void ClearRoom();
   void Lost(DisconnectCause cause);

@@ -121,7 +121,7 @@ struct PeerState {
 
 struct ServerObject {
   int32_t viewId = 0;
-  int32_t owner = 0;  // 0 for room objects
+  int32_t owner = 0;  // 0 for room objects the room holds; a room object's taker
   bool roomObject = false;
   std::vector<uint8_t> instantiated;  // the event as joiners receive it
 };
@@ -165,6 +165,10 @@ struct ServerRoom {
       if (o.viewId == viewId) return &o;
     }
     return nullptr;
+  }
+  /// Whether `actor` streams the object: its owner, or the master while the room holds it.
+  bool Controls(const ServerObject& o, int32_t actor) const {
+    return o.owner != 0 ? o.owner == actor : o.roomObject && master == actor;
   }
 };
 
@@ -635,6 +639,7 @@ struct RoomServer::Impl {
       case NetOp::Rpc: OnRpc(s, m); return;
       case NetOp::Instantiate: OnInstantiate(s, m); return;
       case NetOp::Destroy: OnDestroy(s, m); return;
+      case NetOp::Ownership: OnOwnership(s, m); return;
       default:
         Kick(s, NetKick::Malformed, "op " + std::to_string(static_cast<int>(m.op)) + " is not for the server");
         return;
@@ -734,6 +739,12 @@ struct RoomServer::Impl {
     Send(s, NetMessage::Make(NetOp::JoinDone, {}));
     // Objects first, so that every replayed call finds its view.
     for (const ServerObject& o : room.objects) SendBytes(s, o.instantiated);
+    // Room objects someone has taken over, so that the joiner knows who streams them.
+    for (const ServerObject& o : room.objects) {
+      if (o.roomObject && o.owner != 0) {
+        Send(s, NetMessage::Make(NetOp::OwnerChanged, {WireValue::OfInt(o.viewId), WireValue::OfInt(o.owner)}));
+      }
+    }
     for (const BufferedCall& c : room.buffered) SendBytes(s, c.event);
   }
 
@@ -802,6 +813,10 @@ struct RoomServer::Impl {
     ++objectChanges;
     std::erase(room->members, &s);
     std::vector<int32_t> gone;
+    // The room takes back what the leaver held; the clients do the same on PlayerLeft.
+    for (ServerObject& o : room->objects) {
+      if (o.roomObject && o.owner == actor) o.owner = 0;
+    }
     std::erase_if(room->objects, [&](const ServerObject& o) {
       if (o.roomObject || o.owner != actor) return false;
       gone.push_back(o.viewId);
@@ -1034,14 +1049,54 @@ struct RoomServer::Impl {
     Broadcast(*room, NetMessage::Make(NetOp::Destroyed, {WireValue::OfInt(viewId)}), s.actor);
   }
 
+  // A room object changes hands only when the room holds it (or the asker already does):
+  // a car someone drives is refused to the next, rather than snatched from under them.
+  void OnOwnership(PeerState& s, const NetMessage& m) {
+    ServerRoom* room = s.room;
+    if (room == nullptr) {
+      Fail(s, m.op, NetError::NotReady, "Not in a room");
+      return;
+    }
+    const int32_t viewId = m.Int(0);
+    const bool take = m.Bool(1);
+    ServerObject* object = room->Object(viewId);
+    std::string why;
+    if (object == nullptr) {
+      why = "view " + std::to_string(viewId) + " does not exist";
+    } else if (!object->roomObject) {
+      why = "view " + std::to_string(viewId) + " is a player's own";
+    } else if (take && object->owner != 0 && object->owner != s.actor) {
+      why = "view " + std::to_string(viewId) + " is held by actor " + std::to_string(object->owner);
+    } else if (!take && object->owner != s.actor) {
+      why = "view " + std::to_string(viewId) + " is not held by it";
+    }
+    if (!why.empty()) {
+      Write(LogLevel::Warning, "Room server refused ownership from " + Who(s) + ": " + why);
+      Fail(s, m.op, NetError::NotAllowed, "Ownership refused: " + why);
+      return;
+    }
+    const int32_t owner = take ? s.actor : 0;
+    if (object->owner == owner) return;
+    // The last state the old controller sent reaches everyone before the new owner is
+    // named, in order, so the new one takes up the object where it was left.
+    for (LoggedStream& e : room->streamLog) {
+      if (e.viewId != viewId) continue;
+      const auto begin = room->streamBytes.begin() + e.offset;
+      Broadcast(*room, std::vector<uint8_t>(begin, begin + e.length), e.sender);
+      e.viewId = 0;
+    }
+    object->owner = owner;
+    ++objectChanges;
+    Broadcast(*room, NetMessage::Make(NetOp::OwnerChanged, {WireValue::OfInt(viewId), WireValue::OfInt(owner)}), 0);
+  }
+
   void OnStream(PeerState& s, int32_t viewId, std::span<const uint8_t> raw) {
     ServerRoom* room = s.room;
     if (room == nullptr) return;
     if (s.streamView != viewId || s.streamCheckedAt != objectChanges) {
       const ServerObject* object = room->Object(viewId);
       if (object == nullptr) return;  // destroyed while the stream was under way
-      const bool allowed = object->roomObject ? room->master == s.actor : object->owner == s.actor;
-      if (!allowed) return;
+      if (!room->Controls(*object, s.actor)) return;
       s.streamView = viewId;
       s.streamCheckedAt = objectChanges;
     }
