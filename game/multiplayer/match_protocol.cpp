@@ -25,7 +25,7 @@ constexpr RpcTarget kPlayer = RpcTarget::Player;
 
 const MatchProtocol::Template kTemplates[] = {
     {MatchProtocol::kPlayerManager, false}, {MatchProtocol::kAvatar, true},   {MatchProtocol::kGrenade, true},
-    {MatchProtocol::kBoogieBomb, true},    {MatchProtocol::kRocket, true},  {MatchProtocol::kCar, false},
+    {MatchProtocol::kBoogieBomb, true},    {MatchProtocol::kRocket, true},  {MatchProtocol::kCar, true},
     {MatchProtocol::kPowerUp, false},       {MatchProtocol::kAmmoPickUp, false},
 };
 

@@ -66,7 +66,8 @@ class MatchProtocol {
 
   struct Template {
     std::string_view name;
-    /// The object also streams its transform (the avatar, thrown grenades, the rocket).
+    /// The object also streams its transform (the avatar, thrown grenades, the rocket,
+    /// the room's car).
     bool transform = false;
   };
   struct Property {

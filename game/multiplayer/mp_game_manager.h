@@ -316,6 +316,16 @@ class MPGameManager : public engine::Component {
   template <class>
   friend class VehicleHandOff;
   bool handedOff_ = false;
+  // --- The room's car: whoever drives it holds it ---
+  /// The network car this client drives, or drove and holds until it comes to rest.
+  engine::Ref<engine::NetworkView> heldCar_;
+  /// False (the drive button hidden) while another player holds the car at hand.
+  bool MayEnterCar();
+  /// Asks the room for the network car just entered.
+  void TakeRoomCar();
+  /// Every frame: out of a car another player won, the drive button shown only for a
+  /// car free to take, and a left car handed back once it rests.
+  void KeepRoomCar();
   void MakeTimeRed();
   void ForceEndMatch();
   void ResetExtraTimeFlag();

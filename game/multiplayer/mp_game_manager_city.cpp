@@ -7,6 +7,8 @@
 #include "engine/input/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/net/network_view.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/storage/player_prefs.h"
 #include "game/city/ai_manager.h"
 #include "game/core/cheat_steps.h"
@@ -17,6 +19,7 @@
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
+#include "game/vehicles/mobile_input.h"
 #include "game/save/player_prefs_keys.h"
 
 namespace game {
@@ -63,9 +66,11 @@ struct MatchHandOff {
   /// No arrest in a match.
   static bool Carried(Hub& hub) { return hub.handedOff_; }
 
-  static void CarDisplay(MobileInputGet&, VehicleParent&) {
+  static void CarDisplay(MobileInputGet& car, VehicleParent&) {
     MPUIManager* ui = MPUIManager::Instance();
     if (ui == nullptr) return;
+    // The match has no city display to find the car controls on.
+    if (!car.setter) car.setter = engine::Ref<MobileInput>(ui->GetComponent<MobileInput>());
     Show(ui->CarControls, true);
     Show(ui->FPSControls, false);
     Show(ui->jumpOutCarBtn, true);
@@ -117,10 +122,18 @@ struct MatchHandOff {
 
 using MatchVehicles = VehicleHandOff<MatchHandOff>;
 
-void MPGameManager::EnterOrExitCar() { MatchVehicles::EnterOrExitCar(*this); }
+void MPGameManager::EnterOrExitCar() {
+  if (!InTheCar && !MayEnterCar()) return;
+  MatchVehicles::EnterOrExitCar(*this);
+  TakeRoomCar();
+}
 void MPGameManager::EnterExitHeli() { MatchVehicles::EnterExitHeli(*this); }
 void MPGameManager::EnterExitPlane() { MatchVehicles::EnterExitPlane(*this); }
-void MPGameManager::EnterCar() { MatchVehicles::EnterCar(*this); }
+void MPGameManager::EnterCar() {
+  if (!MayEnterCar()) return;
+  MatchVehicles::EnterCar(*this);
+  TakeRoomCar();
+}
 void MPGameManager::EnterHeli() { MatchVehicles::EnterHeli(*this); }
 void MPGameManager::EnterPlane() { MatchVehicles::EnterPlane(*this); }
 void MPGameManager::ExitCar() { MatchVehicles::ExitCar(*this); }
@@ -134,7 +147,65 @@ void MPGameManager::SpawnTaxiRiders() { MatchVehicles::SpawnTaxiRiders(*this); }
 void MPGameManager::FixedUpdate() { MatchVehicles::Carry(*this); }
 void MPGameManager::ShowDriveButton(bool show) { MatchHandOff::ShowDriveButton(show); }
 
+namespace {
+
+/// Speed (m/s) under which a left car counts as at rest and goes back to the room.
+constexpr float kCarRestSpeed = 0.5f;
+
+/// The room object view of a network car, or null (a car of this client alone).
+engine::NetworkView* RoomCarView(const MobileInputGet* car) {
+  engine::NetworkView* view = car != nullptr ? car->GetComponent<engine::NetworkView>() : nullptr;
+  return view != nullptr && view->isRoomObject() ? view : nullptr;
+}
+
+/// Another player holds the car: it is being driven, or rolls on from a driver's exit.
+bool HeldByAnother(const MobileInputGet* car) {
+  const engine::NetworkView* view = RoomCarView(car);
+  return view != nullptr && view->ownerActor() != 0 && !view->isMine();
+}
+
+}  // namespace
+
+bool MPGameManager::MayEnterCar() {
+  if (!HeldByAnother(carToDrive.get())) return true;
+  engine::Log::Info("The car is driven by another player");
+  ShowDriveButton(false);
+  return false;
+}
+
+void MPGameManager::TakeRoomCar() {
+  if (!InTheCar) return;
+  engine::NetworkView* view = RoomCarView(carToDrive.get());
+  if (view == nullptr) return;
+  if (view->RequestOwnership()) heldCar_ = engine::Ref<engine::NetworkView>(view);
+}
+
+void MPGameManager::KeepRoomCar() {
+  MobileInputGet* car = carToDrive.get();
+  if (InTheCar && HeldByAnother(car)) {
+    // Two players got in at once and the room gave it to the other.
+    engine::Log::Info("The car went to another player");
+    ExitCar();
+    return;
+  }
+  if (!InTheCar && RoomCarView(car) != nullptr) ShowDriveButton(!HeldByAnother(car));
+  engine::NetworkView* held = heldCar_.get();
+  if (held == nullptr || (InTheCar && RoomCarView(car) == held)) return;
+  if (!held->isMine() && held->ownerActor() != 0) {
+    heldCar_ = engine::Ref<engine::NetworkView>();  // the room gave it to another
+    return;
+  }
+  // Not handed over yet: a grant that comes after the exit is handed back all the same.
+  if (held->ownerActor() == 0) return;
+  // It streams on from here while it rolls; at rest the room (its master) keeps it.
+  const engine::Rigidbody* body = held->GetComponent<engine::Rigidbody>();
+  if (body != nullptr && body->velocity().magnitude() > kCarRestSpeed) return;
+  held->ReleaseOwnership();
+  heldCar_ = engine::Ref<engine::NetworkView>();
+}
+
 void MPGameManager::GameManagerUpdate() {
+  KeepRoomCar();
   const float dt = engine::Time::deltaTime();
   // The fly-over has no end here: no switch finishes in a match.
   if (IsSwitching) {

@@ -1,4 +1,4 @@
-// What the match map carries besides its arena: a drivable car with its camera and the
+// What the match map carries besides its arena: the room car's camera and the
 // drive button, the two portals, the population and spooky volumes, the match's clips
 // (generated tones), its particle systems and the sky material the power-up tints.
 
@@ -28,7 +28,6 @@
 #include "game/vehicles/camera_control.h"
 #include "game/vehicles/global_control.h"
 #include "game/vehicles/mobile_input.h"
-#include "game/vehicles/mobile_input_get.h"
 #include "game/vehicles/ground_surface_master.h"
 
 namespace game {
@@ -39,7 +38,6 @@ using engine::Vector3;
 
 /// Map 0's floor centre.
 const Vector3 kMap0{1000.0f, 0.0f, 0.0f};
-const Vector3 kCarAt = kMap0 + Vector3(8.0f, 0.9f, -12.0f);
 constexpr const char* kExplosionTemplate = "MatchExplosionPs";
 
 using audio_kit::Tone;
@@ -230,11 +228,7 @@ void BuildMatchProps(MPGameManager& match, MPUIManager& ui) {
   BuildCarCamera(match);
   BuildDriveButton(match, ui);
   if (match.selectedMapId != 0) return;
-  if (engine::GameObject* car = engine::Instantiate(vehicle_templates::kSedan, kCarAt, engine::Quaternion::identity())) {
-    car->name = "MatchCar";
-    // The match has no city display to find the car controls on.
-    if (auto* bridge = car->GetComponent<MobileInputGet>()) bridge->setter = engine::Ref<MobileInput>(ui.GetComponent<MobileInput>());
-  }
+  // The map's car is the room's network car (SandBoxManager); its controls are wired on entry.
   BuildPortals(match);
   Volume("Inter", "Inter", kMap0 + Vector3(0.0f, 1.5f, -22.0f), {10.0f, 3.0f, 4.0f});
   Volume("Spooky", "Spooky", kMap0 + Vector3(-22.0f, 1.5f, -22.0f), {4.0f, 3.0f, 4.0f});

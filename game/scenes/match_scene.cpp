@@ -37,6 +37,7 @@
 #include "game/scenes/match_scene_parts.h"
 #include "game/scenes/scene_kit.h"
 #include "game/scenes/ui_kit.h"
+#include "game/scenes/vehicle_templates.h"
 
 namespace game {
 
@@ -48,19 +49,10 @@ using scene_kit::Paint;
 // The waiting room floats here before the map's offset moves it.
 constexpr engine::Vector3 kWaitingArea(0.0f, 40.0f, -70.0f);
 
-void BuildCar(engine::GameObject& root) {
-  const engine::MaterialPtr paint = Paint("MatchCarPaint", {0.75f, 0.12f, 0.1f});
-  const engine::MaterialPtr glass = Paint("MatchCarGlass", {0.2f, 0.3f, 0.4f});
-  const engine::MaterialPtr tyre = Paint("MatchCarTyre", {0.08f, 0.08f, 0.08f});
-  root.AddComponent<engine::BoxCollider>()->SetSize({1.9f, 1.2f, 4.2f});
-  root.GetComponent<engine::BoxCollider>()->SetCenter({0.0f, 0.6f, 0.0f});
-  root.AddComponent<engine::Rigidbody>()->SetMass(1200.0f);
-  scene_kit::Shape("Body", root.transform(), {0.0f, 0.6f, 0.0f}, {1.9f, 0.7f, 4.2f}, paint);
-  scene_kit::Shape("Cabin", root.transform(), {0.0f, 1.2f, -0.3f}, {1.6f, 0.6f, 2.0f}, glass);
-  for (float x : {-0.95f, 0.95f}) {
-    for (float z : {-1.4f, 1.4f}) scene_kit::Shape("Wheel", root.transform(), {x, 0.35f, z}, {0.3f, 0.7f, 0.7f}, tyre);
-  }
-}
+// The room's car is the city's drivable sedan. Whoever drives it holds it (the engine
+// hands a room object over on request); the copies of the others are kinematic and
+// follow its stream.
+void BuildCar(engine::GameObject& root) { vehicle_templates::BuildSedanOn(root); }
 
 // Thrown grenades, the launcher's rocket, the dropped ammunition and the power-up:
 // objects the clients create over the network.

@@ -388,9 +388,9 @@ void AddStuntParts(const Layout& layout, GameObject& root, VehicleParent& vp) {
   balance->SetEnabled(false);
 }
 
-GameObject* BuildVehicle(const Layout& layout) {
+GameObject* BuildVehicle(const Layout& layout, GameObject* onto = nullptr) {
   const Kit& kit = TheKit();
-  GameObject* root = GameObject::Create(layout.name);
+  GameObject* root = onto != nullptr ? onto : GameObject::Create(layout.name);
   auto* body = root->AddComponent<engine::Rigidbody>();
   body->SetMass(layout.mass);
   body->SetAngularDrag(0.5f);
@@ -638,6 +638,8 @@ int WheelCastMask() {
   return ~((1 << kIgnoreRaycastLayer) | (1 << kWheelLayer) | (1 << kIgnoreWheelCastLayer) |
            (1 << kDetachablePartLayer));
 }
+
+void BuildSedanOn(engine::GameObject& root) { BuildVehicle(SedanLayout(), &root); }
 
 void Register(engine::Engine& engine) {
   NameLayers(engine);

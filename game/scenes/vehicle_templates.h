@@ -5,6 +5,7 @@
 
 namespace engine {
 class Engine;
+class GameObject;
 }
 
 namespace game::vehicle_templates {
@@ -27,6 +28,9 @@ void NameLayers(engine::Engine& engine);
 /// What the wheels, the roll-over probes and collision damage see: everything but the
 /// rays' ignored layer, the wheels' targets, the hard stops and loose parts.
 int WheelCastMask();
+/// Builds the drivable sedan on a root made elsewhere (a network object's, whose view
+/// comes first).
+void BuildSedanOn(engine::GameObject& root);
 /// Registers every vehicle template (naming the layers first).
 void Register(engine::Engine& engine);
 /// Registers the hover car (a flat box on four glowing hover points).

@@ -27,6 +27,7 @@
 #include "game/multiplayer/mp_fx_manager.h"
 #include "game/multiplayer/mp_shooter.h"
 #include "game/multiplayer/mp_ui_manager.h"
+#include "game/multiplayer/match_protocol.h"
 #include "game/vehicles/mobile_input_get.h"
 #include "match_helpers.h"
 #include "match_rig.h"
@@ -36,6 +37,9 @@ namespace {
 
 using engine::RpcTarget;
 using engine::Vector3;
+
+/// Map 0's car: the room's network car.
+const std::string kRoomCar = std::string(MatchProtocol::kCar) + "(Clone)";
 
 bool IntoPlay(MatchRig& rig, size_t games) {
   if (!IntoMatch(rig, games, 1, static_cast<int>(games))) return false;
@@ -295,7 +299,7 @@ TEST(MatchActions, VolumesReactToTheLocalAvatarAndOnlyThePopulationOnesToAnyCopy
   MPPlayerController* other = CopyOf(rig, 0, 1);
   ASSERT_NE(other, nullptr);
   engine::GameObject* car = nullptr;
-  rig.With(0, [&] { car = engine::GameObject::Find("MatchCar"); });
+  rig.With(0, [&] { car = engine::GameObject::Find(kRoomCar); });
   ASSERT_NE(car, nullptr);
   engine::Collider* door = car->transform()->Find("Door")->gameObject()->GetComponent<engine::Collider>();
   MPUIManager* ui = nullptr;
@@ -357,7 +361,7 @@ TEST(MatchActions, TheMapsCarIsEnteredCarriedLeftAndBailedOutOfThroughTheCitysHa
   MPGameManager& match = Match(rig, 0);
   MPPlayerController& me = Own(rig, 0);
   engine::GameObject* car = nullptr;
-  rig.With(0, [&] { car = engine::GameObject::Find("MatchCar"); });
+  rig.With(0, [&] { car = engine::GameObject::Find(kRoomCar); });
   ASSERT_NE(car, nullptr);
   rig.With(0, [&] {
     me.OnTriggerEnter(*car->transform()->Find("Door")->gameObject()->GetComponent<engine::Collider>());

@@ -199,7 +199,9 @@ TEST(MatchFight, AKillEndToEndWithAThirdClientsForgeriesIgnored) {
 
   // Two real hits of the first player kill the second, away from the first so that the
   // crate it drops stays where it fell (the spawn points are picked at random).
-  ASSERT_TRUE(StandBeside(rig, 0, 1, Vector3(8.0f, 0.0f, 0.0f)));
+  // Towards the middle of map 0's floor (x 1000), so that the victim does not stand off its edge.
+  const float side = Where(rig, 0).x > 1000.0f ? -8.0f : 8.0f;
+  ASSERT_TRUE(StandBeside(rig, 0, 1, Vector3(side, 0.0f, 0.0f)));
   for (int hit = 0; hit < 2; ++hit) {
     rig.With(0, [&] { Own(rig, 0).SendDamageToEnemy(*CopyOf(rig, 0, 1)->view(), 60, Vector3(), 1, false); });
     rig.Pump(10);

@@ -71,7 +71,8 @@ TEST(MatchProtocol, EveryTemplateIsRegisteredWithItsNetworkViewFirst) {
     EXPECT_NE(dynamic_cast<engine::NetworkView*>(object->components().front().get()), nullptr) << t.name;
     EXPECT_EQ(object->GetComponent<engine::NetworkTransform>() != nullptr,
               t.name == MatchProtocol::kAvatar || t.name == MatchProtocol::kRocket ||
-                  t.name == MatchProtocol::kGrenade || t.name == MatchProtocol::kBoogieBomb)
+                  t.name == MatchProtocol::kGrenade || t.name == MatchProtocol::kBoogieBomb ||
+                  t.name == MatchProtocol::kCar)
         << t.name;
   }
 }
