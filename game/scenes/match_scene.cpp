@@ -31,6 +31,7 @@
 #include "game/multiplayer/mp_ui_manager.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/multiplayer/photon_player_manager.h"
+#include "game/multiplayer/room_car.h"
 #include "game/multiplayer/sand_box_manager.h"
 #include "game/multiplayer/spawn_manager.h"
 #include "game/multiplayer/winner_manager.h"
@@ -51,8 +52,11 @@ constexpr engine::Vector3 kWaitingArea(0.0f, 40.0f, -70.0f);
 
 // The room's car is the city's drivable sedan. Whoever drives it holds it (the engine
 // hands a room object over on request); the copies of the others are kinematic and
-// follow its stream.
-void BuildCar(engine::GameObject& root) { vehicle_templates::BuildSedanOn(root); }
+// follow its stream, with the driver's avatar copy unseen inside.
+void BuildCar(engine::GameObject& root) {
+  vehicle_templates::BuildSedanOn(root);
+  root.AddComponent<RoomCar>();
+}
 
 // Thrown grenades, the launcher's rocket, the dropped ammunition and the power-up:
 // objects the clients create over the network.

@@ -1,6 +1,6 @@
 // Map 0's car is one network car for the whole room: whoever gets in holds it and the
-// others see it driven; nobody else gets in while it is held, and once its driver has
-// left it and it rests the room has it back for the next.
+// others see it driven (the driver unseen inside); nobody else gets in while it is held,
+// and once its driver has left it and it rests the room has it back for the next.
 
 #include <gtest/gtest.h>
 
@@ -87,12 +87,17 @@ TEST_F(RoomCar, TheDriversCarIsSeenMovingAndIsTheNextPlayersOnlyOnceLeftAtRest) 
   EXPECT_GT(Vector3::Distance(At(0), start), 4.0f);
   EXPECT_LT(Vector3::Distance(At(0), At(1)), 1.5f);
   EXPECT_FALSE(DriveButton(0));
+  // The driver rides unseen inside on the master's game too, and steps out seen.
+  engine::Transform* driver = CopyOf(rig, 0, 1)->avatar.get();
+  ASSERT_NE(driver, nullptr);
+  EXPECT_FALSE(driver->gameObject()->activeSelf());
 
   // Out: it rolls to rest under its driver's physics, then goes back to the room, and
   // the master's game has it where it stopped.
   keys->ReleaseKey(engine::KeyCode::W);
   rig.With(1, [&] { Match(rig, 1).EnterOrExitCar(); });
   EXPECT_FALSE(Match(rig, 1).InTheCar);
+  ASSERT_TRUE(rig.PumpUntil([&] { return driver->gameObject()->activeSelf(); }, kRoundsPerSecond));
   ASSERT_TRUE(rig.PumpUntil([&] { return HeldBy(0); }, 15 * kRoundsPerSecond));
   EXPECT_LT(Body(1)->velocity().magnitude(), 0.6f);
   EXPECT_FALSE(Body(0)->isKinematic());
