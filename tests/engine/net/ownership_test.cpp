@@ -127,6 +127,18 @@ TEST_F(Ownership, ATakerLeavingGivesTheObjectBackToTheMaster) {
   ASSERT_TRUE(rig.PumpUntil([&] { return OwnedBy(0, 3) && OwnedBy(2, 3); }));
 }
 
+TEST_F(Ownership, ANewMasterDrivesWhatTheRoomHolds) {
+  EXPECT_TRUE(Kinematic(1));
+  rig.With(0, [](RoomClient& c) { c.LeaveRoom(); });
+  ASSERT_TRUE(rig.PumpUntil([&] { return rig[1].recorder.Heard("master 2"); }));
+  EXPECT_TRUE(Car(1)->isMine());
+  EXPECT_FALSE(Kinematic(1)) << "the new master's copy moves under its own physics";
+  Join(2);
+  ASSERT_TRUE(rig.PumpUntil([&] { return Car(2) != nullptr; }));
+  Move(1, Vector3(3, 0, 8));
+  ASSERT_TRUE(rig.PumpUntil([&] { return Vector3::Distance(At(2), Vector3(3, 0, 8)) < 0.01f; }));
+}
+
 TEST_F(Ownership, APlayersOwnObjectAndMissingViewsCannotBeTaken) {
   GameObject* avatar = nullptr;
   rig.With(0, [&](RoomClient& c) { avatar = c.Instantiate("Avatar", Vector3(), Quaternion::identity()); });
