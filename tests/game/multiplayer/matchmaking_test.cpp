@@ -16,6 +16,7 @@
 #include "game/multiplayer/dev_tools.h"
 #include "game/multiplayer/match_protocol.h"
 #include "game/multiplayer/mp_game_manager.h"
+#include "game/multiplayer/mp_ui_manager.h"
 #include "game/ui/menu_ui.h"
 #include "match_rig.h"
 
@@ -260,7 +261,11 @@ TEST(Matchmaking, BothGamesFollowTheLoadWithNothingLost) {
   MatchRig rig(2);
   ASSERT_TRUE(rig.IntoOneMatch());
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_TRUE(rig[i].photon().ping.get() == nullptr);
+    // The match display's ping label took over from the menu's.
+    rig.With(i, [&] {
+      ASSERT_NE(rig[i].photon().ping.get(), nullptr);
+      EXPECT_EQ(rig[i].photon().ping.get(), MPUIManager::Instance()->pingtxt.get());
+    });
     EXPECT_TRUE(rig[i].engine().Module<engine::RoomClient>().isMessageQueueRunning());
   }
   ASSERT_TRUE(rig.PumpUntil([&] {
