@@ -276,6 +276,12 @@ TEST(Matchmaking, BothGamesFollowTheLoadWithNothingLost) {
     return both;
   }));
   rig.With(0, [] { EXPECT_TRUE(engine::GameObject::Find("Ground") != nullptr); });
+  // The ping keeps refreshing on the match's label.
+  rig.Pump(50);  // a second of the rig
+  rig.With(0, [] {
+    const std::string ping = MPUIManager::Instance()->pingtxt->text();
+    EXPECT_TRUE(std::regex_match(ping, std::regex("[0-9]+ms - .+"))) << ping;
+  });
 
   // The team scores travel through the room; a value of another type is left alone.
   rig.With(0, [] {
