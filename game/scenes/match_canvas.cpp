@@ -135,10 +135,10 @@ void BuildMiniMap(engine::GameObject& canvas, MPUIManager& ui) {
   me->raycastTarget = false;
 }
 
-// The ping read-out in the top-right corner: its icon first (the connection manager
-// colours it), then the text.
+// The ping read-out in the bottom-left corner, under the stick: its icon first (the
+// connection manager colours it), then the text.
 void BuildPing(engine::GameObject& canvas, MPUIManager& ui) {
-  engine::GameObject* ping = ui_kit::Group(canvas, "PingDisplay", {-20.0f, -12.0f}, {230.0f, 36.0f}, kTopRight);
+  engine::GameObject* ping = ui_kit::Group(canvas, "PingDisplay", {20.0f, 10.0f}, {230.0f, 36.0f}, {0.0f, 0.0f});
   engine::Image* icon = ui_kit::Panel(*ping, "PingIcon", {-100.0f, 0.0f}, {18.0f, 18.0f}, engine::Color::green());
   icon->sprite = ui_kit::DiscSprite();
   icon->raycastTarget = false;

@@ -121,7 +121,7 @@ void BuildFeedAndBadges(engine::GameObject& canvas, MPUIManager& ui) {
   ui.killFeedContainer = engine::Ref<engine::Transform>(feed->transform());
   ui.killFeedBlock = engine::Ref<engine::GameObject>(UiTemplate(canvas, "KillFeedBlock", FeedBlock));
 
-  engine::Image* banner = ui_kit::Panel(canvas, "KillBanner", {0.0f, 170.0f}, {520.0f, 54.0f}, {0.0f, 0.0f, 0.0f, 0.55f});
+  engine::Image* banner = ui_kit::Panel(canvas, "KillBanner", {0.0f, 110.0f}, {520.0f, 54.0f}, {0.0f, 0.0f, 0.0f, 0.55f});
   banner->raycastTarget = false;
   ui_kit::Label(*banner->gameObject(), "Caption", "ELIMINATED", {0.0f, 40.0f}, {520.0f, 26.0f}, 20)->color =
       engine::Color(1.0f, 0.85f, 0.2f);
