@@ -38,6 +38,13 @@ void Animator::Awake() {
   if (layers_.empty() && controller_) Reset();
 }
 
+void Animator::OnEnable() {
+  if (wasDisabled_ && restartOnEnable) Reset();
+  wasDisabled_ = false;
+}
+
+void Animator::OnDisable() { wasDisabled_ = true; }
+
 void Animator::SetRuntimeAnimatorController(AnimatorControllerPtr controller) {
   controller_ = std::move(controller);
   warnedNoController_ = false;

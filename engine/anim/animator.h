@@ -90,6 +90,10 @@ class Animator : public Component {
   void SetSpeed(float speed);
   bool applyRootMotion = false;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+  /// When the object is shown again after being hidden, the state machine starts over:
+  /// default states at their start and parameters at their defaults. Off by default, so
+  /// an animator keeps its state across culling.
+  bool restartOnEnable = false;
   /// Root motion of the last step: always zero without skinned clips.
   Vector3 deltaPosition() const { return {}; }
   Quaternion deltaRotation() const { return Quaternion::identity(); }
@@ -116,6 +120,8 @@ class Animator : public Component {
   void Advance(double deltaTime);
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   struct ParamValue {
@@ -170,6 +176,7 @@ class Animator : public Component {
   float lookAtHeadWeight_ = 1.0f;
   std::array<IKGoal, 4> ikGoals_{};
   mutable bool warnedNoController_ = false;
+  bool wasDisabled_ = false;
   std::vector<AnimationPlayback::DueEvent> dueEvents_;  // reused each step
 };
 

@@ -5,13 +5,6 @@
 
 namespace game {
 
-void HideFeedBlock::OnEnable() {
-  CancelInvoke("HideMe");
-  Invoke("HideMe", showSeconds);
-}
-
-void HideFeedBlock::OnDisable() { CancelInvoke("HideMe"); }
-
 void HideFeedBlock::HideMe() {
   if (MPUIManager* ui = MPUIManager::Instance()) {
     ui->FeedBlockDone(*transform());

@@ -79,7 +79,8 @@ MPUIManager* MPUIManager::Instance() { return engine::Singleton<MPUIManager>::Ge
 
 void MPUIManager::Awake() {
   engine::Singleton<MPUIManager>::Set(this);
-  anim = engine::Ref<engine::Animator>(gameObject()->GetComponent<engine::Animator>());
+  // An animator of its own object; otherwise the canvas hands over the one it carries.
+  if (engine::Animator* own = gameObject()->GetComponent<engine::Animator>()) anim = engine::Ref<engine::Animator>(own);
 }
 
 void MPUIManager::OnDestroy() { engine::Singleton<MPUIManager>::ClearIf(this); }
@@ -227,7 +228,7 @@ void MPUIManager::GoToMenu() {
 }
 
 void MPUIManager::SetStatus(const std::string& text) {
-  if (timeTxt) timeTxt->SetText(text);
+  if (matchStatusTxt) matchStatusTxt->SetText(text);
 }
 
 std::string MPUIManager::ClockText(float secondsLeft) {
@@ -238,10 +239,24 @@ std::string MPUIManager::ClockText(float secondsLeft) {
   return std::to_string(whole / 60) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
-void MPUIManager::DisplayRoundTime(float secondsLeft) { SetStatus(ClockText(secondsLeft)); }
+void MPUIManager::DisplayRoundTime(double timeLeft) {
+  const MPGameManager* match = MPGameManager::Instance();
+  if (match == nullptr) return;
+  const double clamped = std::isfinite(timeLeft) ? std::clamp(timeLeft, 0.0, 359999.0) : 0.0;
+  const std::string seconds = std::to_string(static_cast<int>(clamped) % 60);
+  if (match->waitingForPlayers) {
+    SetStatus("Waiting for players\n" + seconds);
+  } else if (!match->MatchInProgress) {
+    return;
+  } else if (match->gameStarted) {
+    if (timerTxt) timerTxt->SetText(ClockText(static_cast<float>(clamped)));
+  } else {
+    SetStatus("Starting in\n" + seconds);
+  }
+}
 
 void MPUIManager::SetTimeRed(bool turnRed) {
-  if (timeTxt) timeTxt->color = turnRed ? engine::Color::red() : engine::Color::white();
+  if (timerTxt) timerTxt->color = turnRed ? engine::Color::red() : engine::Color::white();
 }
 
 void MPUIManager::ShowMessage(const std::string& text) {
@@ -251,7 +266,7 @@ void MPUIManager::ShowMessage(const std::string& text) {
 }
 
 void MPUIManager::ShowNotification(const std::string& text) {
-  if (notificationTxt) notificationTxt->SetText(text);
+  if (notifText) notifText->SetText(text);
   if (anim) anim->SetTrigger("ShowNtf");
   engine::Log::Info(text);
 }
@@ -502,14 +517,14 @@ void MPUIManager::ShowMatchResult(const std::vector<PlayerScore>& scores) {
     }
   }
   Stack(container, kResultRowHeight);
-  if (frame != nullptr) frame->gameObject()->SetActive(true);
-  if (timeTxt) timeTxt->gameObject()->SetActive(false);
+  // The table shows with the animator's "MatchOver", after the winner's moment.
+  if (matchStatusTxt) engine::Destroy(matchStatusTxt->gameObject());
+  matchStatusTxt = {};
   CreateFullKillFeed();
 }
 
 void MPUIManager::ShowFinalScoreBoard() {
   if (anim) anim->SetBool("MatchOver", true);
-  if (fullKillFeedRoot) fullKillFeedRoot->gameObject()->SetActive(true);
 }
 
 const engine::MethodTable& MPUIManager::Methods() const {
@@ -517,7 +532,6 @@ const engine::MethodTable& MPUIManager::Methods() const {
       "MPUIManager", {{"ResetCrosshairColor", &MPUIManager::ResetCrosshairColor},
                       {"ShowKillBadge", &MPUIManager::ShowKillBadge},
                       {"HideKillBadge", &MPUIManager::HideKillBadge},
-                      {"HideKillBanner", &MPUIManager::HideKillBanner},
                       {"HideKillFeedBlock", &MPUIManager::HideKillFeedBlock},
                       {"RespawnCountdown", &MPUIManager::RespawnCountdown},
                       {"ResetSB", &MPUIManager::ResetSB},

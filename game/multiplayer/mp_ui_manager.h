@@ -39,12 +39,10 @@ class MPUIManager : public engine::Component {
  public:
   static MPUIManager* Instance();
 
-  /// The status line that also shows the clock.
-  engine::Ref<engine::Text> timeTxt;
   /// The big message in the middle ("Victory!", "Time Extended!").
   engine::Ref<engine::Text> messageTxt;
   /// The notification line (joins, leaves, the power-up).
-  engine::Ref<engine::Text> notificationTxt;
+  engine::Ref<engine::Text> notifText;
 
   /// Creation: the six live feed blocks, the inventory bar's parts, the ping label, the
   /// switch button. Done on the first frame when the scene wires the fields after Awake.
@@ -58,17 +56,22 @@ class MPUIManager : public engine::Component {
   void GoToMainMenu();
   /// The loading screen loads the multiplayer menu, then the room is left.
   void GoToMenu();
-  /// The status line's text.
+  /// The status line's text (waiting, countdown).
   void SetStatus(const std::string& text);
+  /// By the match's phase: the waiting or countdown status with the seconds left in the
+  /// minute, or during play the clock.
+  void DisplayRoundTime(double timeLeft);
   /// The clock: minutes, ":" and two-digit seconds, never below 0:00.
-  void DisplayRoundTime(float secondsLeft);
   static std::string ClockText(float secondsLeft);
-  /// The status line red (last minute, countdown) or white.
+  /// The clock red (the last minute) or white.
   void SetTimeRed(bool turnRed);
   void ShowMessage(const std::string& text);
   void ShowNotification(const std::string& text);
 
   // --- Standing: scoreboard, team points, health, death and respawn, result ---
+
+  /// The waiting and countdown status, and the match clock.
+  engine::Ref<engine::Text> matchStatusTxt, timerTxt;
 
   /// Team colours of the kill feed, the name tags and the result rows.
   engine::Color blue = engine::Color(0.3f, 0.3f, 1.0f, 1.0f);
@@ -177,7 +180,7 @@ class MPUIManager : public engine::Component {
   engine::Ref<engine::Slider> mapZSlider;
   engine::Ref<engine::GameObject> enemyLocater;
   std::vector<engine::Ref<engine::Transform>> mapPoliceLocations;
-  /// The pause panel (shown while the animator's "Pause" would be on).
+  /// The pause panel (the animator shows it while "Pause" holds).
   engine::Ref<engine::GameObject> pausePanel;
   /// The frame counter: its label, refreshes a second, frames since the last refresh.
   engine::Ref<engine::Text> fps;
@@ -279,7 +282,6 @@ class MPUIManager : public engine::Component {
   void FeedBlockDone(engine::Transform& block);
   void CreateFullKillFeed();
   void ShowKillUI(const std::string& enemyName);
-  void HideKillBanner();
   /// Shows the queued badges one after another, 1.5 s apart.
   void ShowKillBadge();
   void HideKillBadge();

@@ -122,15 +122,14 @@ void MPUIManager::DisableSwitchButton() { Show(switchBtn, false); }
 void MPUIManager::PauseGame() {
   // A live match never stops: only this display's menu opens.
   paused_ = true;
+  // The panel shows with the animator's "Pause".
   if (anim) anim->SetBool("Pause", true);
-  Show(pausePanel, true);
   if (MPGameManager* match = MPGameManager::Instance()) match->BlurCams(true);
 }
 
 void MPUIManager::ResumeGame() {
   paused_ = false;
   if (anim) anim->SetBool("Pause", false);
-  Show(pausePanel, false);
   if (MPGameManager* match = MPGameManager::Instance()) match->BlurCams(false);
   if (AdManager* ads = AdManager::Instance()) ads->HideBannerBottom();
 }

@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "game/multiplayer/hide_feed_block.h"
 #include "game/multiplayer/match_protocol.h"
@@ -256,7 +257,12 @@ void MPUIManager::CreateFullKillFeed() {
     if (block == nullptr) continue;
     ++k;
     if (HideFeedBlock* hider = block->GetComponent<HideFeedBlock>()) engine::Destroy(hider);
-    if (engine::Animator* clip = block->GetComponent<engine::Animator>()) engine::Destroy(clip);
+    if (engine::Animator* clip = block->GetComponent<engine::Animator>()) {
+      // Off at once: it would fade the row out before it is gone at the frame's end.
+      clip->SetEnabled(false);
+      engine::Destroy(clip);
+    }
+    if (engine::CanvasGroup* fade = block->GetComponent<engine::CanvasGroup>()) fade->alpha = 1.0f;
     FillFeedBlock(*block->transform(), info, kLightBlue);
     engine::RectTransform* rect = engine::RectTransform::Of(block);
     rect->SetAnchorMin({0.5f, 1.0f});
@@ -290,21 +296,9 @@ void MPUIManager::CreateFullKillFeed() {
 // --- Kill banner and badges ---
 
 void MPUIManager::ShowKillUI(const std::string& enemyName) {
-  if (eliminatedTxt) {
-    eliminatedTxt->SetText(MatchProtocol::SafePeerText(enemyName));
-    if (engine::Transform* banner = eliminatedTxt->transform()->parent()) {
-      banner->gameObject()->SetActive(true);
-    }
-  }
+  if (eliminatedTxt) eliminatedTxt->SetText(MatchProtocol::SafePeerText(enemyName));
+  // The banner shows and goes with the animator's clip.
   if (anim) anim->SetTrigger("Kill");
-  CancelInvoke("HideKillBanner");
-  Invoke("HideKillBanner", 2.0f);
-}
-
-void MPUIManager::HideKillBanner() {
-  if (engine::Transform* banner = eliminatedTxt ? eliminatedTxt->transform()->parent() : nullptr) {
-    banner->gameObject()->SetActive(false);
-  }
 }
 
 void MPUIManager::ShowKillBadge() {
@@ -342,9 +336,7 @@ void MPUIManager::ShowDeadUI(const std::string& killer, int32_t gunId) {
     logo->sprite = GunLogo(gunId);
     logo->SetEnabled(!logo->sprite.empty());
   }
-  if (engine::Transform* screen = killerText ? killerText->transform()->parent() : nullptr) {
-    screen->gameObject()->SetActive(true);
-  }
+  // The death screen shows and goes with the animator's clip.
   if (anim) anim->SetTrigger("Dead");
 }
 
@@ -399,9 +391,6 @@ void MPUIManager::HideRespawnMenu() {
   CancelInvoke("RespawnCountdown");
   Show(respawnMenu, false);
   ShowFpsUI(true);
-  if (killerText) {
-    if (engine::Transform* screen = killerText->transform()->parent()) screen->gameObject()->SetActive(false);
-  }
 }
 
 // --- Inventory bar ---

@@ -11,80 +11,23 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/scenes/city_hud_parts.h"
+#include "game/scenes/hud_animator_kit.h"
 
 namespace game::city_hud {
 
 namespace {
 
-using engine::AnimationClip;
 using engine::AnimationClipPtr;
 using engine::AnimationCurve;
 using engine::AnimatorLayer;
-using engine::Keyframe;
-
-constexpr float kFade = 0.25f;
-
-void WriteActive(engine::GameObject& target, float value) { target.SetActive(value >= 0.5f); }
-
-void WriteScale(engine::GameObject& target, float value) {
-  target.transform()->SetLocalScale(engine::Vector3(value, value, value));
-}
-
-AnimationClipPtr Clip(const std::string& name, float length, bool loop = false) {
-  return std::make_shared<AnimationClip>(name, length, loop);
-}
-
-void Active(AnimationClip& clip, const char* path, bool shown) {
-  clip.SetCurve(path, "m_IsActive", AnimationCurve::Constant(0.0f, clip.length, shown ? 1.0f : 0.0f), WriteActive);
-}
-
-void Scale(AnimationClip& clip, const char* path, AnimationCurve curve) {
-  clip.SetCurve(path, "m_LocalScale", std::move(curve), WriteScale);
-}
-
-void Alpha(AnimationClip& clip, const char* path, AnimationCurve curve) {
-  clip.SetCurve(path, "alpha", std::move(curve), engine::FieldWriter(&engine::CanvasGroup::alpha));
-}
-
-/// A rest state that hides `path`.
-AnimationClipPtr HiddenClip(const std::string& name, const char* path) {
-  AnimationClipPtr clip = Clip(name, 1.0f, true);
-  Active(*clip, path, false);
-  return clip;
-}
-
-/// A trigger plays `shown` from any state (again from its start when it comes again) and
-/// the layer goes back to `rest` at the clip's end.
-void TriggerLayer(AnimatorLayer& layer, const std::string& trigger, AnimationClipPtr rest, AnimationClipPtr shown) {
-  const std::string restName = rest->name;
-  const std::string shownName = shown->name;
-  layer.AddState(restName, std::move(rest));
-  layer.AddState(shownName, std::move(shown));
-  layer.AddTransition("", shownName).When(trigger).canTransitionToSelf = true;
-  layer.AddTransition(shownName, restName).hasExitTime = true;
-}
-
-/// A panel shown, fading in through its canvas group, while the bool holds.
-void PanelLayer(engine::AnimatorController& controller, const std::string& layerName, const std::string& parameter,
-                const char* path) {
-  AnimatorLayer& layer = controller.AddLayer(layerName);
-  AnimationClipPtr shown = Clip(layerName + "Shown", kFade);
-  Active(*shown, path, true);
-  Alpha(*shown, path, AnimationCurve::Linear(0.0f, 0.0f, kFade, 1.0f));
-  layer.AddState("Hidden", HiddenClip(layerName + "Hidden", path));
-  layer.AddState("Shown", shown);
-  layer.AddTransition("Hidden", "Shown").When(parameter);
-  layer.AddTransition("Shown", "Hidden").When(parameter, engine::AnimatorConditionMode::IfNot);
-}
-
-/// A full-screen colour that fades out from `alpha`.
-void FlashLayer(engine::AnimatorController& controller, const std::string& trigger, const char* path, float alpha,
-                float seconds) {
-  AnimationClipPtr flash = Clip(trigger, seconds);
-  Active(*flash, path, true);
-  Alpha(*flash, path, AnimationCurve::Linear(0.0f, alpha, seconds, 0.0f));
-  TriggerLayer(controller.AddLayer(trigger), trigger, HiddenClip(trigger + "Rest", path), flash);
-}
+using hud_anim::Active;
+using hud_anim::Alpha;
+using hud_anim::Clip;
+using hud_anim::FlashLayer;
+using hud_anim::HiddenClip;
+using hud_anim::PanelLayer;
+using hud_anim::Scale;
+using hud_anim::TriggerLayer;
 
 void ActionTextLayer(engine::AnimatorController& controller) {
   AnimationClipPtr pop = Clip("ActionText", 1.6f);

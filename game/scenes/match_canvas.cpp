@@ -1,11 +1,13 @@
-// The match display's standing: the status line and clock, the big message, the
+// The match display's standing: the clock and the status line, the big message, the
 // notification line, the scoreboard with its rows and team points, the own health bar,
 // the minimap, the private-match panel with the room code and its share buttons, and
 // the result table; the other parts come from their own files.
 
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "game/multiplayer/mp_game_manager.h"
@@ -133,6 +135,17 @@ void BuildMiniMap(engine::GameObject& canvas, MPUIManager& ui) {
   me->raycastTarget = false;
 }
 
+// The ping read-out in the bottom-left corner, under the stick: its icon first (the
+// connection manager colours it), then the text.
+void BuildPing(engine::GameObject& canvas, MPUIManager& ui) {
+  engine::GameObject* ping = ui_kit::Group(canvas, "PingDisplay", {20.0f, 10.0f}, {230.0f, 36.0f}, {0.0f, 0.0f});
+  engine::Image* icon = ui_kit::Panel(*ping, "PingIcon", {-100.0f, 0.0f}, {18.0f, 18.0f}, engine::Color::green());
+  icon->sprite = ui_kit::DiscSprite();
+  icon->raycastTarget = false;
+  ui.pingtxt = engine::Ref<engine::Text>(
+      ui_kit::Label(*ping, "PingText", "", {14.0f, 0.0f}, {190.0f, 36.0f}, 22, engine::TextAnchor::MiddleLeft));
+}
+
 // The result frame: 0 a stripe, 1 titles (title, own score, other score), 2 the rows
 // (a column heading first), and the final feed beside it.
 void BuildResult(engine::GameObject& canvas, MPUIManager& ui) {
@@ -200,15 +213,28 @@ void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
   engine::GameObject* canvas = ui_kit::ScreenCanvas("MatchCanvas");
   // Name tags first, so every other part of the display draws over them.
   ui.tagLayer = engine::Ref<engine::Transform>(ui_kit::FullGroup(*canvas, "NameTags")->transform());
-  ui.timeTxt = engine::Ref<engine::Text>(
-      ui_kit::Label(*canvas, "TimeText", "", {0.0f, -40.0f}, {420.0f, 90.0f}, 34, engine::TextAnchor::MiddleCenter, {0.5f, 1.0f}));
-  ui.tdmScoreTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "TeamScore", "0 : 0", {0.0f, -100.0f}, {300.0f, 40.0f},
-                                                           28, engine::TextAnchor::MiddleCenter, {0.5f, 1.0f}));
-  ui.messageTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "MessageText", "", {0.0f, 80.0f}, {700.0f, 90.0f}, 56));
-  ui.notificationTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "NotificationText", "", {20.0f, 330.0f},
-                                                                {520.0f, 40.0f}, 22, engine::TextAnchor::MiddleLeft, {0.0f, 0.0f}));
+  // The match clock on top, the waiting and countdown status under it.
+  engine::Text* clock = ui_kit::Label(*canvas, "TimerText", "", {0.0f, -8.0f}, {220.0f, 56.0f}, 40,
+                                      engine::TextAnchor::MiddleCenter, {0.5f, 1.0f});
+  ui.timerTxt = engine::Ref<engine::Text>(clock);
+  ui.tdmScoreTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "TeamScore", "0 : 0", {0.0f, -62.0f}, {300.0f, 36.0f},
+                                                           26, engine::TextAnchor::MiddleCenter, {0.5f, 1.0f}));
+  ui.matchStatusTxt = engine::Ref<engine::Text>(ui_kit::Label(*canvas, "MatchStatusText", "", {0.0f, -100.0f}, {520.0f, 80.0f},
+                                                              30, engine::TextAnchor::MiddleCenter, {0.5f, 1.0f}));
+  engine::Text* message = ui_kit::Label(*canvas, "MessageText", "", {0.0f, 80.0f}, {700.0f, 90.0f}, 56);
+  message->gameObject()->SetActive(false);
+  ui.messageTxt = engine::Ref<engine::Text>(message);
+  engine::Text* notice = ui_kit::Label(*canvas, match_canvas::kNoticePath, "", {20.0f, 330.0f}, {520.0f, 40.0f}, 22,
+                                       engine::TextAnchor::MiddleLeft, {0.0f, 0.0f});
+  notice->gameObject()->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+  notice->gameObject()->SetActive(false);
+  ui.notifText = engine::Ref<engine::Text>(notice);
+  BuildPing(*canvas, ui);
   BuildStats(*canvas, ui);
-  engine::Text* fps = ui_kit::Label(*canvas, "Fps", "", {-20.0f, -700.0f}, {160.0f, 30.0f}, 22,
+  // The setting shows the counter; the animator fades its group.
+  engine::GameObject* fpsGroup = ui_kit::Group(*canvas, match_canvas::kFpsGroupPath, {-20.0f, -700.0f}, {160.0f, 30.0f}, kTopRight);
+  fpsGroup->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+  engine::Text* fps = ui_kit::Label(*fpsGroup, "Fps", "", {0.0f, 0.0f}, {160.0f, 30.0f}, 22,
                                     engine::TextAnchor::MiddleRight, kTopRight);
   fps->color = engine::Color(0.6f, 1.0f, 0.6f, 1.0f);
   fps->gameObject()->SetActive(false);
@@ -252,7 +278,20 @@ void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
   BuildMatchFightDisplay(*canvas, ui);
   BuildMatchChat(*canvas, ui);
   BuildResult(*canvas, ui);
+  match_canvas::BuildAnimatedPanels(*canvas);
+  // The parts the animator fades carry a canvas group.
+  for (const char* path : {match_canvas::kPausePath, match_canvas::kDeathPath, match_canvas::kResultPath,
+                           match_canvas::kFinalFeedPath}) {
+    engine::Transform* part = canvas->transform()->Find(path);
+    if (part != nullptr && part->gameObject()->GetComponent<engine::CanvasGroup>() == nullptr) {
+      part->gameObject()->AddComponent<engine::CanvasGroup>();
+    }
+  }
   BuildDevToolsPanel(*canvas);
+  auto* animator = canvas->AddComponent<engine::Animator>(match_canvas::DisplayController());
+  // The share preview stops game time; the display still moves.
+  animator->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+  ui.anim = engine::Ref<engine::Animator>(animator);
 }
 
 }  // namespace game

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
@@ -108,7 +110,10 @@ void FeedBlock(engine::GameObject& block) {
   engine::Image* head = ui_kit::Panel(block, "HeadShot", {15.0f, 0.0f}, {12.0f, 12.0f}, {1.0f, 0.2f, 0.2f, 1.0f});
   head->sprite = ui_kit::DiscSprite();
   head->raycastTarget = false;
+  block.AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
   block.AddComponent<HideFeedBlock>();
+  // Each showing plays from the start, however the block was hidden.
+  block.AddComponent<engine::Animator>(match_canvas::FeedBlockController())->restartOnEnable = true;
 }
 
 void BuildFeedAndBadges(engine::GameObject& canvas, MPUIManager& ui) {
@@ -116,7 +121,7 @@ void BuildFeedAndBadges(engine::GameObject& canvas, MPUIManager& ui) {
   ui.killFeedContainer = engine::Ref<engine::Transform>(feed->transform());
   ui.killFeedBlock = engine::Ref<engine::GameObject>(UiTemplate(canvas, "KillFeedBlock", FeedBlock));
 
-  engine::Image* banner = ui_kit::Panel(canvas, "KillBanner", {0.0f, 170.0f}, {520.0f, 54.0f}, {0.0f, 0.0f, 0.0f, 0.55f});
+  engine::Image* banner = ui_kit::Panel(canvas, "KillBanner", {0.0f, 110.0f}, {520.0f, 54.0f}, {0.0f, 0.0f, 0.0f, 0.55f});
   banner->raycastTarget = false;
   ui_kit::Label(*banner->gameObject(), "Caption", "ELIMINATED", {0.0f, 40.0f}, {520.0f, 26.0f}, 20)->color =
       engine::Color(1.0f, 0.85f, 0.2f);
@@ -233,6 +238,8 @@ void BuildMatchChat(engine::GameObject& canvas, MPUIManager& ui) {
     if (MPUIManager* u = Ui()) u->SendChatMessage();
   }, ui_kit::kButtonColor, 24);
   ui.chatPanel = engine::Ref<engine::GameObject>(panel->gameObject());
+  // A line that came while the panel was closed leaves no wobble for its opening.
+  panel->gameObject()->AddComponent<engine::Animator>(match_canvas::ChatController())->restartOnEnable = true;
   panel->gameObject()->SetActive(false);
 }
 

@@ -346,6 +346,31 @@ TEST(AnimatorController, SwapStartsFromTheNewDefaults) {
   h.Step(2);
 }
 
+// Shown again, an animator that restarts plays its clip from the start (its event
+// fires once more); one that keeps its state goes on where it was hidden.
+TEST(AnimatorEnable, RestartOnEnableStartsTheMachineOver) {
+  Harness h;
+  for (const bool restart : {true, false}) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddBool("Lit", false);
+    AnimatorLayer& layer = c->AddLayer("Base Layer");
+    layer.AddState("Idle");
+    layer.AddState("Act", Clip("Act", 1.0f, false)).clip->AddEvent(0.6f, "Hit");
+    layer.defaultState = "Act";
+    Rig rig = MakeRig(c);
+    rig.animator->restartOnEnable = restart;
+    h.StepSeconds(0.8);
+    ASSERT_EQ(Count(rig.receiver->calls, "Hit"), 1) << restart;
+    rig.animator->SetBool("Lit", true);
+    rig.object->SetActive(false);
+    rig.object->SetActive(true);
+    EXPECT_EQ(rig.animator->GetBool("Lit"), !restart) << restart;
+    h.StepSeconds(0.8);
+    EXPECT_EQ(Count(rig.receiver->calls, "Hit"), restart ? 2 : 1) << restart;
+    EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("Act")) << restart;
+  }
+}
+
 // The clip drives a float, a bool and a colour, as the time of day does.
 class Sky : public Component {
  public:

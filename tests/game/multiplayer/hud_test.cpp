@@ -1,13 +1,17 @@
 // The match display on its own canvas with a fake clock (respawn countdown, health,
 // result tables, layout editor, stances, sensitivities, pause and map, kill feed, badges,
-// damage numbers, arrows, chat lines), and on the match rig for what peers send (chat,
-// forged chat names, the scoreboard's size and tap, the switch button).
+// damage numbers, arrows, chat lines, the display animator's panels, the status and the
+// clock), and on the match rig for what peers send (chat, forged chat names, the
+// scoreboard's size and tap, the switch button).
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation_playback.h"
+#include "engine/anim/animator.h"
 #include "engine/core/core.h"
 #include "engine/input/scripted_input.h"
 #include "engine/net/network_view.h"
@@ -15,6 +19,7 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rich_text.h"
 #include "game/city/ai_manager.h"
@@ -26,6 +31,7 @@
 #include "game/multiplayer/mp_ui_manager.h"
 #include "game/multiplayer/ui_damage_indicator.h"
 #include "game/multiplayer/ui_enemy_direction.h"
+#include "game/scenes/match_canvas_parts.h"
 #include "game/scenes/match_scene_parts.h"
 #include "game/ui/controls_layout.h"
 #include "match_helpers.h"
@@ -718,6 +724,223 @@ TEST(MatchHud, TheSwitchButtonIsNeverShownInAPublicTeamRoom) {
       EXPECT_FALSE(MPUIManager::Instance()->IsInvoking("DisableSwitchButton"));
     });
   }
+}
+
+// --- The display animator ---
+
+engine::GameObject* Part(const MPUIManager& ui, const char* path) {
+  engine::Transform* t = ui.anim ? ui.anim->transform()->Find(path) : nullptr;
+  return t != nullptr ? t->gameObject() : nullptr;
+}
+
+/// Drawn: active in the hierarchy and not faded out by a canvas group.
+bool Shows(const engine::GameObject* object) {
+  return object != nullptr && object->activeInHierarchy() && engine::CanvasGroup::Alpha(object) > 0.5f;
+}
+
+TEST_F(MatchDisplay, TheAnimatorHasEveryParameterTheDisplaySetsAndTheTimerOnLayerEleven) {
+  using Type = engine::AnimatorParameterType;
+  const struct {
+    const char* name;
+    Type type;
+  } parameters[] = {{"ShowMsg", Type::Trigger}, {"AT", Type::Trigger},       {"Flash", Type::Trigger},
+                    {"Notif", Type::Trigger},   {"CrossHit", Type::Trigger}, {"Hurt", Type::Trigger},
+                    {"Kill", Type::Trigger},    {"ShowBadge", Type::Trigger}, {"Dead", Type::Trigger},
+                    {"ShowNtf", Type::Trigger}, {"Pause", Type::Bool},       {"GameOver", Type::Bool},
+                    {"MS", Type::Bool},         {"ShowFps", Type::Bool},     {"ShowMob", Type::Bool},
+                    {"MatchOver", Type::Bool}};
+  ASSERT_TRUE(ui->anim);
+  const engine::AnimatorControllerPtr& controller = ui->anim->runtimeAnimatorController();
+  ASSERT_NE(controller, nullptr);
+  for (const auto& p : parameters) {
+    const int index = controller->FindParameter(p.name);
+    ASSERT_GE(index, 0) << p.name;
+    EXPECT_EQ(controller->parameters[static_cast<size_t>(index)].type, p.type) << p.name;
+  }
+  ASSERT_TRUE(ui->chatBoxAnim);
+  EXPECT_TRUE(ui->chatBoxAnim->HasParameter("ShowChat"));
+
+  // "Notif" runs the timer state on layer 11; jumping to its end closes the notification.
+  const engine::GameObject* notification = Part(*ui, match_canvas::kNotificationPath);
+  ui->anim->SetTrigger("Notif");
+  harness.StepSeconds(1.0);
+  EXPECT_TRUE(ui->anim->GetCurrentAnimatorStateInfo(match_canvas::kNotificationLayer).IsName("NTimer"));
+  EXPECT_TRUE(Shows(notification));
+  ui->anim->Play("NTimer", match_canvas::kNotificationLayer, 0.99f);
+  harness.StepSeconds(0.2);
+  EXPECT_FALSE(notification->activeInHierarchy());
+}
+
+TEST_F(MatchDisplay, EveryClipOfTheDisplayMovesAPartOfTheCanvas) {
+  int curves = 0;
+  for (const engine::Animator* animator : {ui->anim.get(), ui->chatBoxAnim.get()}) {
+    ASSERT_NE(animator, nullptr);
+    for (const engine::AnimatorLayer& layer : animator->runtimeAnimatorController()->layers) {
+      for (const engine::AnimatorState& state : layer.states) {
+        ASSERT_NE(state.clip, nullptr) << layer.name << "." << state.name;
+        for (const engine::AnimationCurveBinding& binding : state.clip->curves) {
+          ++curves;
+          EXPECT_NE(engine::AnimationPlayback::ResolveTarget(*animator->gameObject(), binding.path), nullptr)
+              << layer.name << "." << state.name << " animates a missing '" << binding.path << "'";
+        }
+      }
+    }
+  }
+  EXPECT_GT(curves, 0);
+}
+
+// Each trigger reaches its panel only through the animator: the code shows nothing
+// itself, the clip shows the panel at once and the rest state hides it again.
+TEST_F(MatchDisplay, TriggersShowTheirPanelsThroughTheAnimatorAndSettle) {
+  const struct {
+    const char* what;
+    std::function<void(MPUIManager&)> fire;
+    const char* path;
+    double seconds;
+  } cases[] = {
+      {"message", [](MPUIManager& u) { u.ShowMessage("Victory!"); }, match_canvas::kMessagePath, 3.0},
+      {"action text", [](MPUIManager& u) { u.anim->SetTrigger("AT"); }, match_canvas::kActionTextPath, 1.6},
+      {"flash", [](MPUIManager& u) { u.anim->SetTrigger("Flash"); }, match_canvas::kFlashPath, 0.45},
+      {"hurt", [](MPUIManager& u) { u.UpdateHealthBar(50.0f, 10.0f); }, match_canvas::kHurtPath, 0.6},
+      {"notification", [](MPUIManager& u) { u.anim->SetTrigger("Notif"); }, match_canvas::kNotificationPath, 6.0},
+      {"notice", [](MPUIManager& u) { u.ShowNotification("Ann joined"); }, match_canvas::kNoticePath, 4.0},
+      {"kill banner", [](MPUIManager& u) { u.ShowKillUI("Bo"); }, match_canvas::kKillBannerPath, 2.0},
+      {"badge", [](MPUIManager& u) { u.badgesToShow = {0}; u.ShowKillBadge(); }, match_canvas::kBadgesPath, 1.5},
+      {"death screen", [](MPUIManager& u) { u.ShowDeadUI("Bo", 1); }, match_canvas::kDeathPath, 3.0},
+  };
+  for (const auto& c : cases) {
+    const engine::GameObject* panel = Part(*ui, c.path);
+    ASSERT_NE(panel, nullptr) << c.what;
+    EXPECT_FALSE(panel->activeInHierarchy()) << c.what;
+    c.fire(*ui);
+    EXPECT_FALSE(panel->activeInHierarchy()) << c.what << ": shown by the code, not the animator";
+    harness.Step(2);
+    EXPECT_TRUE(panel->activeInHierarchy()) << c.what;
+    harness.StepSeconds(c.seconds * 0.5);
+    EXPECT_TRUE(panel->activeInHierarchy()) << c.what << " halfway";
+    harness.StepSeconds(c.seconds * 0.5 + 0.2);
+    EXPECT_FALSE(panel->activeInHierarchy()) << c.what << " after its clip";
+  }
+  EXPECT_EQ(ui->eliminatedTxt->text(), Peer("Bo"));
+  EXPECT_EQ(ui->notifText->text(), "Ann joined");
+
+  // A hit swells the crosshair for a moment and leaves it as it was.
+  const engine::Transform* hair = Part(*ui, match_canvas::kCrosshairPath)->transform();
+  ui->BlinkCrossHair(Color::red());
+  harness.Step(2);
+  EXPECT_GT(hair->localScale().x, 1.1f);
+  harness.StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(hair->localScale().x, 1.0f);
+}
+
+TEST_F(MatchDisplay, BoolsShowTheirPanelsWhileTheyHold) {
+  const struct {
+    const char* what;
+    std::function<void(MPUIManager&, bool)> set;
+    std::vector<const char*> paths;
+  } cases[] = {
+      {"pause", [](MPUIManager& u, bool on) { on ? u.PauseGame() : u.ResumeGame(); }, {match_canvas::kPausePath}},
+      {"game over", [](MPUIManager& u, bool on) { u.GameOver(on); }, {match_canvas::kGameOverPath}},
+      {"mission status", [](MPUIManager& u, bool on) { u.anim->SetBool("MS", on); }, {match_canvas::kMissionStatusPath}},
+      {"phone", [](MPUIManager& u, bool on) { u.anim->SetBool("ShowMob", on); }, {match_canvas::kPhonePath}},
+      {"match over",
+       [](MPUIManager& u, bool on) { on ? u.ShowFinalScoreBoard() : u.anim->SetBool("MatchOver", false); },
+       {match_canvas::kResultPath, match_canvas::kFinalFeedPath}},
+  };
+  for (const auto& c : cases) {
+    for (const char* path : c.paths) EXPECT_FALSE(Shows(Part(*ui, path))) << c.what << " " << path;
+    c.set(*ui, true);
+    harness.StepSeconds(1.0);
+    for (const char* path : c.paths) EXPECT_TRUE(Shows(Part(*ui, path))) << c.what << " " << path;
+    c.set(*ui, false);
+    harness.Step(2);
+    for (const char* path : c.paths) EXPECT_FALSE(Shows(Part(*ui, path))) << c.what << " " << path;
+  }
+  // The frame counter only fades: whether it exists is the setting's.
+  const engine::GameObject* counter = Part(*ui, match_canvas::kFpsGroupPath);
+  ui->ShowFpsUI(false);
+  harness.Step(2);
+  EXPECT_FLOAT_EQ(engine::CanvasGroup::Alpha(counter), 0.0f);
+  ui->ShowFpsUI(true);
+  harness.Step(2);
+  EXPECT_FLOAT_EQ(engine::CanvasGroup::Alpha(counter), 1.0f);
+}
+
+// A block's clip frees it by calling HideMe at its end; a block taken back for a newer
+// kill plays its clip again from the start.
+TEST_F(MatchDisplay, AFeedBlocksClipEndsInHideMeAndStartsOverWhenReused) {
+  const engine::Animator* clip = ui->killFeedBlocks.front()->gameObject()->GetComponent<engine::Animator>();
+  ASSERT_NE(clip, nullptr);
+  const engine::AnimationClipPtr& show = clip->runtimeAnimatorController()->layers.at(0).states.at(0).clip;
+  ASSERT_FALSE(show->events.empty());
+  EXPECT_EQ(show->events.back().functionName, "HideMe");
+  EXPECT_FLOAT_EQ(show->events.back().time, show->length);
+
+  for (int k = 0; k < 6; ++k) ui->ShowKillFeed("K" + std::to_string(k), "V", 1, false, false);
+  harness.StepSeconds(2.0);
+  ui->ShowKillFeed("K6", "V", 1, false, false);  // takes K0's block, two seconds into its clip
+  harness.StepSeconds(1.8);
+  EXPECT_EQ(ShownFeed().size(), 6u);
+  harness.StepSeconds(0.4);  // 4.2 s after the first six
+  EXPECT_EQ(ShownFeed(), std::vector<std::string>{Peer("K6")});
+  EXPECT_EQ(ui->kfActiveBlocks, 1);
+  harness.StepSeconds(2.0);
+  EXPECT_TRUE(ShownFeed().empty());
+  EXPECT_EQ(ui->kfActiveBlocks, 0);
+}
+
+// The final feed's rows are copies of the live block without its clip: they stay drawn.
+TEST_F(MatchDisplay, TheFinalFeedShowsWithTheResultAndItsRowsStayDrawn) {
+  for (int k = 0; k < 3; ++k) ui->ShowKillFeed("A", "B", 1, false, false);
+  ui->ShowMatchResult({{1, 11, "Ann", 3, 0, 0}});
+  harness.StepSeconds(5.5);
+  EXPECT_FALSE(Shows(ui->fullKillFeedRoot->gameObject())) << "the winner's moment comes first";
+  harness.StepSeconds(1.5);
+  ASSERT_TRUE(Shows(ui->fullKillFeedRoot->gameObject()));
+  EXPECT_TRUE(Shows(ui->matchResultContainer->parent()->gameObject()));
+  engine::Transform* root = ui->fullKillFeedRoot.get();
+  ASSERT_EQ(root->childCount(), 4);  // the heading, then the rows
+  for (int k = 1; k < root->childCount(); ++k) {
+    EXPECT_TRUE(Shows(root->GetChild(k)->gameObject())) << k;
+    EXPECT_EQ(root->GetChild(k)->gameObject()->GetComponent<engine::Animator>(), nullptr) << k;
+  }
+}
+
+// --- Status and clock ---
+
+TEST_F(MatchDisplay, TheStatusWaitsAndCountsDownTheClockShowsPlay) {
+  const struct {
+    bool waiting, inProgress, started;
+    double timeLeft;
+    const char *status, *clock;
+  } cases[] = {{true, false, false, 42.9, "Waiting for players\n42", ""},
+               {false, true, false, 3.2, "Starting in\n3", ""},
+               {false, true, true, 65.4, "", "1:05"},
+               {false, true, true, 125.7, "", "2:05"},
+               {false, false, false, 30.0, "", ""}};
+  for (const auto& c : cases) {
+    ui->matchStatusTxt->SetText("");
+    ui->timerTxt->SetText("");
+    match->waitingForPlayers = c.waiting;
+    match->MatchInProgress = c.inProgress;
+    match->gameStarted = c.started;
+    ui->DisplayRoundTime(c.timeLeft);
+    EXPECT_EQ(ui->matchStatusTxt->text(), c.status) << c.timeLeft;
+    EXPECT_EQ(ui->timerTxt->text(), c.clock) << c.timeLeft;
+  }
+  ui->SetTimeRed(true);
+  EXPECT_EQ(ui->timerTxt->color, Color::red());
+  EXPECT_EQ(ui->matchStatusTxt->color, Color::white());
+
+  // The result takes the status away for good; the clock stays.
+  engine::GameObject* status = ui->matchStatusTxt->gameObject();
+  const engine::Ref<engine::GameObject> statusObject(status);
+  ui->ShowMatchResult({});
+  harness.Step(1);
+  EXPECT_FALSE(statusObject);
+  EXPECT_FALSE(ui->matchStatusTxt);
+  ui->SetStatus("Starting in\n2");  // nothing left to write
+  EXPECT_TRUE(ui->timerTxt);
 }
 
 }  // namespace

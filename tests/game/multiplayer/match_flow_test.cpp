@@ -27,7 +27,12 @@ namespace {
 
 std::string Status(MatchRig& rig, size_t i) {
   std::string text;
-  rig.With(i, [&] { text = MPUIManager::Instance()->timeTxt->text(); });
+  rig.With(i, [&] { text = MPUIManager::Instance()->matchStatusTxt->text(); });
+  return text;
+}
+std::string Clock(MatchRig& rig, size_t i) {
+  std::string text;
+  rig.With(i, [&] { text = MPUIManager::Instance()->timerTxt->text(); });
   return text;
 }
 int CountLogged(MatchRig::Game& g, const std::string& part) {
@@ -98,7 +103,7 @@ TEST(MatchFlow, FreeForAllTimeOutEndsEverywhereAndTheClockStops) {
   ASSERT_TRUE(rig.PumpUntil([&] { return Playing(rig, 0) && Playing(rig, 1); }, 10 * kRoundsPerSecond));
   TimeOutIn(rig, {0, 1}, 3.0f);
   ASSERT_TRUE(rig.PumpUntil([&] { return Match(rig, 0).gameEnded && Match(rig, 1).gameEnded; }, 6 * kRoundsPerSecond));
-  EXPECT_EQ(Status(rig, 0), "0:00");
+  EXPECT_EQ(Clock(rig, 0), "0:00");
   EXPECT_EQ(CountLogged(rig[0], "Dropped"), 0);
 }
 

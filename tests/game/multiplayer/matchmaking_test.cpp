@@ -16,6 +16,7 @@
 #include "game/multiplayer/dev_tools.h"
 #include "game/multiplayer/match_protocol.h"
 #include "game/multiplayer/mp_game_manager.h"
+#include "game/multiplayer/mp_ui_manager.h"
 #include "game/ui/menu_ui.h"
 #include "match_rig.h"
 
@@ -260,7 +261,11 @@ TEST(Matchmaking, BothGamesFollowTheLoadWithNothingLost) {
   MatchRig rig(2);
   ASSERT_TRUE(rig.IntoOneMatch());
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_TRUE(rig[i].photon().ping.get() == nullptr);
+    // The match display's ping label took over from the menu's.
+    rig.With(i, [&] {
+      ASSERT_NE(rig[i].photon().ping.get(), nullptr);
+      EXPECT_EQ(rig[i].photon().ping.get(), MPUIManager::Instance()->pingtxt.get());
+    });
     EXPECT_TRUE(rig[i].engine().Module<engine::RoomClient>().isMessageQueueRunning());
   }
   ASSERT_TRUE(rig.PumpUntil([&] {
@@ -271,6 +276,12 @@ TEST(Matchmaking, BothGamesFollowTheLoadWithNothingLost) {
     return both;
   }));
   rig.With(0, [] { EXPECT_TRUE(engine::GameObject::Find("Ground") != nullptr); });
+  // The ping keeps refreshing on the match's label.
+  rig.Pump(50);  // a second of the rig
+  rig.With(0, [] {
+    const std::string ping = MPUIManager::Instance()->pingtxt->text();
+    EXPECT_TRUE(std::regex_match(ping, std::regex("[0-9]+ms - .+"))) << ping;
+  });
 
   // The team scores travel through the room; a value of another type is left alone.
   rig.With(0, [] {
