@@ -12,6 +12,7 @@
 #include "engine/anim/animation_playback.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 
@@ -171,6 +172,8 @@ class Animator : public Component {
   std::array<IKGoal, 4> ikGoals_{};
   mutable bool warnedNoController_ = false;
   std::vector<AnimationPlayback::DueEvent> dueEvents_;  // reused each step
+  std::vector<Ref<Component>> ikReceivers_;              // reused by the IK pass when not nested
+  bool inIKPass_ = false;
 };
 
 }  // namespace engine
