@@ -61,8 +61,13 @@ struct Crowd {
 
 void BM_CityCrowdFrame(benchmark::State& state) {
   Crowd crowd;
+  const engine::PhysicsWorld& physics = crowd.h.engine().Module<engine::PhysicsWorld>();
+  const uint64_t rebuilds = physics.bodyRebuilds();
   for (auto _ : state) crowd.h.Step(1, kFrame);
   crowd.Count(state);
+  // Bodies remade from their colliders over the measured frames (people replaced, not
+  // writes that leave a collider as it was).
+  state.counters["bodyRebuilds"] = static_cast<double>(physics.bodyRebuilds() - rebuilds);
 }
 BENCHMARK(BM_CityCrowdFrame)->Unit(benchmark::kMicrosecond);
 

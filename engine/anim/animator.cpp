@@ -483,11 +483,29 @@ void Animator::RunIKPass() {
     g.rotationWeight = 0.0f;
   }
   GameObject* object = gameObject();
-  std::vector<Ref<Component>> receivers;
+  // The list is kept from one pass to the next (every animated person runs this each
+  // frame); a pass started from inside a callback takes a list of its own.
+  std::vector<Ref<Component>> nested;
+  const bool outer = !inIKPass_;
+  std::vector<Ref<Component>>& receivers = outer ? ikReceivers_ : nested;
+  receivers.clear();
   for (const auto& c : object->components()) {
     if (c->alive() && c.get() != this) receivers.emplace_back(c.get());
   }
   const Ref<Animator> self(this);
+  if (outer) inIKPass_ = true;
+  // Cleared on every way out, unless this animator was destroyed during the pass.
+  struct Done {
+    const Ref<Animator>& self;
+    bool outer;
+    ~Done() {
+      if (!outer) return;
+      if (Animator* a = self.get()) {
+        a->inIKPass_ = false;
+        a->ikReceivers_.clear();
+      }
+    }
+  } done{self, outer};
   for (size_t l = 0; l < layers_.size() && l < controller_->layers.size(); ++l) {
     if (!controller_->layers[l].ikPass) continue;
     for (const Ref<Component>& ref : receivers) {

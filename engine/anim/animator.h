@@ -12,6 +12,7 @@
 #include "engine/anim/animation_playback.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 
@@ -178,6 +179,8 @@ class Animator : public Component {
   mutable bool warnedNoController_ = false;
   bool wasDisabled_ = false;
   std::vector<AnimationPlayback::DueEvent> dueEvents_;  // reused each step
+  std::vector<Ref<Component>> ikReceivers_;              // reused by the IK pass when not nested
+  bool inIKPass_ = false;
 };
 
 }  // namespace engine

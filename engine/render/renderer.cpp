@@ -80,14 +80,15 @@ Bounds Renderer::ToWorld(const Bounds& local, const Transform* space) const {
   const Matrix4x4& m = (space != nullptr ? space : transform())->localToWorldMatrix();
   const Vector3 center = m.MultiplyPoint3x4(local.center);
   Vector3 extents;
-  // Each world axis gathers the absolute contributions of the local extents.
-  for (int row = 0; row < 3; ++row) {
-    const float e = std::fabs(m.Get(row, 0)) * local.extents.x + std::fabs(m.Get(row, 1)) * local.extents.y +
-                    std::fabs(m.Get(row, 2)) * local.extents.z;
-    if (row == 0) extents.x = e;
-    if (row == 1) extents.y = e;
-    if (row == 2) extents.z = e;
-  }
+  // Each world axis gathers the absolute contributions of the local extents (the
+  // elements read in place: this runs for every renderer that moved, each frame).
+  const auto axis = [&m, &local](int row) {
+    return std::fabs(m(row, 0)) * local.extents.x + std::fabs(m(row, 1)) * local.extents.y +
+           std::fabs(m(row, 2)) * local.extents.z;
+  };
+  extents.x = axis(0);
+  extents.y = axis(1);
+  extents.z = axis(2);
   Bounds b;
   b.center = center;
   b.extents = extents;

@@ -434,5 +434,64 @@ TEST(AnimatorIK, PassCallsComponentsPerIKLayerAndRecordsGoals) {
   EXPECT_FLOAT_EQ(a->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0.0f);
 }
 
+// Counts its IK and root-motion calls; may step its animator again from inside the pass,
+// or destroy it (with itself and everything after it on the object).
+class PassProbe : public Component {
+ public:
+  int ik = 0;
+  int moves = 0;
+  int nestOnce = 0;           // steps the animator again from this many passes
+  bool destroyAnimator = false;
+  void OnAnimatorIK(int /*layer*/) override { ++ik; }
+  void OnAnimatorMove() override {
+    ++moves;
+    Animator* a = GetComponent<Animator>();
+    if (a == nullptr) return;
+    if (nestOnce > 0) {
+      --nestOnce;
+      a->Advance(0.0);
+    }
+    if (destroyAnimator) DestroyImmediate(a);
+  }
+};
+
+TEST(AnimatorIK, PassStartedInsideAPassReachesEveryComponentOfBoth) {
+  Harness h;
+  auto c = std::make_shared<AnimatorController>();
+  c->AddLayer("Base Layer").AddState("Idle");
+  GameObject* o = GameObject::Create("Rider");
+  auto* first = o->AddComponent<PassProbe>();
+  o->AddComponent<Animator>(c);
+  auto* last = o->AddComponent<PassProbe>();
+  first->nestOnce = 1;
+  h.Step(1);
+  // The outer pass and the one inside it each reach both probes once.
+  EXPECT_EQ(first->ik, 2);
+  EXPECT_EQ(last->ik, 2);
+  EXPECT_EQ(first->moves, 2);
+  EXPECT_EQ(last->moves, 2);
+  h.Step(1);  // the pass after is whole again
+  EXPECT_EQ(first->ik, 3);
+  EXPECT_EQ(last->ik, 3);
+  EXPECT_EQ(last->moves, 3);
+}
+
+TEST(AnimatorIK, AnimatorDestroyedDuringThePassStopsItSafely) {
+  Harness h;
+  auto c = std::make_shared<AnimatorController>();
+  c->AddLayer("Base Layer").AddState("Idle");
+  GameObject* o = GameObject::Create("Rider");
+  auto* first = o->AddComponent<PassProbe>();
+  o->AddComponent<Animator>(c);
+  auto* last = o->AddComponent<PassProbe>();
+  first->destroyAnimator = true;
+  h.Step(1);
+  EXPECT_EQ(first->moves, 1);
+  EXPECT_EQ(last->moves, 0);  // the pass ends with its animator
+  EXPECT_EQ(o->GetComponent<Animator>(), nullptr);
+  h.Step(2);
+  EXPECT_EQ(first->moves, 1);
+}
+
 }  // namespace
 }  // namespace engine::testing
