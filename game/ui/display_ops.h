@@ -19,6 +19,7 @@
 //   StuntModeOn(ui)                     stunt mode just switched on
 //   MoneyLabel(ui)                      the money label
 //   Thumbs(ui, scale)                   the big message's thumb icons
+//   MessageLabel(ui)                    the big message's label
 //   MissionCounterLabel(ui)             the label the mission counter writes
 
 #include <cmath>
@@ -394,7 +395,7 @@ struct DisplayOps {
   }
   /// The big message; "Comp" celebrates a mission, "Fail" mourns one.
   static void ShowMessage(UI& ui, const std::string& msg) {
-    SetText(ui.taskCompleteTxt, msg);
+    SetText(D::MessageLabel(ui), msg);
     if (engine::Animator* animator = ui.anim.get()) animator->SetTrigger("ShowMsg");
     if (msg.find("Comp") != std::string::npos) {
       Play(&Audio::missionComplete);
