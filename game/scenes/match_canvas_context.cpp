@@ -33,9 +33,10 @@ constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr Vector2 kButtonSize{150.0f, 90.0f};
 constexpr float kStickBase = 300.0f;
 constexpr float kStickKnob = 130.0f;
-// Context slots from the bottom right corner, above the fire, aim and stance buttons.
-constexpr float kColumns[] = {-110.0f, -280.0f, -450.0f};
-constexpr float kRows[] = {470.0f, 580.0f};
+// Context slots from the bottom right corner: above the aim and fire buttons, left of the
+// minimap.
+constexpr float kColumns[] = {-330.0f, -490.0f};
+constexpr float kRows[] = {450.0f, 600.0f};
 
 Vector2 Slot(int column, int row) { return {kColumns[column], kRows[row]}; }
 
@@ -86,9 +87,10 @@ void BuildContextGrid(engine::GameObject& canvas, MPUIManager& ui) {
   ui.grabBtn = ContextButton(*grid, "GrabButton", "GRAB", Slot(1, 0), [&ui] { ui.GrabStuff(); });
   ui.doorBtn = ContextButton(*grid, "DoorButton", "DOOR", Slot(1, 0), [&ui] { ui.OpenDoor(); });
   ui.interactBtn = ContextButton(*grid, "InteractButton", "USE", Slot(1, 0), [&ui] { ui.Interact(); });
-  ui.weaponBuyButton = WeaponBuyButton(*grid, ui, Slot(2, 0));
+  ui.weaponBuyButton = WeaponBuyButton(*grid, ui, Slot(0, 1));
+  // Entering a vehicle puts the mini-game offer away; bailing out is offered only inside.
   ui.PlayMG_Btn = ContextButton(*grid, "PlayMiniGameButton", "PLAY", Slot(1, 1), [&ui] { ui.StartMiniGame(true); });
-  ui.jumpOutCarBtn = ContextButton(*grid, "JumpOutButton", "BAIL", Slot(2, 1), [&ui] { ui.JumpFromCar(); });
+  ui.jumpOutCarBtn = ContextButton(*grid, "JumpOutButton", "BAIL", Slot(1, 1), [&ui] { ui.JumpFromCar(); });
 }
 
 /// A car control held on the display's pedals.
@@ -134,28 +136,29 @@ void BuildCar(engine::GameObject& canvas, MPUIManager& ui) {
   ui.carJumpBtn = Hidden(Control(*right, "CarJumpButton", "HOP", {-440.0f, 250.0f}, {140.0f, 90.0f},
                                  [&ui] { ui.MakeCarJump(); }));
 
-  // A row under the top bar: camera, reset, look back.
+  // A row under the map and pause buttons: camera, reset, look back.
   engine::GameObject* top = Edge(*panel, "Camera", kTopRight);
-  Control(*top, "CameraButton", "CAM", {-700.0f, -60.0f}, {90.0f, 60.0f}, [&ui] { ui.ChangeCamAngle(); }, 24);
-  ui.carResetBtn = Hidden(Control(*top, "CarResetButton", "RESET", {-800.0f, -60.0f}, {90.0f, 60.0f},
+  Control(*top, "CameraButton", "CAM", {-470.0f, -140.0f}, {90.0f, 60.0f}, [&ui] { ui.ChangeCamAngle(); }, 24);
+  ui.carResetBtn = Hidden(Control(*top, "CarResetButton", "RESET", {-570.0f, -140.0f}, {90.0f, 60.0f},
                                   [&ui] { ui.ResetCar(); }, 20));
-  ui.backViewCamBtn = Control(*top, "LookBackButton", "BACK", {-900.0f, -60.0f}, {90.0f, 60.0f}, nullptr, 22);
+  ui.backViewCamBtn = Control(*top, "LookBackButton", "BACK", {-670.0f, -140.0f}, {90.0f, 60.0f}, nullptr, 22);
   OnHold(*ui.backViewCamBtn, [&ui](bool back) { ui.LookBack(back); });
 
   engine::GameObject* bottom = Edge(*panel, "Speedometer", kBottom);
   ui.stuntTxt = kit::Label(*bottom, "StuntText", "", {0.0f, 330.0f}, {800.0f, 60.0f}, 44);
   ui.stuntTxt->color = city_hud::kGold;
   ui.stuntScoreText = kit::Label(*bottom, "StuntScore", "", {0.0f, 280.0f}, {800.0f, 40.0f}, 30);
-  engine::Image* dial = kit::Panel(*bottom, "Dial", {0.0f, 130.0f}, {220.0f, 220.0f});
+  // Beside the steering, clear of the inventory bar.
+  engine::Image* dial = kit::Panel(*bottom, "Dial", {-455.0f, 120.0f}, {200.0f, 200.0f});
   dial->raycastTarget = false;
   // At 0 the needle points left; it turns clockwise a degree per kilometre an hour.
   engine::GameObject* needle = kit::Group(*dial->gameObject(), "Needle", {0.0f, 0.0f}, {0.0f, 0.0f});
   kit::Panel(*needle, "Hand", {-45.0f, 0.0f}, {90.0f, 6.0f}, city_hud::kGold)->raycastTarget = false;
   ui.speedNeedle = engine::RectTransform::Of(needle);
-  ui.speedTxt = kit::Label(*dial->gameObject(), "Speed", "0 kmh", {0.0f, -60.0f}, {200.0f, 40.0f}, 30);
+  ui.speedTxt = kit::Label(*dial->gameObject(), "Speed", "0 kmh", {0.0f, -55.0f}, {190.0f, 40.0f}, 28);
 
   // Shown for a hover car, with the car's own range.
-  ui.hoverSlider = kit::PlainSlider(*bottom, "HeightSlider", {190.0f, 190.0f}, {36.0f, 280.0f}, 0.0f, 1.0f,
+  ui.hoverSlider = kit::PlainSlider(*bottom, "HeightSlider", {-300.0f, 330.0f}, {36.0f, 260.0f}, 0.0f, 1.0f,
                                     engine::Slider::Direction::BottomToTop);
   ui.hoverSlider->onValueChanged.AddListener([&ui](float) { ui.OnHoverChanged(); });
   ui.heightSlider = Hidden(ui.hoverSlider->gameObject());
@@ -213,6 +216,8 @@ void BuildReadouts(engine::GameObject& canvas, MPUIManager& ui) {
   ui.moneyAddedText = line("MoneyAdded", {0.0f, 150.0f}, {400.0f, 44.0f}, 34);
   ui.moneyAddedText->color = city_hud::kGold;
   ui.gameOverTxt = line("GameOverLine", {0.0f, 0.0f}, {1200.0f, 70.0f}, 44);
+  ui.gameOverMsgs = {"You got wasted.", "That did not go well.", "Better luck next time."};
+  ui.actionMsgs = {"Nice!", "Awesome!", "Great Shot!", "Sweet!", "Brutal!", "Unstoppable!"};
   ui.carOfferTxt = line("CarOffer", {0.0f, -90.0f}, {900.0f, 56.0f}, 36);
   ui.carOfferTxt->color = city_hud::kGold;
   ui.missionText = line("MissionText", {0.0f, 260.0f}, {900.0f, 44.0f}, 30);
