@@ -17,6 +17,7 @@
 #include "engine/render/camera.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/image.h"
+#include "engine/ui/pointer_event_data.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
 #include "game/multiplayer/mp_game_manager.h"
@@ -24,6 +25,7 @@
 #include "game/multiplayer/mp_ui_manager.h"
 #include "game/save/bank.h"
 #include "game/scenes/match_scene_parts.h"
+#include "game/ui/place_marker.h"
 #include "game/ui/ui_manager.h"
 #include "match_helpers.h"
 #include "match_rig.h"
@@ -220,6 +222,27 @@ TEST_F(MatchDisplayCopies, MoneyShowsOnlyTheAmountAndGameOverSaysALine) {
   ui->OpenDoor();
   EXPECT_TRUE(ui->doorBtn->activeSelf());
   EXPECT_EQ(harness.logLines().size(), 0u);
+}
+
+TEST_F(MatchDisplayCopies, ATapOnTheMapSetsTheWaypointWhereTheMapShowsIt) {
+  engine::GameObject* pillar = engine::GameObject::Create("WorldMarker");
+  match->worldMarker = engine::Ref<engine::Transform>(pillar->transform());
+  ui->OpenMap(true);
+  harness.Step(1);
+  auto* tap = ui->mapImage->gameObject()->GetComponent<PlaceMarker>();
+  ASSERT_NE(tap, nullptr) << "the map image takes the taps";
+  engine::PointerEventData data;
+  data.position = {700.0f, 400.0f};
+  tap->OnPointerDown(data);
+  tap->OnPointerUp(data);
+  ASSERT_TRUE(ui->marker->gameObject()->activeSelf());
+  const engine::Vector2 tapped = ui->marker->anchoredPosition();
+  const engine::Vector3 world = pillar->transform()->position();
+  EXPECT_GT(std::abs(world.x) + std::abs(world.z), 0.0f);
+  // The waypoint put back on the map by its world position lands where the tap was.
+  ui->PlaceMarkerOnWorld(world);
+  EXPECT_NEAR(ui->marker->anchoredPosition().x, tapped.x, 0.01f);
+  EXPECT_NEAR(ui->marker->anchoredPosition().y, tapped.y, 0.01f);
 }
 
 TEST(MatchCopiesOnTheRig, FAtTheCarDrivesInAndOutOnce) {
