@@ -14,6 +14,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/core/core.h"
 #include "engine/input/scripted_input.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/image.h"
@@ -269,6 +270,13 @@ TEST(MatchCopiesOnTheRig, FAtTheCarDrivesInAndOutOnce) {
   EXPECT_TRUE(match.InTheCar) << "one press enters, and nothing else takes the same press";
   EXPECT_TRUE(ui->CarControls->activeSelf());
   EXPECT_TRUE(ui->jumpOutCarBtn->activeInHierarchy());
+  // The car's camera reads the dial out in kilometres an hour.
+  rig.With(0, [&] { car->GetComponent<engine::Rigidbody>()->SetVelocity(car->transform()->forward() * 10.0f); });
+  rig.Pump(2);
+  const std::string speed = ui->speedTxt->text();
+  ASSERT_GT(speed.size(), 4u);
+  EXPECT_EQ(speed.substr(speed.size() - 4), " kmh");
+  EXPECT_NEAR(std::stof(speed), 36.0f, 4.0f) << speed;
 
   rig.With(0, [&] { input->TapKey(engine::KeyCode::F); });
   rig.Pump(3);
