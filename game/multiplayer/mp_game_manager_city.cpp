@@ -103,11 +103,11 @@ struct MatchHandOff {
     Show(ui->planeControls, false);
     Show(ui->jumpOutCarBtn, false);
     Show(ui->FPSControls, true);
-    Show(ui->driveBtn, false);
+    Show(ui->driveButton, false);
   }
   static void PlaneExitDisplay() {}
   static void ShowDriveButton(bool on) {
-    if (MPUIManager* ui = MPUIManager::Instance()) Show(ui->driveBtn, on);
+    if (MPUIManager* ui = MPUIManager::Instance()) Show(ui->driveButton, on);
   }
   /// The match display has no stunt readout.
   static void StuntDisplay(StuntDetect*, bool) {}
@@ -214,18 +214,6 @@ void MPGameManager::GameManagerUpdate() {
     HubSteps::MoveCutSceneCam(switchCam.get(), cutSceneTarget.get(), camSpeed, dt);
   }
   if (engine::Input::GetKey(engine::KeyCode::LeftShift) && engine::Input::GetKeyDown(engine::KeyCode::E)) JumpFromVehicle();
-  // The drive button's desktop key.
-  const MPUIManager* ui = MPUIManager::Instance();
-  const bool atHand = ui != nullptr && ui->driveBtn && ui->driveBtn->activeInHierarchy();
-  if (engine::Input::GetKeyDown(engine::KeyCode::F) && (atHand || InTheCar)) {
-    if (heliToDrive) {
-      EnterExitHeli();
-    } else if (planeToDrive) {
-      EnterExitPlane();
-    } else {
-      EnterOrExitCar();
-    }
-  }
 }
 
 void MPGameManager::Lookback(bool back) {

@@ -181,6 +181,7 @@ void MPUIManager::Update() {
   const float dt = engine::Time::deltaTime();
   ScoreboardFrame(dt);
   MiniMapFrame(dt);
+  CityOpsFrame(dt);
   ++frames;
   if (engine::Image* dot = redDOtCross.get(); dot != nullptr && dot->gameObject()->activeSelf()) {
     const float s = dot->transform()->localScale().x;
@@ -201,14 +202,6 @@ void MPUIManager::ScoreboardFrame(float dt) {
   if ((next - now).sqrMagnitude() > 1e-4f) frame->SetSizeDelta(next);
 }
 
-void MPUIManager::UpdateFPS() {
-  // Frames over the real time since the last refresh, as the city's counter reads them.
-  const float now = engine::Time::unscaledTime();
-  const float elapsed = now - fpsRefreshTime_;
-  fpsRefreshTime_ = now;
-  if (elapsed > 0.0f && fps) fps->SetText(FrameRateText::Of(frames, elapsed));
-  frames = 0;
-}
 
 void MPUIManager::ShowFpsUI(bool show) {
   if (anim) anim->SetBool("ShowFps", show);
@@ -260,8 +253,8 @@ void MPUIManager::SetTimeRed(bool turnRed) {
 }
 
 void MPUIManager::ShowMessage(const std::string& text) {
-  if (messageTxt) messageTxt->SetText(text);
-  if (anim) anim->SetTrigger("ShowMsg");
+  // The city display's message, on this display's label (mp_ui_manager_city.cpp).
+  ShowMessageAsCity(text);
   engine::Log::Info("Message: " + text);
 }
 
@@ -272,7 +265,7 @@ void MPUIManager::ShowNotification(const std::string& text) {
 }
 
 void MPUIManager::UpdateHealthBar(float h, float dmg) {
-  engine::Image* bar = healthBar.get();
+  engine::Image* bar = healthBarImg.get();
   if (bar == nullptr || !std::isfinite(h)) return;
   bar->SetFillAmount(h / 100.0f);
   bar->color = h > 60.0f ? engine::Color::green() : h > 35.0f ? engine::Color::yellow() : engine::Color::red();
@@ -537,7 +530,28 @@ const engine::MethodTable& MPUIManager::Methods() const {
                       {"ResetSB", &MPUIManager::ResetSB},
                       {"ShowFinalScoreBoard", &MPUIManager::ShowFinalScoreBoard},
                       {"DisableSwitchButton", &MPUIManager::DisableSwitchButton},
-                      {"UpdateFPS", &MPUIManager::UpdateFPS}});
+                      {"UpdateFPS", &MPUIManager::UpdateFPS},
+                      // The city display's operations the buttons and schedules call.
+                      {"EnterExitCar", &MPUIManager::EnterExitCar},
+                      {"CollectMoney", &MPUIManager::CollectMoney},
+                      {"BuyAmmo", &MPUIManager::BuyAmmo},
+                      {"BuyProperty", &MPUIManager::BuyProperty},
+                      {"GrabStuff", &MPUIManager::GrabStuff},
+                      {"Interact", &MPUIManager::Interact},
+                      {"OpenDoor", &MPUIManager::OpenDoor},
+                      {"MakeCarJump", &MPUIManager::MakeCarJump},
+                      {"JumpFromCar", &MPUIManager::JumpFromCar},
+                      {"CarShoot", &MPUIManager::CarShoot},
+                      {"OnHoverChanged", &MPUIManager::OnHoverChanged},
+                      {"ShowCarReset", &MPUIManager::ShowCarReset},
+                      {"ResetCar", &MPUIManager::ResetCar},
+                      {"ChangeCamAngle", &MPUIManager::ChangeCamAngle},
+                      {"SaveGame", &MPUIManager::SaveGame},
+                      {"DigitalButtonSound", &MPUIManager::DigitalButtonSound},
+                      {"TryRevive", &MPUIManager::TryRevive},
+                      {"Restart", &MPUIManager::Restart},
+                      {"ResetRewardText", &MPUIManager::ResetRewardText},
+                      {"ActivateStuntMode", &MPUIManager::ActivateStuntMode}});
   return table;
 }
 

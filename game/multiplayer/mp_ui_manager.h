@@ -31,6 +31,7 @@
 
 namespace game {
 
+class StuntDetect;
 class TouchControls;
 class UI_DamageIndicator;
 class UI_EnemyDirection;
@@ -82,7 +83,7 @@ class MPUIManager : public engine::Component {
   engine::Color myTeamColor = engine::Color(0.15f, 0.35f, 0.8f, 0.6f);
   engine::Color enemyTeamColor = engine::Color(0.6f, 0.12f, 0.12f, 0.6f);
   /// The local player's health bar (filled image).
-  engine::Ref<engine::Image> healthBar;
+  engine::Ref<engine::Image> healthBarImg;
   /// The standing panel; its fourth child is the panel of team points.
   engine::Ref<engine::GameObject> stats;
   /// The team switch button of private Team DeathMatch rooms.
@@ -329,12 +330,115 @@ class MPUIManager : public engine::Component {
   /// without either.
   static engine::GameObject* CopyUnder(const engine::GameObject* original, engine::Transform* parent);
 
+  // --- The city display's operations ---
+  // The city display's context, vehicle, shop and readout operations, run by the same
+  // code on these fields with the match's manager, sounds and the local avatar's grabber.
+  engine::Ref<engine::Text> moneyText, actionText, stuntTxt, stuntScoreText, moneyAddedText, dateTxt, gameOverTxt,
+      speedTxt, dlgText, missionText, carOfferTxt;
+  /// Context and vehicle buttons; the first child of weaponBuyButton is its price tag.
+  engine::Ref<engine::GameObject> moneyButton, weaponBuyButton, ammoButton, nosButton, carShootBtn, grabBtn, doorBtn,
+      interactBtn, slowMoTxt, backViewCamBtn, carJumpBtn, driftBtn, PlayMG_Btn;
+  engine::Ref<engine::Image> slowMoSlider, stuntImg;
+  engine::Ref<engine::GameObject> selfieUi, Hud, heightSlider, carResetBtn;
+  std::vector<std::string> actionMsgs, gameOverMsgs;
+  engine::UiSprite stuntOn, stuntOff;
+  /// Hold flags of the helicopter rocket and gun buttons.
+  bool shootRockets = false, shootBulletsH = false;
+  engine::Ref<engine::Slider> camSLider, hoverSlider, nosSlider, planeSpeed, planeTurn, planeHealth;
+  engine::Ref<engine::RectTransform> speedNeedle;
+  engine::Ref<StuntDetect> stunter;
+  float stuntEndTime = -1.0f, lastScore = 0.0f;
+  std::vector<engine::Ref<engine::GameObject>> MiniGames;
+  engine::Ref<engine::GameObject> currentMiniGame, spawnedIslandMap;
+  /// The plane steering slider is held (it springs back to 0 when let go).
+  bool planeSteered = false;
+
+  void ShowMoneyButton(bool show);
+  void ShowDriveButton(bool show);
+  void ShowWeaponBuyButton(bool show, bool tmpUnlock);
+  void ShowAmmoBuyButton(bool show);
+  void ShowGrabButton(bool show);
+  void ShowDoorButton(bool show);
+  void ShowInteractButton(bool show);
+  void ShowNosButton(bool active);
+  /// The drive button; afterwards only the mini-game offer goes away.
+  void EnterExitCar();
+  void CollectMoney();
+  void BuyTryWeapon(bool buy);
+  void BuyAmmo();
+  void BuyProperty();
+  void GrabStuff();
+  /// Uses what the local avatar's grabber sees.
+  void Interact();
+  /// No doors open in a match.
+  void OpenDoor();
+  void SetPlaneTurnerState(bool dragged);
+  void MakeCarJump();
+  void JumpFromCar();
+  void CarShoot();
+  void OnHoverChanged();
+  void SetSLiderHeight(int min, int max);
+  void ShowCarReset();
+  void ResetCar();
+  void ShootFromPlane(bool shoot);
+  void ShootFromHelicopter(bool shoot);
+  void SetShootRockets(bool on);
+  void SetShootBulletsH(bool on);
+  void LookBack(bool back);
+  void ChangeCamAngle();
+  void EnableSelfieUI(bool on);
+  void SaveGame();
+  void StartMiniGame(bool start);
+  void HideUI(float alpha_);
+  void DigitalButtonSound();
+  void TryRevive();
+  void Restart();
+  void HighlightPowBtn(engine::Image* btn, bool hl);
+  void UpdatePowerBar(float t);
+  void UpdateNos(float n);
+  void UpdateScore(const std::string& score, float currScore);
+  void ShowEarnedText(int moneyEarned);
+  void ResetRewardText();
+  void Flash();
+  void ShowOtherMessage(const std::string& s);
+  void ShowActionMessage(bool headShot);
+  void ShowMissionStatus(bool show);
+  void UpdateMissionCounter(const std::string& s);
+  void ColorCH(engine::Color c);
+  /// The phone; no clock in a match.
+  void ShowMobile(bool show);
+  /// Stunt mode on the driven car: the icon and the score caption only.
+  void ActivateStuntMode();
+  /// No money label in a match: only the amount, when `showCLT`.
+  void UpdateMoneyText(int amount, bool showCLT);
+  /// The needle at the speed, "57 kmh"; no gear.
+  void UpdateSpeedometer(float v);
+  /// Starts the notification, or jumps its timer ("NTimer", layer 11) to the end.
+  void ShowNotification(bool show);
+  /// A literal is a notification line, not a bool.
+  void ShowNotification(const char* text) { ShowNotification(std::string(text != nullptr ? text : "")); }
+  /// The island's image on the map, or away.
+  void SpawnIslandonMiniMap(bool spawn);
+  /// A waypoint where the map was tapped (a screen point).
+  void PlaceMarkerOnWorld(engine::Vector2 markerCanvasPos);
+  /// Animator layer of the notification's timer.
+  static constexpr int kNotificationLayer = 11;
+
   // --- Vehicle hand-off: the drive button and the panels it switches ---
   /// The kind of vehicle at hand.
   VehicleType vType = VehicleType::Car;
-  engine::Ref<engine::GameObject> driveBtn, jumpOutCarBtn, CarControls, HeliControls, planeControls;
+  engine::Ref<engine::GameObject> driveButton, jumpOutCarBtn, CarControls, HeliControls, planeControls;
 
  private:
+  friend struct MatchDisplay;
+  template <class>
+  friend struct DisplayOps;
+  /// The steering slider springs back; part of the frame.
+  void CityOpsFrame(float dt);
+  /// The city display's message step on this display's label.
+  void ShowMessageAsCity(const std::string& text);
+  /// The F key: the first context button on show runs.
+  void RunFirstContextButton();
   void Create();
   void ScoreboardFrame(float dt);
   void MiniMapFrame(float dt);

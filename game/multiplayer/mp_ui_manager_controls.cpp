@@ -135,6 +135,11 @@ void MPUIManager::ResumeGame() {
 }
 
 void MPUIManager::KeyboardFrame() {
+  // F runs the first context button on show, as in the city.
+  if (engine::Input::GetKeyDown(engine::KeyCode::F)) {
+    RunFirstContextButton();
+    return;
+  }
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   const MPGameManager* match = MPGameManager::Instance();
   if (match == nullptr || !match->CanPauseGame()) return;
@@ -223,10 +228,6 @@ void MPUIManager::PlaceMarkerOnWorld(engine::Vector3 position) {
 void MPUIManager::RemoveMarker() {
   if (MPGameManager* match = MPGameManager::Instance()) match->ActivateMarker(false);
   if (engine::RectTransform* m = marker.get()) m->gameObject()->SetActive(false);
-}
-
-void MPUIManager::GameOver(bool show) {
-  if (anim) anim->SetBool("GameOver", show);
 }
 
 // --- Layout editor ---

@@ -3,6 +3,8 @@
 // the minimap, the private-match panel with the room code and its share buttons, and
 // the result table; the other parts come from their own files.
 
+#include <string>
+
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -240,14 +242,14 @@ void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
   fps->gameObject()->SetActive(false);
   ui.fps = engine::Ref<engine::Text>(fps);
 
-  ui.healthBar = engine::Ref<engine::Image>(ui_kit::Bar(*canvas, "HealthBar", {0.0f, 40.0f}, {360.0f, 22.0f},
+  ui.healthBarImg = engine::Ref<engine::Image>(ui_kit::Bar(*canvas, "HealthBar", {0.0f, 40.0f}, {360.0f, 22.0f},
                                                         {0.3f, 0.9f, 0.35f}));
   // The bar is its track with the fill inside: the track is what sits at the bottom.
-  engine::Transform* track = ui.healthBar->transform()->parent();
-  engine::RectTransform* barRect = engine::RectTransform::Of(track != nullptr ? track->gameObject() : ui.healthBar->gameObject());
+  engine::Transform* track = ui.healthBarImg->transform()->parent();
+  engine::RectTransform* barRect = engine::RectTransform::Of(track != nullptr ? track->gameObject() : ui.healthBarImg->gameObject());
   barRect->SetAnchorMin({0.5f, 0.0f});
   barRect->SetAnchorMax({0.5f, 0.0f});
-  ui.healthBar->color = engine::Color::green();
+  ui.healthBarImg->color = engine::Color::green();
   BuildMiniMap(*canvas, ui);
 
   // The private match: start it, open it, switch team, its code and the ways to share it.
@@ -275,10 +277,19 @@ void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
   ui.privateMatchSettings = engine::Ref<engine::GameObject>(priv);
 
   BuildMatchControls(*canvas, ui);
+  BuildMatchContext(*canvas, ui);
   BuildMatchFightDisplay(*canvas, ui);
   BuildMatchChat(*canvas, ui);
   BuildResult(*canvas, ui);
   match_canvas::BuildAnimatedPanels(*canvas);
+  // The city's operations write the lines the animator shows.
+  auto line = [canvas](const std::string& path) {
+    engine::Transform* found = canvas->transform()->Find(path);
+    return engine::Ref<engine::Text>(found != nullptr ? found->gameObject()->GetComponent<engine::Text>() : nullptr);
+  };
+  ui.actionText = line(match_canvas::kActionTextPath);
+  ui.missionText = line(std::string(match_canvas::kMissionStatusPath) + "/MissionText");
+  ui.gameOverTxt = line(std::string(match_canvas::kGameOverPath) + "/GameOverLine");
   // The parts the animator fades carry a canvas group.
   for (const char* path : {match_canvas::kPausePath, match_canvas::kDeathPath, match_canvas::kResultPath,
                            match_canvas::kFinalFeedPath}) {

@@ -215,6 +215,7 @@ void BuildAnimatedPanels(engine::GameObject& canvas) {
   engine::Image* over = ui_kit::FullPanel(canvas, "GameOver", {0.0f, 0.0f, 0.0f, 0.7f});
   ui_kit::Label(*over->gameObject(), "GameOverText", "GAME OVER", {0.0f, 60.0f}, {900.0f, 140.0f}, 110)->color =
       engine::Color(1.0f, 0.3f, 0.3f, 1.0f);
+  ui_kit::Label(*over->gameObject(), "GameOverLine", "", {0.0f, -60.0f}, {1200.0f, 70.0f}, 44);
   Faded(over->gameObject(), true);
 }
 

@@ -14,6 +14,7 @@
 #include "game/multiplayer/mp_ui_manager.h"
 #include "game/scenes/match_canvas_parts.h"
 #include "game/scenes/ui_kit.h"
+#include "game/ui/place_marker.h"
 #include "game/ui/touch_controls.h"
 
 namespace game {
@@ -141,6 +142,11 @@ void BuildFullMap(engine::GameObject& canvas, MPUIManager& ui) {
   engine::Image* window = ui_kit::Panel(*map->gameObject(), "Window", {0.0f, 0.0f}, {1500.0f, 900.0f}, {0.1f, 0.14f, 0.1f, 1.0f});
   window->gameObject()->AddComponent<engine::RectMask2D>();
   engine::GameObject* image = ui_kit::Group(*window->gameObject(), "MapImage", {0.0f, 0.0f}, {1.0f, 1.0f});
+  // A clear surface that takes the taps (a waypoint) and drags, as the city's map image does.
+  engine::Image* taps = image->AddComponent<engine::Image>();
+  taps->color = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
+  engine::RectTransform::Of(image)->SetSizeDelta({750.0f, 450.0f});
+  image->AddComponent<PlaceMarker>();
   engine::Image* ground = ui_kit::Panel(*image, "Ground", {0.0f, 0.0f}, {260.0f, 260.0f}, {0.32f, 0.42f, 0.3f, 1.0f});
   ground->raycastTarget = false;
   ui_kit::Group(*image, "Overlay", {0.0f, 0.0f}, {1.0f, 1.0f});

@@ -19,6 +19,9 @@ class MPUIManager;
 engine::GameObject* UiTemplate(engine::GameObject& parent, const std::string& name,
                                std::function<void(engine::GameObject&)> build);
 
+/// The context buttons, the car, helicopter and plane panels and the readouts the city
+/// display's operations write.
+void BuildMatchContext(engine::GameObject& canvas, MPUIManager& ui);
 /// Crosshairs, inventory bar, kill feed, banner, badges, damage numbers, hit arrows,
 /// death screen and respawn panel, power-up mark.
 void BuildMatchFightDisplay(engine::GameObject& canvas, MPUIManager& ui);

@@ -190,34 +190,6 @@ void BuildPortals(MPGameManager& match) {
   }
 }
 
-void BuildDriveButton(MPGameManager& match, MPUIManager& ui) {
-  engine::GameObject* canvas = engine::GameObject::Find("MatchCanvas");
-  if (canvas == nullptr) return;
-  MPGameManager* hub = &match;
-  MPUIManager* display = &ui;
-  engine::Button* drive = ui_kit::TextButton(*canvas, "DriveButton", "Drive (F)", {330.0f, -150.0f}, {200.0f, 70.0f}, [hub, display] {
-    if (display->vType == VehicleType::Helicopter) {
-      hub->EnterExitHeli();
-    } else if (display->vType == VehicleType::Plane) {
-      hub->EnterExitPlane();
-    } else {
-      hub->EnterOrExitCar();
-    }
-  });
-  drive->gameObject()->SetActive(false);
-  ui.driveBtn = engine::Ref<engine::GameObject>(drive->gameObject());
-  engine::Button* jump = ui_kit::TextButton(*canvas, "JumpOutButton", "Jump out", {330.0f, -230.0f}, {200.0f, 60.0f},
-                                            [hub] { hub->JumpFromVehicle(); });
-  jump->gameObject()->SetActive(false);
-  ui.jumpOutCarBtn = engine::Ref<engine::GameObject>(jump->gameObject());
-  // The car's pedals and steering: the keys act while this panel shows.
-  engine::GameObject* panel = ui_kit::Group(*canvas, "CarControls", {0.0f, 0.0f}, {10.0f, 10.0f});
-  panel->SetActive(false);
-  ui.CarControls = engine::Ref<engine::GameObject>(panel);
-  auto* pedals = ui.gameObject()->AddComponent<MobileInput>();
-  pedals->panel = engine::Ref<engine::GameObject>(panel);
-}
-
 }  // namespace
 
 void BuildMatchProps(MPGameManager& match, MPUIManager& ui) {
@@ -226,7 +198,6 @@ void BuildMatchProps(MPGameManager& match, MPUIManager& ui) {
   vehicle_templates::Register(engine::Engine::Current());
   BuildVehicleSettings();
   BuildCarCamera(match);
-  BuildDriveButton(match, ui);
   if (match.selectedMapId != 0) return;
   // The map's car is the room's network car (SandBoxManager); its controls are wired on entry.
   BuildPortals(match);

@@ -2,6 +2,7 @@
 
 #include "engine/core/transform.h"
 #include "game/core/game_manager.h"
+#include "game/multiplayer/mp_ui_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicles/vehicle_parent.h"
 
@@ -32,7 +33,11 @@ void PlaceMarker::OnPointerUp(engine::PointerEventData& data) {
   if (!placeMarker) return;
   placeMarker = false;
   // Where this pointer lifted: a mouse or a second finger taps where it is.
-  if (UIManager* ui = UIManager::Instance()) ui->PlaceMarkerOnWorld(data.position);
+  if (UIManager* ui = UIManager::Instance()) {
+    ui->PlaceMarkerOnWorld(data.position);
+  } else if (MPUIManager* match = MPUIManager::Instance()) {
+    match->PlaceMarkerOnWorld(data.position);
+  }
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/ui/ui_manager.h"
+#include "game/ui/city_display.h"
 #include "game/ui/frame_rate_text.h"
 
 #include <algorithm>
@@ -61,30 +62,12 @@ std::string CharacterName() {
   return kCharacterNames[progress != nullptr && progress->selectedCharacter != 0 ? 1 : 0];
 }
 
-/// A uniformly random line of `lines`; empty, with a log line, when there is none.
-std::string RandomLine(const std::vector<std::string>& lines, const char* what) {
-  if (lines.empty()) {
-    engine::Log::Warning(std::string("UIManager: no ") + what + " to show");
-    return {};
-  }
-  return lines[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(lines.size())))];
-}
-
 /// The first mission's giver animator, or null.
 engine::Animator* Talker() {
   const MissionControl* story = MissionControl::Control();
   if (story == nullptr || story->missions.empty()) return nullptr;
   const Mission* giver = story->missions.front().get();
   return giver != nullptr ? giver->TalkerAnim.get() : nullptr;
-}
-
-/// The taxi fittings of the car being driven, or null when it is no taxi of the job.
-TaxiFx* DrivenTaxi() {
-  const GameManager* hub = GameManager::Instance();
-  const MobileInputGet* car = hub != nullptr ? hub->carToDrive.get() : nullptr;
-  const VehicleParent* vehicle = car != nullptr ? car->vp.get() : nullptr;
-  if (vehicle == nullptr || !vehicle->crazyTaxi) return nullptr;
-  return vehicle->GetComponent<TaxiFx>();
 }
 
 }  // namespace
@@ -186,19 +169,7 @@ void UIManager::ShortcutKeys() {
   using engine::Input;
   using engine::KeyCode;
   if (Input::GetKeyDown(KeyCode::F)) {
-    if (ActiveInHierarchy(driveButton)) {
-      EnterExitCar();
-    } else if (ActiveInHierarchy(moneyButton)) {
-      CollectMoney();
-    } else if (ActiveInHierarchy(weaponBuyButton)) {
-      BuyTryWeapon(true);
-    } else if (ActiveInHierarchy(ammoButton)) {
-      BuyAmmo();
-    } else if (ActiveInHierarchy(grabBtn)) {
-      GrabStuff();
-    } else if (ActiveInHierarchy(interactBtn)) {
-      Interact();
-    }
+    CityOps::RunFirstContextButton(*this);
   } else if (Input::GetKeyDown(KeyCode::Escape)) {
     const GameManager* hub = GameManager::Instance();
     if (hub == nullptr || !hub->CanPauseGame) return;
@@ -249,65 +220,21 @@ void UIManager::FanCharacterButtons(float dt) {
   }
 }
 
-void UIManager::UpdateMoneyText(int amount, bool showCLT) {
-  if (const Bank* bank = Bank::Instance()) SetText(moneyText, std::to_string(bank->MyMoney) + "$");
-  if (showCLT) ShowEarnedText(amount);
-}
+void UIManager::UpdateMoneyText(int amount, bool showCLT) { CityOps::UpdateMoneyText(*this, amount, showCLT); }
 
-void UIManager::ShowEarnedText(int moneyEarned) {
-  SetText(moneyAddedText, moneyEarned > 0 ? "+ " + std::to_string(moneyEarned) : std::to_string(moneyEarned));
-  Invoke("ResetRewardText", 1.0f);
-}
+void UIManager::ShowEarnedText(int moneyEarned) { CityOps::ShowEarnedText(*this, moneyEarned); }
 
-void UIManager::ResetRewardText() { SetText(moneyAddedText, ""); }
+void UIManager::ResetRewardText() { CityOps::ResetRewardText(*this); }
 
-void UIManager::ShowMessage(const std::string& msg) {
-  SetText(taskCompleteTxt, msg);
-  if (engine::Animator* animator = anim.get()) animator->SetTrigger("ShowMsg");
-  auto thumbsScale = [this](float s) {
-    for (const auto& thumb : thumbs) {
-      if (engine::RectTransform* rect = thumb.get()) rect->transform()->SetLocalScale(engine::Vector3(s, s, s));
-    }
-  };
-  if (msg.find("Comp") != std::string::npos) {
-    AudioManager::Play(&AudioManager::missionComplete);
-    ShowMissionStatus(false);
-    Flash();
-    thumbsScale(1.0f);
-    ShowNotification(true);
-  } else if (msg.find("Fail") != std::string::npos) {
-    ShowMissionStatus(false);
-    Flash();
-    thumbsScale(-1.0f);
-  }
-}
+void UIManager::ShowMessage(const std::string& msg) { CityOps::ShowMessage(*this, msg); }
 
-void UIManager::ShowOtherMessage(const std::string& s) {
-  if (engine::Text* text = actionText.get()) {
-    text->color = engine::Random::ColorHSV(0.5f, 1.0f, 0.5f, 1.0f, 0.5f, 1.0f);
-    text->color.a = 1.0f;
-    text->SetText(s);
-  }
-  if (engine::Animator* animator = anim.get()) animator->SetTrigger("AT");
-}
+void UIManager::ShowOtherMessage(const std::string& s) { CityOps::ShowOtherMessage(*this, s); }
 
-void UIManager::ShowActionMessage(bool headShot) {
-  ShowOtherMessage(headShot ? "HeadShot" : RandomLine(actionMsgs, "praise lines"));
-}
+void UIManager::ShowActionMessage(bool headShot) { CityOps::ShowActionMessage(*this, headShot); }
 
-void UIManager::Flash() {
-  if (engine::Animator* animator = anim.get()) animator->SetTrigger("Flash");
-}
+void UIManager::Flash() { CityOps::Flash(*this); }
 
-void UIManager::ShowNotification(bool show) {
-  engine::Animator* animator = anim.get();
-  if (animator == nullptr) return;
-  if (show) {
-    animator->SetTrigger("Notif");
-  } else {
-    animator->Play("NTimer", kNotificationLayer, 0.99f);
-  }
-}
+void UIManager::ShowNotification(bool show) { CityOps::ShowNotification(*this, show); }
 
 void UIManager::ShowDialogue(bool show) {
   if (engine::Animator* animator = anim.get()) animator->SetBool("ShowDLG", show);
@@ -354,11 +281,9 @@ void UIManager::NextDialouge() {
   }
 }
 
-void UIManager::ShowMissionStatus(bool show) {
-  if (engine::Animator* animator = anim.get()) animator->SetBool("MS", show);
-}
+void UIManager::ShowMissionStatus(bool show) { CityOps::ShowMissionStatus(*this, show); }
 
-void UIManager::UpdateMissionCounter(const std::string& s) { SetText(timerTxt, s); }
+void UIManager::UpdateMissionCounter(const std::string& s) { CityOps::UpdateMissionCounter(*this, s); }
 
 void UIManager::UpdateWantedText(int wantedLvl, float escapeTimer) {
   if (engine::Image* fill = starFill.get()) fill->SetFillAmount(escapeTimer);
@@ -377,39 +302,13 @@ void UIManager::UpdateHealthBar(int h, int dmg) {
 
 void UIManager::UpdateBulletCounterText(const std::string& s) { SetText(bulletCountText, s); }
 
-void UIManager::UpdatePowerBar(float t) {
-  if (engine::Image* fill = slowMoSlider.get()) fill->SetFillAmount(t / 100.0f);
-}
+void UIManager::UpdatePowerBar(float t) { CityOps::UpdatePowerBar(*this, t); }
 
-void UIManager::HighlightPowBtn(engine::Image* btn, bool hl) {
-  if (btn != nullptr) btn->color = hl ? engine::Color::yellow() : engine::Color::white();
-  SetActive(slowMoTxt, hl);
-}
+void UIManager::HighlightPowBtn(engine::Image* btn, bool hl) { CityOps::HighlightPowBtn(*this, btn, hl); }
 
-void UIManager::UpdateNos(float n) {
-  if (engine::Slider* bar = nosSlider.get()) bar->SetValue(n);
-}
+void UIManager::UpdateNos(float n) { CityOps::UpdateNos(*this, n); }
 
-void UIManager::UpdateScore(const std::string& score, float currScore) {
-  SetText(stuntScoreText, score);
-  int reward = engine::Mathf::TruncToInt(currScore / 10.0f);
-  if (reward >= 1) {
-    if (reward > 150) reward = 150 + (reward >= 450 ? engine::Random::Range(100, 200) : engine::Random::Range(0, 100));
-    AudioManager::Play(&AudioManager::cash);
-    if (Bank* bank = Bank::Instance()) {
-      // The low-gravity cheat halves the reward.
-      const int amount = engine::Physics::gravity().y == -2.0f ? reward / 2 : reward;
-      bank->CollectMoney(amount);
-      ShowEarnedText(amount);
-      Flash();
-    }
-    if (TaxiFx* taxi = DrivenTaxi(); taxi != nullptr && taxi->passenger) {
-      taxi->passenger->SetTrigger("Cheer");
-      if (AudioManager* audio = AudioManager::Instance()) audio->PlayRandomHappyCheer();
-    }
-  }
-  lastScore = currScore;
-}
+void UIManager::UpdateScore(const std::string& score, float currScore) { CityOps::UpdateScore(*this, score, currScore); }
 
 void UIManager::UpdateSpeedometer(const VehicleParent* vp, const GearboxTransmission* gearBox) {
   const float mph = vp != nullptr ? vp->velMag * kMilesPerHourPerMetre : 0.0f;
@@ -438,7 +337,7 @@ void UIManager::UpdateRiderTimer() {
   riderTimer = engine::Mathf::SaturatingSub(riderTimer, 1);
   SetText(riderTimerTxt, std::to_string(riderTimer) + "s");
   if (riderTimer > 0) return;
-  if (TaxiFx* taxi = DrivenTaxi(); taxi != nullptr && taxi->passenger) taxi->PlayGettingOutAnimation(false);
+  if (TaxiFx* taxi = CityOps::DrivenTaxi(); taxi != nullptr && taxi->passenger) taxi->PlayGettingOutAnimation(false);
   if (GameManager* hub = GameManager::Instance()) hub->ActivateMarker(false);
   CancelInvoke("UpdateRiderTimer");
 }
@@ -457,41 +356,21 @@ void UIManager::ResetCrosshairColor() {
   }
 }
 
-void UIManager::ColorCH(engine::Color c) {
-  if (engine::GameObject* lock = ch_rocket.get()) {
-    if (auto* image = lock->GetComponent<engine::Image>()) image->color = c;
-  }
-}
+void UIManager::ColorCH(engine::Color c) { CityOps::ColorCH(*this, c); }
 
 void UIManager::ShowFpsUI(bool show) {
   if (engine::Animator* animator = anim.get()) animator->SetBool("ShowFps", show);
 }
 
-void UIManager::HideUI(float alpha_) {
-  if (auto* group = GetComponent<engine::CanvasGroup>()) {
-    group->alpha = alpha_;
-    group->interactable = alpha_ != 0.0f;
-  }
-}
+void UIManager::HideUI(float alpha_) { CityOps::HideUI(*this, alpha_); }
 
-void UIManager::GameOver(bool show) {
-  if (engine::Animator* animator = anim.get()) animator->SetBool("GameOver", show);
-  if (show) SetText(gameOverTxt, RandomLine(gameOverMsgs, "game-over lines"));
-}
+void UIManager::GameOver(bool show) { CityOps::GameOver(*this, show); }
 
 void UIManager::ShowGonkName() {
   if (ProgressManager::Instance() != nullptr) SetText(policeStatusTxt, CharacterName());
 }
 
-void UIManager::UpdateFPS() {
-  // Frames over the real time since the last refresh: the repetition runs on game time,
-  // which slow motion stretches.
-  const float now = engine::Time::unscaledTime();
-  const float elapsed = now - fpsRefreshTime;
-  fpsRefreshTime = now;
-  if (elapsed > 0.0f) SetText(fps, FrameRateText::Of(frames, elapsed));
-  frames = 0;
-}
+void UIManager::UpdateFPS() { CityOps::UpdateFPS(*this, fpsRefreshTime); }
 
 void UIManager::GetNews() {
   std::string news = engine::RemoteConfig::Current().GetValue(RemoteConfig::kNews).StringValue();
@@ -607,24 +486,19 @@ void UIManager::ChangeCamAngle() {
   if (BasicCameraInput* input = hub->carCamInput.get()) input->ChangeCameraAngle();
 }
 
-void UIManager::ShowCarReset() { SetActive(carResetBtn, true); }
+void UIManager::ShowCarReset() { CityOps::ShowCarReset(*this); }
 
-void UIManager::ShowMoneyButton(bool show) { SetActive(moneyButton, show); }
-void UIManager::ShowDriveButton(bool show) { SetActive(driveButton, show); }
+void UIManager::ShowMoneyButton(bool show) { CityOps::ShowMoneyButton(*this, show); }
+void UIManager::ShowDriveButton(bool show) { CityOps::ShowDriveButton(*this, show); }
 
-void UIManager::ShowWeaponBuyButton(bool show, bool tmpUnlock) {
-  SetActive(weaponBuyButton, show);
-  engine::GameObject* button = weaponBuyButton.get();
-  if (button == nullptr || button->transform()->childCount() == 0) return;
-  if (engine::Transform* priceTag = button->transform()->GetChild(0)) priceTag->gameObject()->SetActive(!tmpUnlock);
-}
+void UIManager::ShowWeaponBuyButton(bool show, bool tmpUnlock) { CityOps::ShowWeaponBuyButton(*this, show, tmpUnlock); }
 
-void UIManager::ShowAmmoBuyButton(bool show) { SetActive(ammoButton, show); }
-void UIManager::ShowGrabButton(bool show) { SetActive(grabBtn, show); }
-void UIManager::ShowDoorButton(bool show) { SetActive(doorBtn, show); }
+void UIManager::ShowAmmoBuyButton(bool show) { CityOps::ShowAmmoBuyButton(*this, show); }
+void UIManager::ShowGrabButton(bool show) { CityOps::ShowGrabButton(*this, show); }
+void UIManager::ShowDoorButton(bool show) { CityOps::ShowDoorButton(*this, show); }
 void UIManager::ShowGarageButton(bool show) { SetActive(garageBtn, show); }
-void UIManager::ShowInteractButton(bool show) { SetActive(interactBtn, show); }
-void UIManager::ShowNosButton(bool active) { SetActive(nosButton, active); }
+void UIManager::ShowInteractButton(bool show) { CityOps::ShowInteractButton(*this, show); }
+void UIManager::ShowNosButton(bool active) { CityOps::ShowNosButton(*this, active); }
 
 const engine::MethodTable& UIManager::Methods() const {
   static const engine::MethodTable table = engine::MethodTable::Of<UIManager>(

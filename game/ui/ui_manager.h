@@ -293,6 +293,9 @@ class UIManager : public engine::Component {
   void RemoveMarker();
 
  private:
+  friend struct CityDisplay;
+  template <class>
+  friend struct DisplayOps;
   void UpdateFPS();
   void GetNews();
   void ResetRewardText();

@@ -9,6 +9,7 @@
 #include "game/city/ai_manager.h"
 #include "game/core/game_manager.h"
 #include "game/ui/map_markers.h"
+#include "game/ui/city_display.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -95,19 +96,7 @@ void UIManager::OnMapZoomed(float value) {
 }
 
 void UIManager::PlaceMarkerOnWorld(engine::Vector2 markerCanvasPos) {
-  engine::RectTransform* mapMarker = marker.get();
-  if (mapMarker == nullptr) return;
-  mapMarker->gameObject()->SetActive(true);
-  mapMarker->SyncUpward();
-  mapMarker->transform()->SetPosition(engine::Vector3(markerCanvasPos.x, markerCanvasPos.y, 0.0f));
-  engine::Log::Info("Marker on the map at " + Format(markerCanvasPos));
-  const engine::Vector2 onMap = mapMarker->anchoredPosition();
-  const engine::Vector3 world(onMap.x / kMapUnitsPerMetre, 0.0f, onMap.y / kMapUnitsPerMetre);
-  engine::Log::Info("Waypoint at " + Format(world));
-  GameManager* hub = GameManager::Instance();
-  if (hub == nullptr) return;
-  if (engine::Transform* pillar = hub->worldMarker.get()) pillar->SetPosition(world);
-  hub->ActivateMarker(true);
+  CityOps::PlaceMarkerOnWorld(*this, markerCanvasPos, kMapUnitsPerMetre);
 }
 
 void UIManager::PlaceMarkerOnWorld(engine::Vector3 position) {

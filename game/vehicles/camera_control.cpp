@@ -12,6 +12,7 @@
 #include "engine/render/screen.h"
 #include "game/core/game_manager.h"
 #include "game/fx/audio_manager.h"
+#include "game/multiplayer/mp_ui_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicles/gearbox_transmission.h"
 #include "game/vehicles/motor.h"
@@ -133,7 +134,13 @@ void CameraControl::ShowCamButton(bool show) {
 
 void CameraControl::FixedUpdate() {
   if (angle != CameraAngle::FirstPerson) Follow();
-  if (UIManager* ui = UIManager::Instance(); ui != nullptr && vp) ui->UpdateSpeedometer(vp.get(), gearBox.get());
+  if (!vp) return;
+  if (UIManager* ui = UIManager::Instance()) {
+    ui->UpdateSpeedometer(vp.get(), gearBox.get());
+  } else if (MPUIManager* match = MPUIManager::Instance()) {
+    // The match's dial reads kilometres an hour.
+    match->UpdateSpeedometer(vp->velMag * 3.6f);
+  }
 }
 
 void CameraControl::Follow() {

@@ -308,16 +308,16 @@ TEST(MatchActions, VolumesReactToTheLocalAvatarAndOnlyThePopulationOnesToAnyCopy
   // Another player at the car's door gives this one nothing to drive.
   rig.With(0, [&] { other->OnTriggerEnter(*door); });
   EXPECT_FALSE(match.carToDrive);
-  EXPECT_FALSE(ui->driveBtn->activeSelf());
+  EXPECT_FALSE(ui->driveButton->activeSelf());
   rig.With(0, [&] { me.OnTriggerEnter(*door); });
   EXPECT_EQ(match.carToDrive.get(), car->GetComponent<MobileInputGet>());
   EXPECT_EQ(ui->vType, VehicleType::Car);
-  EXPECT_TRUE(ui->driveBtn->activeSelf());
+  EXPECT_TRUE(ui->driveButton->activeSelf());
   rig.With(0, [&] { other->OnTriggerExit(*door); });
   EXPECT_TRUE(match.carToDrive) << "another player leaving the door changes nothing";
   rig.With(0, [&] { me.OnTriggerExit(*door); });
   EXPECT_FALSE(match.carToDrive);
-  EXPECT_FALSE(ui->driveBtn->activeSelf());
+  EXPECT_FALSE(ui->driveButton->activeSelf());
 
   // A spooky volume scares only the local avatar; the gang zone fires for any copy.
   engine::Collider* spooky = ColliderNamed(rig, 0, "Spooky");

@@ -143,8 +143,8 @@ TEST_F(MatchDisplay, HealthBarColoursByThreshold) {
                {36.0f, Color::yellow()}, {35.0f, Color::red()},  {0.0f, Color::red()}};
   for (const auto& c : cases) {
     ui->UpdateHealthBar(c.health, 0.0f);
-    EXPECT_EQ(ui->healthBar->color, c.colour) << c.health;
-    EXPECT_FLOAT_EQ(ui->healthBar->fillAmount(), c.health / 100.0f) << c.health;
+    EXPECT_EQ(ui->healthBarImg->color, c.colour) << c.health;
+    EXPECT_FLOAT_EQ(ui->healthBarImg->fillAmount(), c.health / 100.0f) << c.health;
   }
 }
 

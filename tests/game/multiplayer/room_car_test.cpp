@@ -44,7 +44,7 @@ struct RoomCar : ::testing::Test {
   bool HeldBy(int32_t actor) { return View(0)->ownerActor() == actor && View(1)->ownerActor() == actor; }
   bool DriveButton(size_t i) {
     bool on = false;
-    rig.With(i, [&] { on = MPUIManager::Instance()->driveBtn->activeInHierarchy(); });
+    rig.With(i, [&] { on = MPUIManager::Instance()->driveButton->activeInHierarchy(); });
     return on;
   }
   /// Game i's avatar walks into its copy's door and presses the drive button.
