@@ -387,6 +387,8 @@ void MPPlayerController::OnTriggerEnter(engine::Collider& other) {
     if (!mine) return;
     if (!scared) {
       if (JumpScare* scare = volume->GetComponent<JumpScare>()) {
+        // It leaps in front of the avatar that walked in (there is no city player here).
+        scare->victim = engine::Ref<engine::Transform>(transform());
         scare->Invoke("Scare", static_cast<float>(engine::Random::Range(0, 3)));
       }
       scared = true;
@@ -427,6 +429,11 @@ void MPPlayerController::OnTriggerExit(engine::Collider& other) {
     match->carToDrive = engine::Ref<MobileInputGet>();
     match->ShowDriveButton(false);
     if (other.gameObject()->name == "PDoor") match->planeToDrive = engine::Ref<engine::Transform>();
+    // A helicopter walked away from on foot is no longer at hand: the drive key would
+    // otherwise take the avatar into it from any other door.
+    const engine::Transform* vehicle = other.transform()->parent();
+    const HeliController* heli = vehicle != nullptr ? vehicle->gameObject()->GetComponent<HeliController>() : nullptr;
+    if (!match->InTheCar && heli != nullptr && match->heliToDrive.get() == heli) match->heliToDrive = engine::Ref<HeliController>();
   } else if (other.CompareTag("Inter")) {
     if (AIManager* population = AIManager::Instance()) population->ResetDist();
   }
