@@ -94,7 +94,12 @@ void MPPlayerController::Speak() {
 }
 
 void MPPlayerController::Dance(int32_t danceId) {
-  if (avatar) avatar->gameObject()->SetActive(true);
+  if (avatar) {
+    // The body shown to the owner stands inside the owner's own controller, which would
+    // push itself off it and slide away: only the others' copies need it solid.
+    for (engine::Collider* part : avatar->gameObject()->GetComponentsInChildren<engine::Collider>(true)) part->SetEnabled(false);
+    avatar->gameObject()->SetActive(true);
+  }
   if (armRig) armRig->gameObject()->SetActive(false);
   if (engine::Animator* a = avatarAnim.get()) {
     a->SetTrigger("Dance");

@@ -296,6 +296,7 @@ TEST(MapProps, TheOthersSeeTheBodyDanceEitherDanceAndReload) {
     engine::Transform* arm = BodyPart(rig, watcher, c.dancer, "Visual/ArmL");
     ASSERT_NE(arm, nullptr);
     const Vector3 rest = arm->localPosition();
+    const Vector3 stands = Own(rig, c.dancer).transform()->position();
     rig.With(c.dancer, [&] { Own(rig, c.dancer).Dance(c.id); });
     ASSERT_TRUE(rig.PumpUntil([&] { return BodyIn(rig, watcher, c.dancer, 0, c.state); }, kRoundsPerSecond));
     bool moved = false;
@@ -306,6 +307,7 @@ TEST(MapProps, TheOthersSeeTheBodyDanceEitherDanceAndReload) {
     EXPECT_TRUE(moved) << "the arm dances";
     ASSERT_TRUE(rig.PumpUntil([&] { return BodyIn(rig, watcher, c.dancer, 0, "Idle"); }, 4 * kRoundsPerSecond));
     EXPECT_LT(Vector3::Distance(arm->localPosition(), rest), 1e-3f) << "back at rest";
+    EXPECT_LT(Vector3::Distance(Own(rig, c.dancer).transform()->position(), stands), 0.1f) << "the dancer dances on the spot";
   }
 
   engine::Transform* guns = BodyPart(rig, 1, 0, "Guns");
