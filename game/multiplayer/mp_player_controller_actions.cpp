@@ -96,8 +96,11 @@ void MPPlayerController::Speak() {
 void MPPlayerController::Dance(int32_t danceId) {
   if (avatar) {
     // The body shown to the owner stands inside the owner's own controller, which would
-    // push itself off it and slide away: only the others' copies need it solid.
-    for (engine::Collider* part : avatar->gameObject()->GetComponentsInChildren<engine::Collider>(true)) part->SetEnabled(false);
+    // push itself off it and slide away: only the others' copies need it solid. (The
+    // loose guns, bodies of their own, keep theirs for when they fly off.)
+    for (engine::Collider* part : avatar->gameObject()->GetComponentsInChildren<engine::Collider>(true)) {
+      if (part->attachedRigidbody() == nullptr) part->SetEnabled(false);
+    }
     avatar->gameObject()->SetActive(true);
   }
   if (armRig) armRig->gameObject()->SetActive(false);
