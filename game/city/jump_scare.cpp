@@ -1,5 +1,6 @@
 #include "game/city/jump_scare.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/core/game_manager.h"
@@ -25,12 +26,20 @@ void JumpScare::Reset() {
 
 void JumpScare::Scare() {
   engine::Log::Info("JumpScare: " + gameObject()->name + " leaps");
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGlobalAudio(audio->jumpScare);
+  if (AudioManager* audio = AudioManager::Instance()) {
+    audio->PlayGlobalAudio(audio->jumpScare);
+  } else if (auto* voice = GetComponent<engine::AudioSource>(); voice != nullptr && voice->clip) {
+    voice->Play();
+  }
   if (engine::Animator* a = anim.get()) a->SetTrigger("Scare");
-  const GameManager* hub = GameManager::Instance();
-  PlayerController* character = hub != nullptr ? hub->player.get() : nullptr;
-  if (character == nullptr) return;
-  transform()->SetParent(character->transform(), false);
+  engine::Transform* target = victim.get();
+  if (target == nullptr) {
+    const GameManager* hub = GameManager::Instance();
+    PlayerController* character = hub != nullptr ? hub->player.get() : nullptr;
+    if (character != nullptr) target = character->transform();
+  }
+  if (target == nullptr) return;
+  transform()->SetParent(target, false);
   transform()->SetLocalPosition(engine::Vector3(0.0f, kHeight, kAhead));
   transform()->SetLocalRotation(engine::Quaternion::identity());
 }

@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/math/vector4.h"
 
 namespace game {
@@ -17,6 +18,8 @@ class JumpScare : public engine::Component {
   float yPos = 4.0f;
   /// Its animator ("Scare"), taken on the first frame.
   engine::Ref<engine::Animator> anim;
+  /// Whom it leaps in front of; unset, the city's player.
+  engine::Ref<engine::Transform> victim;
   /// Where it lands in front of the player, in the player's space.
   static constexpr float kAhead = 12.0f;
   static constexpr float kHeight = 1.0f;
@@ -24,7 +27,8 @@ class JumpScare : public engine::Component {
   void Start() override;
   /// Back among the spooky things at a random place in its area.
   void Reset();
-  /// The leap: the sound, the clip, and the creature in front of the player for good.
+  /// The leap: the sound, the clip, and the creature in front of the player for good. A
+  /// scene without the city's sound manager hears the creature's own source.
   void Scare();
 
   const engine::MethodTable& Methods() const override;

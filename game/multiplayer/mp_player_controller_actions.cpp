@@ -94,7 +94,15 @@ void MPPlayerController::Speak() {
 }
 
 void MPPlayerController::Dance(int32_t danceId) {
-  if (avatar) avatar->gameObject()->SetActive(true);
+  if (avatar) {
+    // The body shown to the owner stands inside the owner's own controller, which would
+    // push itself off it and slide away: only the others' copies need it solid. (The
+    // loose guns, bodies of their own, keep theirs for when they fly off.)
+    for (engine::Collider* part : avatar->gameObject()->GetComponentsInChildren<engine::Collider>(true)) {
+      if (part->attachedRigidbody() == nullptr) part->SetEnabled(false);
+    }
+    avatar->gameObject()->SetActive(true);
+  }
   if (armRig) armRig->gameObject()->SetActive(false);
   if (engine::Animator* a = avatarAnim.get()) {
     a->SetTrigger("Dance");
@@ -387,6 +395,8 @@ void MPPlayerController::OnTriggerEnter(engine::Collider& other) {
     if (!mine) return;
     if (!scared) {
       if (JumpScare* scare = volume->GetComponent<JumpScare>()) {
+        // It leaps in front of the avatar that walked in (there is no city player here).
+        scare->victim = engine::Ref<engine::Transform>(transform());
         scare->Invoke("Scare", static_cast<float>(engine::Random::Range(0, 3)));
       }
       scared = true;
@@ -427,6 +437,11 @@ void MPPlayerController::OnTriggerExit(engine::Collider& other) {
     match->carToDrive = engine::Ref<MobileInputGet>();
     match->ShowDriveButton(false);
     if (other.gameObject()->name == "PDoor") match->planeToDrive = engine::Ref<engine::Transform>();
+    // A helicopter walked away from on foot is no longer at hand: the drive key would
+    // otherwise take the avatar into it from any other door.
+    const engine::Transform* vehicle = other.transform()->parent();
+    const HeliController* heli = vehicle != nullptr ? vehicle->gameObject()->GetComponent<HeliController>() : nullptr;
+    if (!match->InTheCar && heli != nullptr && match->heliToDrive.get() == heli) match->heliToDrive = engine::Ref<HeliController>();
   } else if (other.CompareTag("Inter")) {
     if (AIManager* population = AIManager::Instance()) population->ResetDist();
   }

@@ -17,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "game/core/game_manager.h"
+#include "game/scenes/city_aircraft.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
 #include "game/vehicles/camera_smooth_follow.h"
@@ -37,7 +38,7 @@ using scene_kit::Box;
 using scene_kit::Paint;
 using scene_kit::Shape;
 
-constexpr const char* kHelicopter = "Helicopter";
+constexpr const char* kHelicopter = kHelicopterTemplate;
 // On its pad south-east of the spawn, facing north, its rotor clear of the crossing's
 // trees and lamps.
 constexpr Vector3 kPadAt{30.0f, 0.0f, -30.0f};
@@ -231,8 +232,12 @@ void BuildHeliCamera() {
 
 }  // namespace
 
+void RegisterHelicopterTemplate(engine::Engine& engine) {
+  engine.RegisterTemplate(kHelicopter, [] { return BuildHelicopter(); });
+}
+
 void BuildCityHeli() {
-  engine::Engine::Current().RegisterTemplate(kHelicopter, [] { return BuildHelicopter(); });
+  RegisterHelicopterTemplate(engine::Engine::Current());
   BuildHeliCamera();
   BuildHelipad();
 }

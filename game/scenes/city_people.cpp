@@ -151,6 +151,8 @@ struct PersonSpec {
   bool shooter = false;
   // An officer: armed kit and melee volume, its shirt in the uniform's colour.
   engine::MaterialPtr uniform = nullptr;
+  // Where there is no walkable mesh a person has no agent: it stands where it is put.
+  bool walks = true;
 };
 
 GameObject* BuildPerson(const PeopleKit& kit, const PersonSpec& spec) {
@@ -236,11 +238,13 @@ GameObject* BuildPerson(const PeopleKit& kit, const PersonSpec& spec) {
   capsule->SetHeight(1.9f);
   capsule->SetRadius(0.35f);
   capsule->SetIsTrigger(true);
-  auto* agent = root->AddComponent<engine::NavMeshAgent>();
-  agent->SetRadius(0.4f);
-  agent->SetHeight(1.9f);
-  agent->SetAngularSpeed(360.0f);
-  agent->SetEnabled(false);  // the brain enables it 0.2 s after its first frame
+  if (spec.walks) {
+    auto* agent = root->AddComponent<engine::NavMeshAgent>();
+    agent->SetRadius(0.4f);
+    agent->SetHeight(1.9f);
+    agent->SetAngularSpeed(360.0f);
+    agent->SetEnabled(false);  // the brain enables it 0.2 s after its first frame
+  }
   auto* voice = root->AddComponent<engine::AudioSource>();
   voice->spatialBlend = 1.0f;
   root->AddComponent<engine::Animator>(kit.controller);
@@ -350,6 +354,20 @@ void RegisterOfficerTemplate(engine::Engine& engine, const char* name, engine::C
     spec.uniform = paint;
     return Wake(BuildPerson(*kit, spec));
   });
+}
+
+std::vector<GameObject*> BuildStandingPeople(const std::vector<std::string>& names) {
+  const PeopleKit kit;
+  std::vector<GameObject*> people;
+  people.reserve(names.size());
+  for (const std::string& name : names) {
+    PersonSpec spec{name};
+    spec.walks = false;
+    GameObject* person = BuildPerson(kit, spec);
+    person->GetComponent<ManAI>()->IsIdle = true;
+    people.push_back(person);
+  }
+  return people;
 }
 
 void BuildCityPeople() {

@@ -22,6 +22,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
 #include "game/core/game_manager.h"
+#include "game/scenes/city_aircraft.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/scene_kit.h"
 #include "game/ui/ui_manager.h"
@@ -48,8 +49,8 @@ using scene_kit::Box;
 using scene_kit::Paint;
 using scene_kit::Shape;
 
-constexpr const char* kPlane = "Plane";
-constexpr const char* kUnarmedPlane = "PlaneUnarmed";
+constexpr const char* kPlane = kPlaneTemplate;
+constexpr const char* kUnarmedPlane = kUnarmedPlaneTemplate;
 /// The pivot sits this high above the wheels' bottoms.
 constexpr float kClearance = 1.4f;
 /// The west end of downtown's east-west road, nose east; the highway strip's north end, nose south.
@@ -275,10 +276,13 @@ void BuildPlaneKeys() {
 
 }  // namespace
 
-void BuildCityPlanes() {
-  engine::Engine& engine = engine::Engine::Current();
+void RegisterPlaneTemplates(engine::Engine& engine) {
   engine.RegisterTemplate(kPlane, [] { return BuildPlane(true); });
   engine.RegisterTemplate(kUnarmedPlane, [] { return BuildPlane(false); });
+}
+
+void BuildCityPlanes() {
+  RegisterPlaneTemplates(engine::Engine::Current());
   PlaneKeys::SetUpAxes();
   BuildPlaneCamera();
   BuildPlaneKeys();

@@ -207,11 +207,109 @@ engine::AnimatorControllerPtr ArmsController() {
   return c;
 }
 
+// The body's parts the clips move, at rest (under the model; the arms, torso and legs
+// under its "Visual", whose own pose is the stance's).
+constexpr anim_kit::Pose kArmL{{-0.36f, 1.2f, 0.1f}, {}};
+constexpr anim_kit::Pose kArmR{{0.36f, 1.2f, 0.1f}, {}};
+constexpr anim_kit::Pose kTorso{{0.0f, 1.2f, 0.0f}, {}};
+constexpr anim_kit::Pose kLegs{{0.0f, 0.5f, 0.0f}, {}};
+constexpr anim_kit::Pose kGunHolder{{0.3f, 1.15f, 0.35f}, {}};
+/// A dance lasts as long as the dance music and the emoji.
+constexpr float kDanceLength = 3.5f;
+constexpr float kBeat = 0.35f;
+
+/// Keys of a dance: `pose` on every other beat, rest between, rest at the end.
+std::vector<anim_kit::PoseKey> Beats(const engine::Vector3& offset, const engine::Vector3& angles, bool offBeat = false) {
+  std::vector<anim_kit::PoseKey> keys;
+  int beat = 0;
+  for (float t = 0.0f; t < kDanceLength - 0.5f * kBeat; t += kBeat, ++beat) {
+    const bool up = (beat % 2 == 1) != offBeat;
+    keys.push_back(up ? anim_kit::PoseKey{t, offset, angles} : anim_kit::PoseKey{t, {}, {}});
+  }
+  keys.push_back({kDanceLength, {}, {}});
+  return keys;
+}
+
+/// Dance 1 pumps the arms in turn and sways; dance 2 holds them out and twists.
+engine::AnimationClipPtr DanceClip(int id) {
+  auto clip = anim_kit::Clip("Dance" + std::to_string(id), kDanceLength);
+  if (id == 1) {
+    anim_kit::AddPoseCurves(*clip, "Visual/ArmL", kArmL, Beats({0.05f, 0.55f, 0.0f}, {0.0f, 0.0f, -25.0f}));
+    anim_kit::AddPoseCurves(*clip, "Visual/ArmR", kArmR, Beats({-0.05f, 0.55f, 0.0f}, {0.0f, 0.0f, 25.0f}, true));
+    anim_kit::AddPoseCurves(*clip, "Visual/Torso", kTorso, Beats({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 8.0f}));
+    anim_kit::AddPoseCurves(*clip, "Visual/Legs", kLegs, {{0.0f, {}, {}}, {kDanceLength, {}, {}}});
+  } else {
+    anim_kit::AddPoseCurves(*clip, "Visual/ArmL", kArmL, Beats({-0.25f, 0.3f, 0.0f}, {0.0f, 0.0f, 90.0f}));
+    anim_kit::AddPoseCurves(*clip, "Visual/ArmR", kArmR, Beats({0.25f, 0.3f, 0.0f}, {0.0f, 0.0f, -90.0f}));
+    anim_kit::AddPoseCurves(*clip, "Visual/Torso", kTorso, Beats({0.0f, 0.0f, 0.0f}, {0.0f, 25.0f, 0.0f}));
+    anim_kit::AddPoseCurves(*clip, "Visual/Legs", kLegs, Beats({0.0f, 0.0f, 0.0f}, {0.0f, -15.0f, 0.0f}));
+  }
+  return clip;
+}
+
+/// An arms-and-gun clip of the upper layer: every one writes both arms and the guns.
+struct UpperClip {
+  const char* trigger;
+  float length;
+  std::vector<anim_kit::PoseKey> armL, armR, guns;
+  bool restarts;
+};
+
+engine::AnimationClipPtr BuildUpperClip(const UpperClip& spec) {
+  auto clip = anim_kit::Clip(spec.trigger, spec.length);
+  const std::vector<anim_kit::PoseKey> still{{0.0f, {}, {}}, {spec.length, {}, {}}};
+  anim_kit::AddPoseCurves(*clip, "Visual/ArmL", kArmL, spec.armL.empty() ? still : spec.armL);
+  anim_kit::AddPoseCurves(*clip, "Visual/ArmR", kArmR, spec.armR.empty() ? still : spec.armR);
+  anim_kit::AddPoseCurves(*clip, "Guns", kGunHolder, spec.guns.empty() ? still : spec.guns);
+  return clip;
+}
+
+std::vector<UpperClip> UpperClips() {
+  return {
+      // The gun tips down, the free hand pulls the magazine and slaps a new one in.
+      {"Reload", 1.2f,
+       {{0.0f, {}, {}}, {0.25f, {0.35f, -0.1f, 0.25f}, {-60.0f, 0.0f, 0.0f}}, {0.55f, {0.3f, -0.35f, 0.2f}, {-20.0f, 0.0f, 0.0f}},
+        {0.85f, {0.35f, -0.05f, 0.25f}, {-70.0f, 0.0f, 0.0f}}, {1.2f, {}, {}}},
+       {},
+       {{0.0f, {}, {}}, {0.25f, {0.0f, -0.2f, -0.1f}, {35.0f, 0.0f, 0.0f}}, {0.9f, {0.0f, -0.2f, -0.1f}, {35.0f, 0.0f, 0.0f}},
+        {1.2f, {}, {}}},
+       false},
+      {"ShootR", 0.3f, {}, {}, {{0.0f, {0.0f, 0.0f, -0.08f}, {-8.0f, 0.0f, 0.0f}}, {0.3f, {}, {}}}, true},
+      {"Slap", 0.4f, {}, {{0.0f, {}, {}}, {0.15f, {-0.1f, 0.2f, 0.35f}, {-90.0f, 0.0f, 0.0f}}, {0.4f, {}, {}}}, {}, true},
+      {"TossG", 0.6f, {},
+       {{0.0f, {}, {}}, {0.2f, {0.0f, 0.4f, -0.15f}, {-160.0f, 0.0f, 0.0f}}, {0.4f, {0.0f, 0.3f, 0.35f}, {-70.0f, 0.0f, 0.0f}},
+        {0.6f, {}, {}}},
+       {}, false},
+  };
+}
+
+// The body: the base layer idles and dances (trigger "Dance" with "DanceId"); the upper
+// layer, which a dance weighs to nothing, plays the arms' and gun's shots, slaps, throws
+// and reloads from rest.
 engine::AnimatorControllerPtr BodyController() {
   auto c = std::make_shared<engine::AnimatorController>("MatchBody");
   c->AddFloat("fwd").AddFloat("strafe").AddTrigger("Turn").AddTrigger("Jump");
-  c->AddBool("Crouch").AddBool("Prone").AddBool("HasRifle").AddBool("IsAiming").AddInt("DanceId");
-  c->AddLayer("Base Layer").AddState("Idle");
+  c->AddBool("Crouch").AddBool("Prone").AddBool("HasRifle").AddBool("IsAiming").AddInt("DanceId").AddTrigger("Dance");
+  engine::AnimatorLayer& base = c->AddLayer("Base Layer");
+  base.AddState("Idle");
+  for (int id = 1; id <= 2; ++id) {
+    const std::string dance = "Dance" + std::to_string(id);
+    base.AddState(dance, DanceClip(id));
+    // Any id but 2 is the first dance; a dance called again starts over.
+    engine::AnimatorTransition& in = base.AddTransition("", dance);
+    in.When("Dance").When("DanceId", id == 2 ? engine::AnimatorConditionMode::Equals : engine::AnimatorConditionMode::NotEqual, 2.0f);
+    in.canTransitionToSelf = true;
+    base.AddTransition(dance, "Idle").hasExitTime = true;
+  }
+  engine::AnimatorLayer& upper = c->AddLayer("Upper Body");
+  upper.AddState("Rest");
+  for (const UpperClip& spec : UpperClips()) {
+    c->AddTrigger(spec.trigger);
+    upper.AddState(spec.trigger, BuildUpperClip(spec));
+    upper.AddTransition("Rest", spec.trigger).When(spec.trigger);
+    if (spec.restarts) upper.AddTransition(spec.trigger, spec.trigger).When(spec.trigger);
+    upper.AddTransition(spec.trigger, "Rest").hasExitTime = true;
+  }
   return c;
 }
 
@@ -295,12 +393,12 @@ void BuildBody(engine::Transform& root) {
   engine::GameObject* visual = engine::GameObject::Create("Visual", model->transform());
   auto* smr = visual->AddComponent<engine::SkinnedMeshRenderer>();
   smr->SetSharedMaterials(dress);
-  Shape("Legs", visual->transform(), {0.0f, 0.5f, 0.0f}, {0.45f, 0.8f, 0.3f}, dress[2]);
+  Shape("Legs", visual->transform(), kLegs.position, {0.45f, 0.8f, 0.3f}, dress[2]);
   Shape("FootL", visual->transform(), {-0.12f, 0.06f, 0.05f}, {0.18f, 0.12f, 0.32f}, dress[3]);
   Shape("FootR", visual->transform(), {0.12f, 0.06f, 0.05f}, {0.18f, 0.12f, 0.32f}, dress[3]);
-  Shape("Torso", visual->transform(), {0.0f, 1.2f, 0.0f}, {0.55f, 0.65f, 0.32f}, dress[1]);
-  Shape("ArmL", visual->transform(), {-0.36f, 1.2f, 0.1f}, {0.15f, 0.6f, 0.15f}, dress[1]);
-  Shape("ArmR", visual->transform(), {0.36f, 1.2f, 0.1f}, {0.15f, 0.6f, 0.15f}, dress[1]);
+  Shape("Torso", visual->transform(), kTorso.position, {0.55f, 0.65f, 0.32f}, dress[1]);
+  Shape("ArmL", visual->transform(), kArmL.position, {0.15f, 0.6f, 0.15f}, dress[1]);
+  Shape("ArmR", visual->transform(), kArmR.position, {0.15f, 0.6f, 0.15f}, dress[1]);
   ik->smr = smr;
   engine::GameObject* neck = engine::GameObject::Create("Neck", model->transform());
   neck->transform()->SetLocalPosition({0.0f, 1.55f, 0.0f});
@@ -321,7 +419,7 @@ void BuildBody(engine::Transform& root) {
   engine::GameObject* anchor = engine::GameObject::Create("NameTagAnchor", model->transform());
   anchor->transform()->SetLocalPosition({0.0f, 2.25f, 0.0f});
   engine::GameObject* guns = engine::GameObject::Create("Guns", model->transform());
-  guns->transform()->SetLocalPosition({0.3f, 1.15f, 0.35f});
+  guns->transform()->SetLocalPosition(kGunHolder.position);
   for (const GunSpec& spec : kGuns) {
     engine::GameObject* gun = engine::GameObject::Create(spec.name, guns->transform());
     Shape("Model", gun->transform(), engine::Vector3::zero(), spec.size * 1.2f, metal);

@@ -48,7 +48,8 @@ engine::GameObject* BuildMap(int id) {
   const engine::MaterialPtr floor = Paint(("MatchFloor" + std::to_string(id)).c_str(), look.floor);
   const engine::MaterialPtr wall = Paint(("MatchWall" + std::to_string(id)).c_str(), look.wall);
   const engine::MaterialPtr cover = Paint(("MatchCover" + std::to_string(id)).c_str(), look.cover);
-  Box("Ground", r, c + engine::Vector3(0.0f, -0.5f, 0.0f), {2 * kHalf + 2, 1.0f, 2 * kHalf + 2}, floor);
+  // The planes roll, land and crash on what is tagged "Ground".
+  Box("Ground", r, c + engine::Vector3(0.0f, -0.5f, 0.0f), {2 * kHalf + 2, 1.0f, 2 * kHalf + 2}, floor)->tag = "Ground";
   Box("WallN", r, c + engine::Vector3(0.0f, 2.0f, kHalf), {2 * kHalf, 4.0f, 1.0f}, wall);
   Box("WallS", r, c + engine::Vector3(0.0f, 2.0f, -kHalf), {2 * kHalf, 4.0f, 1.0f}, wall);
   Box("WallE", r, c + engine::Vector3(kHalf, 2.0f, 0.0f), {1.0f, 4.0f, 2 * kHalf}, wall);

@@ -1,24 +1,31 @@
-// What the match map carries besides its arena: the room car's camera and the
-// drive button, the two portals, the population and spooky volumes, the match's clips
+// What the match map carries besides its arena: the room car's camera, the helicopter
+// and the plane, the two portals, the population volume, the gang zone with its people,
+// the spooky corner with its creature, the match's clips
 // (generated tones), its particle systems and the sky material the power-up tints.
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/math/quaternion.h"
+#include "engine/math/vector4.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
+#include "game/city/jump_scare.h"
 #include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_fx_manager.h"
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_ui_manager.h"
+#include "game/scenes/anim_kit.h"
 #include "game/scenes/audio_kit.h"
 #include "game/scenes/match_scene_parts.h"
 #include "game/scenes/scene_kit.h"
@@ -169,9 +176,15 @@ void BuildCarCamera(MPGameManager& match) {
   rig->SetActive(false);
 }
 
+/// The layer rays pass through.
+constexpr int kIgnoreRaycastLayer = 2;
+
 engine::GameObject* Volume(const char* name, const char* tag, Vector3 at, Vector3 size) {
   engine::GameObject* v = engine::GameObject::Create(name);
   v->tag = tag;
+  // Shots and looks go through what only the avatars' walking in should notice (the
+  // gang inside its zone stays a target).
+  v->SetLayer(kIgnoreRaycastLayer);
   v->transform()->SetPosition(at);
   auto* box = v->AddComponent<engine::BoxCollider>();
   box->SetSize(size);
@@ -185,9 +198,51 @@ void BuildPortals(MPGameManager& match) {
   engine::Ref<engine::Transform>* fields[] = {&match.portal1, &match.portal2};
   for (int i = 0; i < 2; ++i) {
     engine::GameObject* portal = Volume("Portal", "Untagged", ends[i], {1.6f, 2.4f, 1.6f});
-    scene_kit::Shape("Ring", portal->transform(), ends[i], {1.4f, 2.2f, 0.15f}, glow);
+    scene_kit::Shape("Ring", portal->transform(), Vector3::zero(), {1.4f, 2.2f, 0.15f}, glow);
     *fields[i] = engine::Ref<engine::Transform>(portal->transform());
   }
+}
+
+/// The spooky corner: a trigger volume whose creature hides under the floor until an
+/// avatar walks in; then it leaps up in front of that avatar with its scream.
+void BuildSpooky(const MPAudioManager* audio) {
+  const Vector3 at = kMap0 + Vector3(-22.0f, 0.0f, -22.0f);
+  engine::GameObject* creature = Volume("Spooky", "Spooky", at, {4.0f, 3.0f, 4.0f});
+  creature->GetComponent<engine::BoxCollider>()->SetCenter({0.0f, 1.5f, 0.0f});
+  engine::GameObject* body = engine::GameObject::Create("Body", creature->transform());
+  const engine::MaterialPtr sheet = scene_kit::Paint("MatchGhost", {0.92f, 0.92f, 0.95f});
+  const engine::MaterialPtr eyes = scene_kit::Paint("MatchGhostEyes", {1.0f, 0.1f, 0.05f});
+  scene_kit::Shape("Torso", body->transform(), {0.0f, 0.9f, 0.0f}, {0.9f, 1.8f, 0.6f}, sheet);
+  scene_kit::Shape("Head", body->transform(), {0.0f, 2.1f, 0.0f}, {0.7f, 0.7f, 0.7f}, sheet);
+  // Its face looks back along its forward axis, at whoever it lands in front of.
+  for (float side : {-1.0f, 1.0f}) {
+    scene_kit::Shape("Eye", body->transform(), {0.15f * side, 2.2f, -0.36f}, {0.12f, 0.12f, 0.05f}, eyes);
+  }
+  auto* scare = creature->AddComponent<JumpScare>();
+  // Its area is its own spot: it waits where it was put.
+  scare->boundXZ = engine::Vector4(at.x, at.x, at.z, at.z);
+  scare->yPos = at.y;
+  auto* scream = creature->AddComponent<engine::AudioSource>();
+  scream->playOnAwake = false;
+  if (audio != nullptr) scream->clip = audio->jumpScare;
+  // Hidden under the floor; the trigger "Scare" throws it up, and it stays up.
+  const anim_kit::Pose rest{Vector3::zero(), Vector3::zero()};
+  auto hidden = anim_kit::Clip("Hidden", 1.0f, true);
+  anim_kit::AddPoseCurves(*hidden, "Body", rest, {{0.0f, {0.0f, -3.0f, 0.0f}, {}}, {1.0f, {0.0f, -3.0f, 0.0f}, {}}});
+  auto leap = anim_kit::Clip("Scare", 0.8f);
+  anim_kit::AddPoseCurves(*leap, "Body", rest,
+                          {{0.0f, {0.0f, -1.2f, 0.0f}, {}}, {0.25f, {0.0f, 0.6f, 0.0f}, {-15.0f, 0.0f, 0.0f}}, {0.8f, {}, {}}});
+  auto shown = anim_kit::Clip("Shown", 1.0f, true);
+  anim_kit::AddPoseCurves(*shown, "Body", rest, {{0.0f, {}, {}}, {1.0f, {}, {}}});
+  auto controller = std::make_shared<engine::AnimatorController>("MatchScare");
+  controller->AddTrigger("Scare");
+  engine::AnimatorLayer& layer = controller->AddLayer("Base Layer");
+  layer.AddState("Hidden", hidden);
+  layer.AddState("Scare", leap);
+  layer.AddState("Shown", shown);
+  layer.AddTransition("Hidden", "Scare").When("Scare");
+  layer.AddTransition("Scare", "Shown").hasExitTime = true;
+  creature->AddComponent<engine::Animator>(controller);
 }
 
 }  // namespace
@@ -202,8 +257,10 @@ void BuildMatchProps(MPGameManager& match, MPUIManager& ui) {
   // The map's car is the room's network car (SandBoxManager); its controls are wired on entry.
   BuildPortals(match);
   Volume("Inter", "Inter", kMap0 + Vector3(0.0f, 1.5f, -22.0f), {10.0f, 3.0f, 4.0f});
-  Volume("Spooky", "Spooky", kMap0 + Vector3(-22.0f, 1.5f, -22.0f), {4.0f, 3.0f, 4.0f});
-  Volume("GANG", "Untagged", kMap0 + Vector3(22.0f, 1.5f, 22.0f), {6.0f, 3.0f, 6.0f});
+  BuildSpooky(match.GetComponent<MPAudioManager>());
+  engine::GameObject* gang = Volume("GANG", "Untagged", kMap0 + Vector3(22.0f, 1.5f, 22.0f), {6.0f, 3.0f, 6.0f});
+  BuildMatchPeople(*gang->transform());
+  BuildMatchVehicles(match, kMap0);
 }
 
 }  // namespace game

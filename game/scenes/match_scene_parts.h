@@ -51,5 +51,9 @@ void RegisterMatchMapTemplates(engine::Engine& engine);
 void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match);
 /// The car, portals and volumes of the map, the match's clips, effects and sky material.
 void BuildMatchProps(MPGameManager& match, MPUIManager& ui);
+/// Map 0's helicopter and plane around the floor centre, and their cameras.
+void BuildMatchVehicles(MPGameManager& match, const engine::Vector3& floorCentre);
+/// The gang standing idle in the gang zone `zone` (the people are its children).
+void BuildMatchPeople(engine::Transform& zone);
 
 }  // namespace game

@@ -203,7 +203,8 @@ void AviroControls::ShowHealth() const {
 void AviroControls::Update() {
   const float dt = engine::Time::deltaTime();
   canCrashTimer = std::max(0.0f, canCrashTimer - dt);
-  if (active && Flown()) {
+  // Without the city's hub (a match map) the plane its boarding switched on is flown.
+  if (active && (Flown() || GameManager::Instance() == nullptr)) {
     WingInputs(dt);
     Throttle(dt);
   }
