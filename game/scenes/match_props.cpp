@@ -247,7 +247,7 @@ void BuildSpooky(const MPAudioManager* audio) {
 
 }  // namespace
 
-void BuildMatchProps(MPGameManager& match, MPUIManager& ui) {
+void BuildMatchProps(MPGameManager& match) {
   if (MPAudioManager* audio = match.GetComponent<MPAudioManager>()) FillClips(*audio);
   if (MPFxManager* fx = match.GetComponent<MPFxManager>()) FillEffects(*fx);
   vehicle_templates::Register(engine::Engine::Current());

@@ -244,7 +244,7 @@ void BuildMatchScene(engine::Scene&) {
 
   BuildMatchCanvas(*ui, *match);
   // Map props, sounds and effects:
-  BuildMatchProps(*match, *ui);
+  BuildMatchProps(*match);
 
 
   BuildVictoryScene(*match);

@@ -49,8 +49,8 @@ void BuildVictoryScene(MPGameManager& match);
 void RegisterMatchMapTemplates(engine::Engine& engine);
 /// The match canvas with every label and control the match display drives.
 void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match);
-/// The car, portals and volumes of the map, the match's clips, effects and sky material.
-void BuildMatchProps(MPGameManager& match, MPUIManager& ui);
+/// The car camera, aircraft, portals, people and volumes of the map, the match's clips, effects and sky material.
+void BuildMatchProps(MPGameManager& match);
 /// Map 0's helicopter and plane around the floor centre, and their cameras.
 void BuildMatchVehicles(MPGameManager& match, const engine::Vector3& floorCentre);
 /// The gang standing idle in the gang zone `zone` (the people are its children).

@@ -195,7 +195,9 @@ TEST(MatchActions, ASecondDanceEndsAtTheFirstOnesDeadlineAndTheOthersSeeBoth) {
 TEST(MatchActions, ADanceGrenadeMakesOnlyTheAvatarItReachedDanceAndForgedCallsAreIgnored) {
   MatchRig rig(3);
   ASSERT_TRUE(IntoPlay(rig, 3));
-  // The third player stands well away from the second.
+  // The third player stands well away from the second, the first away from both and from
+  // the empty spot below.
+  rig.With(0, [&] { Own(rig, 0).transform()->SetPosition({985.0f, 0.1f, 0.0f}); });
   rig.With(1, [&] { Own(rig, 1).transform()->SetPosition({990.0f, 0.1f, -15.0f}); });
   rig.With(2, [&] { Own(rig, 2).transform()->SetPosition({1015.0f, 0.1f, 15.0f}); });
   rig.Pump(kRoundsPerSecond);

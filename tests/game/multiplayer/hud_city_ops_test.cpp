@@ -257,7 +257,7 @@ TEST(MatchCopiesOnTheRig, FAtTheCarDrivesInAndOutOnce) {
   engine::ScriptedInput* input = nullptr;
   rig.With(0, [&] {
     ui = MPUIManager::Instance();
-    car = engine::GameObject::Find("MatchCar");
+    car = engine::GameObject::Find("MP_Car_01(Clone)");
     input = &engine::ScriptedInput::Install();
   });
   ASSERT_NE(car, nullptr);

@@ -84,15 +84,15 @@ TEST(MapProps, TheAircraftDoorsOfferTheirVehicleToTheLocalAvatarOnly) {
     rig.With(0, [&] { me.OnTriggerEnter(*door); });
     EXPECT_TRUE(atHand());
     EXPECT_EQ(ui->vType, c.type);
-    EXPECT_TRUE(ui->driveBtn->activeSelf());
+    EXPECT_TRUE(ui->driveButton->activeSelf());
     rig.With(0, [&] { me.OnTriggerExit(*door); });
     EXPECT_FALSE(match.heliToDrive);
     EXPECT_FALSE(match.planeToDrive);
-    EXPECT_FALSE(ui->driveBtn->activeSelf());
+    EXPECT_FALSE(ui->driveButton->activeSelf());
   }
 
   // Walked away from the helicopter, the drive key at the car's door takes the car.
-  engine::GameObject* car = Named(rig, 0, "MatchCar");
+  engine::GameObject* car = Named(rig, 0, "MP_Car_01(Clone)");
   ASSERT_NE(car, nullptr);
   rig.With(0, [&] {
     me.OnTriggerEnter(*Door(heli, "CDoor"));
