@@ -32,6 +32,12 @@ struct Physics {
   static bool queriesHitTriggers() { return world().queriesHitTriggers; }
   static void SetQueriesHitTriggers(bool hit) { world().queriesHitTriggers = hit; }
   static void SyncTransforms() { world().SyncTransforms(); }
+  /// Changes whenever the static world (solid colliders on no body) changes.
+  static uint64_t staticWorldStamp() { return world().staticWorldStamp(); }
+  /// Whether a change of the static world since `stamp` touched `box`.
+  static bool StaticWorldChangedSince(uint64_t stamp, const Bounds& box) {
+    return world().StaticWorldChangedSince(stamp, box);
+  }
 
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
                       int layerMask = DefaultRaycastLayers,

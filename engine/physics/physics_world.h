@@ -89,6 +89,12 @@ class PhysicsWorld : public EngineModule {
   bool BodySleeping(const Rigidbody& body) const;
   /// Times a body was remade from its colliders (each remake out of the world loses its contacts).
   uint64_t bodyRebuilds() const;
+  /// Changes whenever the static world changes: a solid collider on no body joins, leaves,
+  /// is reshaped or moves (after putting moved transforms in, as a query would).
+  uint64_t staticWorldStamp();
+  /// Whether a change of the static world since `stamp` touched `box` (where the collider
+  /// was or went). While not, a ray inside the box that met only the static world meets the same.
+  bool StaticWorldChangedSince(uint64_t stamp, const Bounds& box);
 
   void AddJoint(Joint& joint);
   void RemoveJoint(Joint& joint);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -198,6 +199,9 @@ struct PhysicsWorld::Impl {
     return o != nullptr ? static_cast<const ObjInfo*>(o->getUserPointer()) : nullptr;
   }
 
+  // A collider of the static world: solid, on no body, no controller (as last placed).
+  static bool StaticSolid(const ColliderSlot& s) { return !s.info.hasBody && !s.info.trigger; }
+
   bool LayersCollide(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) return true;
     return (owner.ignored_[a] & (1u << b)) == 0;
@@ -351,6 +355,16 @@ struct PhysicsWorld::Impl {
   bool structureChanged = true;
   // Bodies remade by RebuildBody since the world began (profiling and tests).
   uint64_t bodyRebuilds = 0;
+  // Bumps whenever a solid collider on no body joins, leaves or moves in the world; the
+  // newest of those changes are kept with the box they touched (old and new place).
+  struct StaticChange {
+    uint64_t stamp;
+    btVector3 min, max;
+  };
+  uint64_t staticStamp = 1;
+  std::deque<StaticChange> staticChanges;
+  uint64_t staticChangesDropped = 0;  // the newest stamp no longer kept
+  void NoteStaticChange(const btCollisionObject& o, const btVector3& fromMin, const btVector3& fromMax);
   std::map<PairKey, PairRecord> pairs;
 };
 

@@ -111,7 +111,13 @@ void PhysicsWorld::Impl::RefusePose(const GameObject& go) {
 }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderSlot& s) {
-  if (s.inWorld) world.removeCollisionObject(s.object.get());
+  if (s.inWorld) {
+    if (StaticSolid(s)) {
+      const btBroadphaseProxy* h = s.object->getBroadphaseHandle();
+      if (h != nullptr) NoteStaticChange(*s.object, h->m_aabbMin, h->m_aabbMax);
+    }
+    world.removeCollisionObject(s.object.get());
+  }
   s.inWorld = false;
 }
 
@@ -188,7 +194,26 @@ void PhysicsWorld::Impl::PlaceCollider(int slotIndex) {
   world.addCollisionObject(&o, 1, -1);
   o.forceActivationState((flags & btCollisionObject::CF_STATIC_OBJECT) != 0 ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   s.inWorld = true;
+  if (StaticSolid(s)) {
+    if (const btBroadphaseProxy* h = o.getBroadphaseHandle()) NoteStaticChange(o, h->m_aabbMin, h->m_aabbMax);
+  }
   if (c->isTrigger() && s.body < 0) WakeBodiesIn(o);
+}
+
+void PhysicsWorld::Impl::NoteStaticChange(const btCollisionObject& o, const btVector3& fromMin,
+                                          const btVector3& fromMax) {
+  // Enough for many steps of a busy city; a stamp older than what is kept counts as changed.
+  constexpr size_t kKept = 1024;
+  StaticChange change{++staticStamp, fromMin, fromMax};
+  if (const btBroadphaseProxy* h = o.getBroadphaseHandle()) {
+    change.min.setMin(h->m_aabbMin);
+    change.max.setMax(h->m_aabbMax);
+  }
+  staticChanges.push_back(change);
+  if (staticChanges.size() > kKept) {
+    staticChangesDropped = staticChanges.front().stamp;
+    staticChanges.pop_front();
+  }
 }
 
 void PhysicsWorld::Impl::WakeBodiesIn(btCollisionObject& o) {

@@ -119,7 +119,9 @@ void PhysicsWorld::Impl::MoveBodiesToTransforms() {
     b->body->setInterpolationWorldTransform(pose);
     b->body->setCenterOfMassTransform(pose);
     b->body->activate(true);
-    world.updateSingleAabb(b->body.get());
+    // Neither pairs nor queries take a body that detects no collisions (ragdoll bones the
+    // animation moves): the step, which it is now awake for, brings its box up to date.
+    if (b->info.detect) world.updateSingleAabb(b->body.get());
   }
   if (triggerFlagsStale) PassBodyFlagsToTriggers();
   triggerFlagsStale = false;
@@ -167,8 +169,13 @@ void PhysicsWorld::Impl::MoveCollidersToTransforms() {
         RefusePose(*c->gameObject());
         continue;
       }
+      const btBroadphaseProxy* h = s->object->getBroadphaseHandle();
+      const bool note = h != nullptr && StaticSolid(*s);
+      const btVector3 fromMin = note ? h->m_aabbMin : btVector3(0, 0, 0);
+      const btVector3 fromMax = note ? h->m_aabbMax : btVector3(0, 0, 0);
       s->object->setWorldTransform(pose);
       world.updateSingleAabb(s->object.get());
+      if (note) NoteStaticChange(*s->object, fromMin, fromMax);
     }
   }
 }

@@ -205,4 +205,21 @@ bool PhysicsWorld::BodySleeping(const Rigidbody& body) const {
 
 uint64_t PhysicsWorld::bodyRebuilds() const { return impl_->bodyRebuilds; }
 
+uint64_t PhysicsWorld::staticWorldStamp() {
+  if (syncedGeneration_ != generation_ || impl_->structureChanged) SyncTransforms();
+  return impl_->staticStamp;
+}
+
+bool PhysicsWorld::StaticWorldChangedSince(uint64_t stamp, const Bounds& box) {
+  if (syncedGeneration_ != generation_ || impl_->structureChanged) SyncTransforms();
+  const Impl& m = *impl_;
+  if (stamp < m.staticChangesDropped) return true;
+  const btVector3 mn = ToBt(box.min());
+  const btVector3 mx = ToBt(box.max());
+  for (auto it = m.staticChanges.rbegin(); it != m.staticChanges.rend() && it->stamp > stamp; ++it) {
+    if (TestAabbAgainstAabb2(mn, mx, it->min, it->max)) return true;
+  }
+  return false;
+}
+
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/math/animation_curve.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "game/vehicles/vehicle_step_order.h"
@@ -124,6 +125,10 @@ class Wheel : public engine::Component {
   /// Its suspension calls it at the start of its own step.
   void ProbeGround();
 
+  /// Ground probes that went to the physics world (a car standing still on the static
+  /// world reuses its last contact for a few steps instead).
+  uint64_t groundCasts() const { return groundCasts_; }
+
   void Start() override;
   /// Drive, grip, tyre state and pose.
   void FixedUpdate() override;
@@ -132,6 +137,10 @@ class Wheel : public engine::Component {
 
  private:
   void CastForGround();
+  /// The last cast's hit for this ray when the car stands still and the static world
+  /// around the ray is unchanged, moved onto the ray along the ground's plane; false when
+  /// the ray must be cast.
+  bool ReuseLastCast(const engine::Vector3& from, const engine::Vector3& dir, float length, engine::RaycastHit& hit);
   void ClearContact();
   void ReadSurface(const engine::Collider& collider);
   /// Drive inputs into the RPM: the wheel's currentRPM and the feedback it sends back.
@@ -151,6 +160,16 @@ class Wheel : public engine::Component {
   float spin_ = 0.0f;
   engine::Quaternion rimRest_ = engine::Quaternion::identity();
   bool shownPopped_ = false;
+
+  // The last ground cast that went to the physics world and found the static world.
+  bool castKept_ = false;
+  engine::RaycastHit castHit_;
+  engine::Vector3 castFrom_;
+  engine::Vector3 castDir_;
+  float castLength_ = 0.0f;
+  uint64_t castStamp_ = 0;
+  int castReuses_ = 0;
+  uint64_t groundCasts_ = 0;
 };
 
 }  // namespace game
