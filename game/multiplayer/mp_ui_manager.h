@@ -41,7 +41,7 @@ class MPUIManager : public engine::Component {
   static MPUIManager* Instance();
 
   /// The big message in the middle ("Victory!", "Time Extended!").
-  engine::Ref<engine::Text> messageTxt;
+  engine::Ref<engine::Text> taskCompleteTxt;
   /// The notification line (joins, leaves, the power-up).
   engine::Ref<engine::Text> notifText;
 

@@ -44,9 +44,6 @@ struct MatchDisplay {
   static void MoneyLabel(MPUIManager&) {}
   /// The match's message has no thumbs.
   static void Thumbs(MPUIManager&, float) {}
-  static const engine::Ref<engine::Text>& MessageLabel(const MPUIManager& ui) { return ui.messageTxt; }
-  /// The mission counter writes the clock's label, as the city's writes its timer.
-  static const engine::Ref<engine::Text>& MissionCounterLabel(const MPUIManager& ui) { return ui.timerTxt; }
 };
 
 using MatchOps = DisplayOps<MatchDisplay>;

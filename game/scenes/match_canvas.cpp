@@ -225,7 +225,7 @@ void BuildMatchCanvas(MPUIManager& ui, MPGameManager& match) {
                                                               30, engine::TextAnchor::MiddleCenter, {0.5f, 1.0f}));
   engine::Text* message = ui_kit::Label(*canvas, "MessageText", "", {0.0f, 80.0f}, {700.0f, 90.0f}, 56);
   message->gameObject()->SetActive(false);
-  ui.messageTxt = engine::Ref<engine::Text>(message);
+  ui.taskCompleteTxt = engine::Ref<engine::Text>(message);
   engine::Text* notice = ui_kit::Label(*canvas, match_canvas::kNoticePath, "", {20.0f, 330.0f}, {520.0f, 40.0f}, 22,
                                        engine::TextAnchor::MiddleLeft, {0.0f, 0.0f});
   notice->gameObject()->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;

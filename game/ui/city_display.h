@@ -50,8 +50,6 @@ struct CityDisplay {
       if (engine::RectTransform* rect = thumb.get()) rect->transform()->SetLocalScale(engine::Vector3(s, s, s));
     }
   }
-  static const engine::Ref<engine::Text>& MessageLabel(const UIManager& ui) { return ui.taskCompleteTxt; }
-  static const engine::Ref<engine::Text>& MissionCounterLabel(const UIManager& ui) { return ui.timerTxt; }
 };
 
 using CityOps = DisplayOps<CityDisplay>;

@@ -19,8 +19,6 @@
 //   StuntModeOn(ui)                     stunt mode just switched on
 //   MoneyLabel(ui)                      the money label
 //   Thumbs(ui, scale)                   the big message's thumb icons
-//   MessageLabel(ui)                    the big message's label
-//   MissionCounterLabel(ui)             the label the mission counter writes
 
 #include <cmath>
 #include <string>
@@ -395,7 +393,7 @@ struct DisplayOps {
   }
   /// The big message; "Comp" celebrates a mission, "Fail" mourns one.
   static void ShowMessage(UI& ui, const std::string& msg) {
-    SetText(D::MessageLabel(ui), msg);
+    SetText(ui.taskCompleteTxt, msg);
     if (engine::Animator* animator = ui.anim.get()) animator->SetTrigger("ShowMsg");
     if (msg.find("Comp") != std::string::npos) {
       Play(&Audio::missionComplete);
@@ -424,7 +422,7 @@ struct DisplayOps {
   static void ShowMissionStatus(UI& ui, bool show) {
     if (engine::Animator* animator = ui.anim.get()) animator->SetBool("MS", show);
   }
-  static void UpdateMissionCounter(UI& ui, const std::string& s) { SetText(D::MissionCounterLabel(ui), s); }
+  static void UpdateMissionCounter(UI& ui, const std::string& s) { SetText(ui.timerTxt, s); }
   /// Starts the notification, or jumps its timer to the end.
   static void ShowNotification(UI& ui, bool show) {
     engine::Animator* animator = ui.anim.get();
