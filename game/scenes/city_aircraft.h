@@ -5,9 +5,19 @@
 
 namespace engine {
 class Engine;
+class Camera;
+class GameObject;
 }
 
 namespace game {
+
+class CameraControllerPlanes;
+
+/// What BuildPlaneCameraRig made.
+struct PlaneCameraRig {
+  CameraControllerPlanes* controller = nullptr;
+  engine::Camera* camera = nullptr;
+};
 
 inline constexpr const char* kHelicopterTemplate = "Helicopter";
 inline constexpr const char* kPlaneTemplate = "Plane";
@@ -17,5 +27,8 @@ inline constexpr const char* kUnarmedPlaneTemplate = "PlaneUnarmed";
 void RegisterHelicopterTemplate(engine::Engine& engine);
 /// Registers the armed `kPlaneTemplate` and the unarmed `kUnarmedPlaneTemplate`.
 void RegisterPlaneTemplates(engine::Engine& engine);
+/// The plane camera under `control`: the controller, the rig that follows and the camera
+/// looking along the nose, with the turn speeds the planes fly with.
+PlaneCameraRig BuildPlaneCameraRig(engine::GameObject& control);
 
 }  // namespace game

@@ -90,17 +90,7 @@ engine::AnimatorControllerPtr DisplayController() {
   CrosshairLayer(*controller);                                         // 4
   PanelLayer(*controller, "MissionStatus", "MS", kMissionStatusPath);  // 5
   PanelLayer(*controller, "Dialogue", "ShowDLG", kDialoguePath);       // 6
-  // Only the fade: the counter's own object is the setting's.
-  AnimatorLayer& fps = controller->AddLayer("FrameCounter");  // 7
-  AnimationClipPtr fpsHidden = Clip("FpsHidden", 1.0f, true);
-  Alpha(*fpsHidden, kFpsGroupPath, AnimationCurve::Constant(0.0f, 1.0f, 0.0f));
-  AnimationClipPtr fpsShown = Clip("FpsShown", 1.0f, true);
-  Alpha(*fpsShown, kFpsGroupPath, AnimationCurve::Constant(0.0f, 1.0f, 1.0f));
-  fps.AddState("Hidden", fpsHidden);
-  fps.AddState("Shown", fpsShown);
-  fps.defaultState = "Shown";
-  fps.AddTransition("Hidden", "Shown").When("ShowFps");
-  fps.AddTransition("Shown", "Hidden").When("ShowFps", engine::AnimatorConditionMode::IfNot);
+  hud_anim::FrameCounterLayer(*controller, kFpsGroupPath);  // 7
   PanelLayer(*controller, "GameOver", "GameOver", kGameOverPath);  // 8
   PanelLayer(*controller, "Pause", "Pause", kPausePath);           // 9
   PanelLayer(*controller, "Phone", "ShowMob", kPhonePath);         // 10

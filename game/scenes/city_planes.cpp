@@ -250,21 +250,9 @@ void BuildPlaneCamera() {
   if (hub == nullptr) return;
   GameObject* holder = GameObject::Create("PlaneCameraRoot");
   GameObject* control = GameObject::Create("PlaneCamera", holder->transform());
-  GameObject* rig = GameObject::Create("PlaneCameraRig", control->transform());
-  GameObject* eye = GameObject::Create("Camera", rig->transform());
-  eye->tag = "MainCamera";
-  eye->transform()->SetLocalPosition({0.0f, 4.5f, 17.0f});
-  eye->transform()->SetLocalRotation(Quaternion::Euler(8.0f, 180.0f, 0.0f));
-  auto* camera = eye->AddComponent<engine::Camera>();
-  camera->nearClipPlane = 0.3f;
-  camera->farClipPlane = 2000.0f;
-  eye->AddComponent<engine::AudioListener>();
-  auto* planes = control->AddComponent<CameraControllerPlanes>();
-  planes->cameraRig = rig->transform();
-  planes->planeGroundMask = kPlaneGroundMask;
-  planes->rotationSpeed = 100.0f;
-  planes->rotationSlerpSpeed = 4.0f;
-  hub->planeCam = planes;
+  const PlaneCameraRig made = BuildPlaneCameraRig(*control);
+  made.camera->farClipPlane = 2000.0f;
+  hub->planeCam = made.controller;
   control->SetActive(false);
   holder->SetActive(false);
 }
@@ -275,6 +263,23 @@ void BuildPlaneKeys() {
 }
 
 }  // namespace
+
+PlaneCameraRig BuildPlaneCameraRig(GameObject& control) {
+  GameObject* rig = GameObject::Create("PlaneCameraRig", control.transform());
+  GameObject* eye = GameObject::Create("Camera", rig->transform());
+  eye->tag = "MainCamera";
+  eye->transform()->SetLocalPosition({0.0f, 4.5f, 17.0f});
+  eye->transform()->SetLocalRotation(Quaternion::Euler(8.0f, 180.0f, 0.0f));
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->nearClipPlane = 0.3f;
+  eye->AddComponent<engine::AudioListener>();
+  auto* planes = control.AddComponent<CameraControllerPlanes>();
+  planes->cameraRig = rig->transform();
+  planes->planeGroundMask = kPlaneGroundMask;
+  planes->rotationSpeed = 100.0f;
+  planes->rotationSlerpSpeed = 4.0f;
+  return {planes, camera};
+}
 
 void RegisterPlaneTemplates(engine::Engine& engine) {
   engine.RegisterTemplate(kPlane, [] { return BuildPlane(true); });

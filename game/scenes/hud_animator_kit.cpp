@@ -71,4 +71,17 @@ void FlashLayer(engine::AnimatorController& controller, const std::string& trigg
   TriggerLayer(controller.AddLayer(trigger), trigger, HiddenClip(trigger + "Rest", path), flash);
 }
 
+void FrameCounterLayer(engine::AnimatorController& controller, const std::string& path) {
+  engine::AnimatorLayer& fps = controller.AddLayer("FrameCounter");
+  engine::AnimationClipPtr hidden = Clip("FpsHidden", 1.0f, true);
+  Alpha(*hidden, path, engine::AnimationCurve::Constant(0.0f, 1.0f, 0.0f));
+  engine::AnimationClipPtr shown = Clip("FpsShown", 1.0f, true);
+  Alpha(*shown, path, engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f));
+  fps.AddState("Hidden", hidden);
+  fps.AddState("Shown", shown);
+  fps.defaultState = "Shown";
+  fps.AddTransition("Hidden", "Shown").When("ShowFps");
+  fps.AddTransition("Shown", "Hidden").When("ShowFps", engine::AnimatorConditionMode::IfNot);
+}
+
 }  // namespace game::hud_anim

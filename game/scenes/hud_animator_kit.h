@@ -36,4 +36,8 @@ void PanelLayer(engine::AnimatorController& controller, const std::string& layer
 void FlashLayer(engine::AnimatorController& controller, const std::string& trigger, const std::string& path,
                 float alpha, float seconds);
 
+/// A layer of its own that fades the frame counter at `path` in while the bool "ShowFps"
+/// holds and out when it drops (whether the counter exists at all is the setting's).
+void FrameCounterLayer(engine::AnimatorController& controller, const std::string& path);
+
 }  // namespace game::hud_anim

@@ -76,20 +76,6 @@ void CrosshairLayer(engine::AnimatorController& controller) {
   TriggerLayer(controller.AddLayer("Crosshair"), "CrossHit", rest, hit);
 }
 
-void FrameCounterLayer(engine::AnimatorController& controller) {
-  // Only the fade: whether the counter exists at all is the setting's.
-  AnimatorLayer& fps = controller.AddLayer("FrameCounter");
-  AnimationClipPtr hidden = Clip("FpsHidden", 1.0f, true);
-  Alpha(*hidden, kFpsGroupPath, AnimationCurve::Constant(0.0f, 1.0f, 0.0f));
-  AnimationClipPtr shown = Clip("FpsShown", 1.0f, true);
-  Alpha(*shown, kFpsGroupPath, AnimationCurve::Constant(0.0f, 1.0f, 1.0f));
-  fps.AddState("Hidden", hidden);
-  fps.AddState("Shown", shown);
-  fps.defaultState = "Shown";
-  fps.AddTransition("Hidden", "Shown").When("ShowFps");
-  fps.AddTransition("Shown", "Hidden").When("ShowFps", engine::AnimatorConditionMode::IfNot);
-}
-
 void NotificationLayer(engine::AnimatorController& controller) {
   // "NTimer" is the notification's whole showing; jumping to its end closes it.
   AnimationClipPtr timer = FadeInOut("NTimer", kNotificationPath, kNotificationSeconds);
@@ -133,7 +119,7 @@ engine::AnimatorControllerPtr DisplayController() {
   hud_anim::FlashLayer(*controller, "Hurt", kHurtPath, 0.5f, 0.6f);                     // 3
   CrosshairLayer(*controller);                                                         // 4
   hud_anim::PanelLayer(*controller, "MissionStatus", "MS", kMissionStatusPath);         // 5
-  FrameCounterLayer(*controller);                                                      // 6
+  hud_anim::FrameCounterLayer(*controller, kFpsGroupPath);                             // 6
   hud_anim::PanelLayer(*controller, "GameOver", "GameOver", kGameOverPath);             // 7
   hud_anim::PanelLayer(*controller, "Pause", "Pause", kPausePath);                      // 8
   hud_anim::PanelLayer(*controller, "Phone", "ShowMob", kPhonePath);                    // 9

@@ -31,8 +31,6 @@ constexpr Vector3 kHeliAt{-14.0f, 0.02f, 20.0f};
 constexpr Vector3 kPlaneAt{14.0f, 1.45f, 16.0f};
 /// The nose (the plane's back) looks south, along the open middle of the arena.
 constexpr float kPlaneYaw = 0.0f;
-/// What the plane's ground ray sees: the arena's ground.
-constexpr int kPlaneGroundMask = 1 << 0;
 
 /// The helicopter camera: a rig that trails the camera point, its camera as first child.
 void BuildHeliCamera(MPGameManager& match) {
@@ -52,23 +50,11 @@ void BuildHeliCamera(MPGameManager& match) {
 /// match's plane does not know the match's camera, so it has none.)
 void BuildPlaneCamera(MPGameManager& match, AviroControls* plane) {
   GameObject* control = GameObject::Create("MatchPlaneCamera");
-  GameObject* rig = GameObject::Create("PlaneCameraRig", control->transform());
-  GameObject* eye = GameObject::Create("Camera", rig->transform());
-  eye->tag = "MainCamera";
-  eye->transform()->SetLocalPosition({0.0f, 4.5f, 17.0f});
-  eye->transform()->SetLocalRotation(Quaternion::Euler(8.0f, 180.0f, 0.0f));
-  auto* camera = eye->AddComponent<engine::Camera>();
-  camera->nearClipPlane = 0.3f;
-  camera->depth = 1.0f;
-  eye->AddComponent<engine::AudioListener>();
-  auto* planes = control->AddComponent<CameraControllerPlanes>();
-  planes->cameraRig = rig->transform();
-  planes->planeGroundMask = kPlaneGroundMask;
-  planes->rotationSpeed = 100.0f;
-  planes->rotationSlerpSpeed = 4.0f;
+  const PlaneCameraRig made = BuildPlaneCameraRig(*control);
+  made.camera->depth = 1.0f;
   // The map's one plane: the camera follows it from the first boarding on.
-  planes->player = engine::Ref<AviroControls>(plane);
-  match.planeCam = engine::Ref<CameraControllerPlanes>(planes);
+  made.controller->player = engine::Ref<AviroControls>(plane);
+  match.planeCam = engine::Ref<CameraControllerPlanes>(made.controller);
   control->SetActive(false);
 }
 
