@@ -17,6 +17,7 @@
 #include "game/city/ai_manager.h"
 #include "game/core/extension_methods.h"
 #include "game/core/progress_manager.h"
+#include "game/multiplayer/match_display.h"
 #include "game/multiplayer/move_rect.h"
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
@@ -52,7 +53,6 @@ engine::GameObject* EditorPanel(const engine::Ref<engine::GameObject>& controls)
   return first != nullptr ? first->gameObject() : nullptr;
 }
 
-engine::Vector3 OnMap(const engine::Vector3& world) { return MapMarkers::OnMap(world); }
 
 }  // namespace
 
@@ -181,54 +181,20 @@ void MPUIManager::OpenMap(bool open) {
   }
   Show(Map, true);
   LocatePlayerOnMap();
-  const MPPlayerController* me = Me();
-  engine::RectTransform* arrow = mapPlayerPos.get();
-  if (arrow != nullptr && me != nullptr) {
-    arrow->transform()->SetLocalPosition(OnMap(me->transform()->position()));
-    arrow->transform()->SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, -me->transform()->eulerAngles().y));
-  }
+  engine::Transform* layer = MatchOps::PlaceMapArrow(*this);
   // A snapshot of the police, as on the city's map: one unturned marker for each car and
   // each live officer.
   DestroyMapMarkers();
-  engine::Transform* layer = arrow != nullptr ? arrow->transform()->parent() : nullptr;
   const AIManager* population = AIManager::Instance();
   if (layer != nullptr && population != nullptr) {
     MapMarkers::PlacePolice(*population, *layer, enemyLocater.get(), false, enemyLocater.get(), mapPoliceLocations);
   }
 }
 
-void MPUIManager::LocatePlayerOnMap() {
-  engine::RectTransform* image = mapImage.get();
-  if (image == nullptr) return;
-  image->transform()->SetLocalScale(engine::Vector3::one() * UIManager::kMapOpenScale);
-  if (engine::Slider* zoom = mapZSlider.get()) zoom->SetValueWithoutNotify(UIManager::kMapOpenScale);
-  if (const MPPlayerController* me = Me()) {
-    const engine::Vector3 at = me->transform()->position();
-    image->SetAnchoredPosition(UIManager::MapCentring(at.x, at.z));
-  }
-}
-
-void MPUIManager::OnMapZoomed(float value) {
-  engine::RectTransform* image = mapImage.get();
-  if (image != nullptr && std::isfinite(value)) image->transform()->SetLocalScale(engine::Vector3::one() * value);
-}
-
-void MPUIManager::PlaceMarkerOnWorld(engine::Vector3 position) {
-  if (MPGameManager* match = MPGameManager::Instance()) {
-    if (engine::Transform* pillar = match->worldMarker.get()) pillar->SetPosition(position);
-    match->ActivateMarker(true);
-  }
-  if (engine::RectTransform* m = marker.get()) {
-    const engine::Vector3 onMap = OnMap(position);
-    m->gameObject()->SetActive(true);
-    m->SetAnchoredPosition({onMap.x, onMap.y});
-  }
-}
-
-void MPUIManager::RemoveMarker() {
-  if (MPGameManager* match = MPGameManager::Instance()) match->ActivateMarker(false);
-  if (engine::RectTransform* m = marker.get()) m->gameObject()->SetActive(false);
-}
+void MPUIManager::LocatePlayerOnMap() { MatchOps::LocatePlayerOnMap(*this); }
+void MPUIManager::OnMapZoomed(float value) { MatchOps::OnMapZoomed(*this, value); }
+void MPUIManager::PlaceMarkerOnWorld(engine::Vector3 position) { MatchOps::PlaceMarkerOnWorld(*this, position); }
+void MPUIManager::RemoveMarker() { MatchOps::RemoveMarker(*this); }
 
 // --- Layout editor ---
 

@@ -44,6 +44,8 @@
 #include "game/services/ad_manager.h"
 #include "game/services/reward_gift.h"
 #include "game/ui/frame_rate_text.h"
+#include "game/ui/map_markers.h"
+#include "game/ui/ui_manager.h"
 #include "game/ui/vehicle_type.h"
 #include "game/vehicles/aviro_controls.h"
 #include "game/vehicles/heli_controller.h"
@@ -462,29 +464,65 @@ struct DisplayOps {
     mapMarker->SyncUpward();
     mapMarker->transform()->SetPosition(engine::Vector3(markerCanvasPos.x, markerCanvasPos.y, 0.0f));
     const engine::Vector2 onMap = mapMarker->anchoredPosition();
-    engine::Log::Info("Marker on the map at " + Format(markerCanvasPos));
+    engine::Log::Info("Marker on the map at " + markerCanvasPos.ToString());
     const engine::Vector3 world(onMap.x / mapUnitsPerMetre, 0.0f, onMap.y / mapUnitsPerMetre);
-    engine::Log::Info("Waypoint at " + Format(world));
+    engine::Log::Info("Waypoint at " + world.ToString());
     Hub* hub = D::HubOf();
     if (hub == nullptr) return;
     if (engine::Transform* pillar = hub->worldMarker.get()) pillar->SetPosition(world);
     hub->ActivateMarker(true);
   }
 
-  // Built by append: GCC 12's -O3 warns falsely about "literal" + string.
-  static std::string Format(engine::Vector2 v) {
-    return std::string("(").append(std::to_string(v.x)).append(", ").append(std::to_string(v.y)).append(")");
+  /// A waypoint at a world position: the world marker there and the map's marker over it.
+  static void PlaceMarkerOnWorld(UI& ui, engine::Vector3 position) {
+    if (Hub* hub = D::HubOf()) {
+      if (engine::Transform* pillar = hub->worldMarker.get()) pillar->SetPosition(position);
+      hub->ActivateMarker(true);
+    }
+    const engine::Vector3 onMap = MapMarkers::OnMap(position);
+    if (engine::RectTransform* mapMarker = ui.marker.get()) {
+      mapMarker->gameObject()->SetActive(true);
+      mapMarker->SetAnchoredPosition({onMap.x, onMap.y});
+    }
+    engine::Log::Info("Waypoint at " + position.ToString() + ", on the map at " +
+                      engine::Vector2(onMap.x, onMap.y).ToString());
   }
-  static std::string Format(engine::Vector3 v) {
-    return std::string("(")
-        .append(std::to_string(v.x))
-        .append(", ")
-        .append(std::to_string(v.y))
-        .append(", ")
-        .append(std::to_string(v.z))
-        .append(")");
+  /// The waypoint off: the world marker and the map's marker hidden.
+  static void RemoveMarker(UI& ui) {
+    if (Hub* hub = D::HubOf()) hub->ActivateMarker(false);
+    if (engine::RectTransform* mapMarker = ui.marker.get()) mapMarker->gameObject()->SetActive(false);
+  }
+  /// The map image takes the zoom slider's value as its scale.
+  static void OnMapZoomed(UI& ui, float value) {
+    engine::RectTransform* image = ui.mapImage.get();
+    if (image == nullptr || !std::isfinite(value)) return;
+    image->transform()->SetLocalScale(engine::Vector3::one() * value);
+  }
+  /// The map image at the opening zoom, centred on the character.
+  static void LocatePlayerOnMap(UI& ui) {
+    engine::RectTransform* image = ui.mapImage.get();
+    if (image == nullptr) return;
+    image->transform()->SetLocalScale(engine::Vector3::one() * UIManager::kMapOpenScale);
+    if (engine::Slider* zoom = ui.mapZSlider.get()) zoom->SetValue(UIManager::kMapOpenScale);
+    if (const engine::GameObject* body = D::CharacterBody(D::HubOf())) {
+      const engine::Vector3 at = body->transform()->position();
+      image->SetAnchoredPosition(UIManager::MapCentring(at.x, at.z));
+    }
+  }
+  /// The player's arrow on the open map where the character stands, turned its way; the
+  /// arrow's parent (the layer the police markers go on), or null.
+  static engine::Transform* PlaceMapArrow(UI& ui) {
+    engine::RectTransform* arrow = ui.mapPlayerPos.get();
+    if (arrow == nullptr) return nullptr;
+    if (const engine::GameObject* body = D::CharacterBody(D::HubOf())) {
+      const engine::Transform* at = body->transform();
+      arrow->transform()->SetLocalPosition(MapMarkers::OnMap(at->position()));
+      arrow->transform()->SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, -at->eulerAngles().y));
+    }
+    return arrow->transform()->parent();
   }
 
+  // Built by append: GCC 12's -O3 warns falsely about "literal" + string.
   /// A uniformly random line of `lines`; empty, with a log line, when there is none.
   static std::string RandomLine(const std::vector<std::string>& lines, const char* what) {
     if (lines.empty()) {

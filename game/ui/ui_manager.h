@@ -309,8 +309,6 @@ class UIManager : public engine::Component {
   void FanCharacterButtons(float dt);
   /// Holds or gives back one of the display's own pauses of game time.
   void HoldTime(bool& mine, bool hold);
-  /// Puts the map image at the opening zoom, centred on the player.
-  void CentreMapOnPlayer();
   void DestroyMapMarkers();
 
   int32_t pgid = 0;
