@@ -65,4 +65,12 @@ void EffectPlayer::ShakeCam(engine::Transform* t, float dist, std::optional<engi
   shake->ShakeOnce(ShakeMagnitude(dist), kShakeRoughness, kShakeFadeIn, kShakeFadeOut);
 }
 
+void EffectPlayer::ApplyQualityShaders(std::vector<engine::MaterialPtr>& materials, bool topQuality) {
+  engine::ShaderPtr shader = engine::Shader::Find(topQuality ? "Mobile/Bumped Specular" : "Mobile/Diffuse");
+  for (const engine::MaterialPtr& material : materials) {
+    if (material && shader) material->SetShader(shader);
+  }
+  materials.clear();
+}
+
 }  // namespace game

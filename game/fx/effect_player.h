@@ -4,9 +4,11 @@
 // copy while the shared system is still busy, and the camera shake of a blast by distance.
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/transform.h"
 #include "engine/math/vector3.h"
+#include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 
 namespace game {
@@ -31,6 +33,9 @@ class EffectPlayer {
   /// shake in the scene). The first-person camera shakes through its rig (its parent), held
   /// at `firstPersonRest`, or at the rig's own local position when none is given.
   static void ShakeCam(engine::Transform* t, float dist, std::optional<engine::Vector3> firstPersonRest);
+  /// The quality setting's shader on each of `materials` (the bumped specular one at the
+  /// top quality, else the plain diffuse one); the list is emptied, since it is done once.
+  static void ApplyQualityShaders(std::vector<engine::MaterialPtr>& materials, bool topQuality);
 };
 
 }  // namespace game

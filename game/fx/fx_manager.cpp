@@ -75,11 +75,7 @@ void FxManager::Start() {
   showblood = settings != nullptr && settings->enableBlood;
 
   const bool top = settings != nullptr && settings->qualityLevel == kTopQuality;
-  engine::ShaderPtr shader = engine::Shader::Find(top ? "Mobile/Bumped Specular" : "Mobile/Diffuse");
-  for (const engine::MaterialPtr& material : UltraMats) {
-    if (material && shader) material->SetShader(shader);
-  }
-  UltraMats.clear();
+  EffectPlayer::ApplyQualityShaders(UltraMats, top);
   if (engine::GameObject* grass = grassUltra.get()) grass->SetActive(top);
 }
 

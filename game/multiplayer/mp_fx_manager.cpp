@@ -33,11 +33,7 @@ void MPFxManager::Start() {
   const ProgressManager* settings = ProgressManager::Instance();
   showblood = settings != nullptr && settings->enableBlood;
   const bool top = settings != nullptr && settings->qualityLevel == kTopQuality;
-  engine::ShaderPtr shader = engine::Shader::Find(top ? "Mobile/Bumped Specular" : "Mobile/Diffuse");
-  for (const engine::MaterialPtr& material : UltraMats) {
-    if (material && shader) material->SetShader(shader);
-  }
-  UltraMats.clear();
+  EffectPlayer::ApplyQualityShaders(UltraMats, top);
   MakeSkyBlue();
 }
 

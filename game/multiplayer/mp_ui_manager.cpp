@@ -17,6 +17,7 @@
 #include "game/multiplayer/match_protocol.h"
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
+#include "game/multiplayer/mp_ui_parts.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/multiplayer/ui_damage_indicator.h"
 #include "game/save/player_prefs_keys.h"
@@ -25,6 +26,10 @@
 namespace game {
 
 namespace {
+
+using mp_ui::Show;
+using mp_ui::ChildOf;
+using mp_ui::At;
 constexpr int kMainMenuIndex = 1;
 constexpr int kMultiplayerMenuIndex = 7;
 constexpr int kFeedBlocks = 6;
@@ -51,22 +56,8 @@ int RoomPlayers() {
   return room != nullptr ? room->playerCount() : 0;
 }
 
-engine::Transform* ChildOf(engine::Transform* t, int i) {
-  return t != nullptr && i >= 0 && i < t->childCount() ? t->GetChild(i) : nullptr;
-}
-
-template <class T>
-T* At(engine::Transform* t, int i) {
-  engine::Transform* c = ChildOf(t, i);
-  return c != nullptr ? c->gameObject()->GetComponent<T>() : nullptr;
-}
-
 void SetText(engine::Transform* t, int i, const std::string& s) {
   if (engine::Text* text = At<engine::Text>(t, i)) text->SetText(s);
-}
-
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (o && o->activeSelf() != on) o->SetActive(on);
 }
 
 void Show(engine::Transform* t, bool on) {

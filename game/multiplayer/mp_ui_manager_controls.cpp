@@ -22,6 +22,7 @@
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
+#include "game/multiplayer/mp_ui_parts.h"
 #include "game/multiplayer/photon_player_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/controls_layout.h"
@@ -32,6 +33,8 @@ namespace game {
 
 namespace {
 
+using mp_ui::Show;
+
 constexpr int kJoystickControl = 2, kCrouchControl = 3, kProneControl = 4;
 // The stance tints on the 0..1 scale: components above 1 saturate.
 const engine::Color kStanceOn(0.0f, 1.0f, 0.0f, 1.0f);
@@ -40,10 +43,6 @@ const engine::Color kStanceOff(1.0f, 1.0f, 1.0f, 1.0f);
 MPPlayerController* Me() {
   MPGameManager* match = MPGameManager::Instance();
   return match != nullptr ? match->playerAvatar.get() : nullptr;
-}
-
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (o && o->activeSelf() != on) o->SetActive(on);
 }
 
 engine::GameObject* EditorPanel(const engine::Ref<engine::GameObject>& controls) {

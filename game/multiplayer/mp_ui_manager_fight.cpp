@@ -19,12 +19,17 @@
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
+#include "game/multiplayer/mp_ui_parts.h"
 #include "game/multiplayer/ui_damage_indicator.h"
 #include "game/multiplayer/ui_enemy_direction.h"
 
 namespace game {
 
 namespace {
+
+using mp_ui::Show;
+using mp_ui::ChildOf;
+using mp_ui::At;
 constexpr float kBlinkSeconds = 0.09f;
 constexpr float kBadgeSeconds = 1.5f;
 constexpr int32_t kRespawnSeconds = 8;
@@ -38,20 +43,6 @@ const engine::Color kLockedTint(0.65f, 0.65f, 0.65f, 0.784f);
 const engine::Color kReadyTint(0.28f, 1.0f, 0.176f, 0.784f);
 // Feed block children: killer, logo, victim, head-shot mark.
 constexpr int kFeedKiller = 0, kFeedLogo = 1, kFeedVictim = 2, kFeedHead = 3;
-
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (o && o->activeSelf() != on) o->SetActive(on);
-}
-
-engine::Transform* ChildOf(engine::Transform* t, int i) {
-  return t != nullptr && i >= 0 && i < t->childCount() ? t->GetChild(i) : nullptr;
-}
-
-template <class T>
-T* At(engine::Transform* t, int i) {
-  engine::Transform* c = ChildOf(t, i);
-  return c != nullptr ? c->gameObject()->GetComponent<T>() : nullptr;
-}
 
 engine::Image* ImageOf(const engine::Ref<engine::GameObject>& o) {
   return o ? o->GetComponent<engine::Image>() : nullptr;
