@@ -7,6 +7,7 @@
 #include "game/core/vehicle_hand_off.h"
 #include "game/fx/audio_manager.h"
 #include "game/player/look.h"
+#include "game/ui/city_display.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -14,8 +15,6 @@ namespace game {
 namespace {
 
 using engine::Vector3;
-
-constexpr float kCarResetDelay = 3.0f;
 
 void Show(engine::GameObject* object, bool show) {
   if (object != nullptr) object->SetActive(show);
@@ -30,13 +29,6 @@ void Show(const engine::Ref<T>& component, bool show) {
 
 void StopMusic(engine::AudioSource* music) {
   if (music != nullptr && music->isPlaying()) music->Stop();
-}
-
-/// The crosshairs are for aiming on foot.
-void ShowCrosshairs(UIManager& ui, bool show) {
-  if (engine::GameObject* dot = ui.ch_dot.get()) {
-    if (engine::Transform* group = dot->transform()->parent()) group->gameObject()->SetActive(show);
-  }
 }
 
 }  // namespace
@@ -75,90 +67,35 @@ struct CityHandOff {
   static void CarDisplay(MobileInputGet& car, VehicleParent& vehicle) {
     UIManager* ui = UIManager::Instance();
     if (ui == nullptr) return;
-    Show(ui->CarControls, true);
-    Show(ui->FPSControls, false);
+    CityOps::CarDisplay(*ui, car, vehicle);
     Show(ui->sleepBtn, false);
-    Show(ui->PlayMG_Btn, false);
-    Show(ui->jumpOutCarBtn, true);
-    ShowCrosshairs(*ui, false);
-    ui->Invoke("ShowCarReset", kCarResetDelay);
-    if (engine::Image* button = ui->stuntImg.get()) button->sprite = ui->stuntOff;
-    if (GasMotor* gas = dynamic_cast<GasMotor*>(vehicle.engine.get())) {
-      ui->ShowNosButton(gas->canBoost);
-      ui->UpdateNos(gas->canBoost ? gas->boost : 0.0f);
-    }
-    Show(ui->driftBtn, vehicle.wheels.size() > 3);
-    Show(ui->carJumpBtn, car.backWheel.get() != nullptr);
-    Show(ui->carShootBtn, !vehicle.rocket.empty());
   }
   static void HoverDisplay(HoverMotor& hover) {
-    UIManager* ui = UIManager::Instance();
-    if (ui == nullptr) return;
-    if (engine::Slider* slider = ui->hoverSlider.get()) {
-      slider->SetMinValue(static_cast<float>(hover.minHeight));
-      slider->SetMaxValue(static_cast<float>(hover.maxHeight));
-    }
-    Show(ui->heightSlider, true);
+    if (UIManager* ui = UIManager::Instance()) CityOps::HoverDisplay(*ui, hover);
   }
   static void TaxiDisplay() {
     if (UIManager* ui = UIManager::Instance()) Show(ui->jumpOutCarBtn, false);
   }
   static void HeliDisplay() {
-    UIManager* ui = UIManager::Instance();
-    if (ui == nullptr) return;
-    if (engine::GameObject* panel = ui->HeliControls.get()) {
-      panel->SetActive(true);
-      if (panel->transform()->childCount() > 0) panel->transform()->GetChild(0)->gameObject()->SetActive(true);
-    }
-    Show(ui->FPSControls, false);
-    Show(ui->PlayMG_Btn, false);
-    ShowCrosshairs(*ui, false);
+    if (UIManager* ui = UIManager::Instance()) CityOps::HeliDisplay(*ui);
   }
   static void PlaneDisplay() {
-    UIManager* ui = UIManager::Instance();
-    if (ui == nullptr) return;
-    Show(ui->FPSControls, false);
-    Show(ui->PlayMG_Btn, false);
-    Show(ui->planeControls, true);
-    ShowCrosshairs(*ui, false);
+    if (UIManager* ui = UIManager::Instance()) CityOps::PlaneDisplay(*ui);
   }
-  /// The on-foot display back, every vehicle panel away.
   static void FootDisplay() {
-    UIManager* ui = UIManager::Instance();
-    if (ui == nullptr) return;
-    ShowCrosshairs(*ui, true);
-    Show(ui->CarControls, false);
-    Show(ui->HeliControls, false);
-    Show(ui->planeControls, false);
-    Show(ui->heightSlider, false);
-    Show(ui->jumpOutCarBtn, false);
-    Show(ui->FPSControls, true);
-    ui->ShowDriveButton(false);
-    ui->CancelInvoke("ShowCarReset");
-    Show(ui->carResetBtn, false);
+    if (UIManager* ui = UIManager::Instance()) CityOps::FootDisplay(*ui);
   }
   static void PlaneExitDisplay() {
-    UIManager* ui = UIManager::Instance();
-    if (engine::Slider* throttle = ui != nullptr ? ui->planeSpeed.get() : nullptr) throttle->SetValue(0.0f);
+    if (UIManager* ui = UIManager::Instance()) CityOps::PlaneExitDisplay(*ui);
   }
   static void ShowDriveButton(bool on) {
     if (UIManager* ui = UIManager::Instance()) ui->ShowDriveButton(on);
   }
   static void StuntDisplay(StuntDetect* stunt, bool on) {
-    UIManager* ui = UIManager::Instance();
-    if (ui == nullptr) return;
-    ui->stunter = stunt;
-    if (!on) {
-      if (engine::Text* text = ui->stuntTxt.get()) text->SetText("");
-    }
+    if (UIManager* ui = UIManager::Instance()) CityOps::StuntDisplay(*ui, stunt, on);
   }
-  /// Clears the display's stunt link and texts.
   static void ClearStunts() {
-    UIManager* ui = UIManager::Instance();
-    if (ui == nullptr) return;
-    ui->stunter = nullptr;
-    if (engine::Text* text = ui->stuntTxt.get()) text->SetText("");
-    if (engine::Text* text = ui->stuntScoreText.get()) text->SetText("");
+    if (UIManager* ui = UIManager::Instance()) CityOps::ClearStunts(*ui);
   }
   /// The drift and taxi music end when the player leaves.
   static void StopDrivingMusic() {

@@ -16,6 +16,7 @@
 #include "game/core/vehicle_hand_off.h"
 #include "game/multiplayer/mp_audio_manager.h"
 #include "game/multiplayer/mp_fx_manager.h"
+#include "game/multiplayer/match_display.h"
 #include "game/multiplayer/mp_game_manager.h"
 #include "game/multiplayer/mp_player_controller.h"
 #include "game/multiplayer/mp_ui_manager.h"
@@ -28,12 +29,6 @@ namespace {
 
 void Show(const engine::Ref<engine::GameObject>& object, bool show) {
   if (engine::GameObject* o = object.get()) o->SetActive(show);
-}
-
-void ShowCrosshairs(bool show) {
-  MPUIManager* ui = MPUIManager::Instance();
-  engine::GameObject* dot = ui != nullptr ? ui->ch_dot.get() : nullptr;
-  if (engine::Transform* group = dot != nullptr ? dot->transform()->parent() : nullptr) group->gameObject()->SetActive(show);
 }
 
 }  // namespace
@@ -66,52 +61,40 @@ struct MatchHandOff {
   /// No arrest in a match.
   static bool Carried(Hub& hub) { return hub.handedOff_; }
 
-  static void CarDisplay(MobileInputGet& car, VehicleParent&) {
+  static void CarDisplay(MobileInputGet& car, VehicleParent& vehicle) {
     MPUIManager* ui = MPUIManager::Instance();
     if (ui == nullptr) return;
     // The match has no city display to find the car controls on.
     if (!car.setter) car.setter = engine::Ref<MobileInput>(ui->GetComponent<MobileInput>());
-    Show(ui->CarControls, true);
-    Show(ui->FPSControls, false);
-    Show(ui->jumpOutCarBtn, true);
-    ShowCrosshairs(false);
+    MatchOps::CarDisplay(*ui, car, vehicle);
   }
-  static void HoverDisplay(HoverMotor&) {}
+  static void HoverDisplay(HoverMotor& hover) {
+    if (MPUIManager* ui = MPUIManager::Instance()) MatchOps::HoverDisplay(*ui, hover);
+  }
   static void TaxiDisplay() {
     if (MPUIManager* ui = MPUIManager::Instance()) Show(ui->jumpOutCarBtn, false);
   }
   static void HeliDisplay() {
-    MPUIManager* ui = MPUIManager::Instance();
-    if (ui == nullptr) return;
-    Show(ui->HeliControls, true);
-    Show(ui->FPSControls, false);
-    ShowCrosshairs(false);
+    if (MPUIManager* ui = MPUIManager::Instance()) MatchOps::HeliDisplay(*ui);
   }
   static void PlaneDisplay() {
-    MPUIManager* ui = MPUIManager::Instance();
-    if (ui == nullptr) return;
-    Show(ui->planeControls, true);
-    Show(ui->FPSControls, false);
-    ShowCrosshairs(false);
+    if (MPUIManager* ui = MPUIManager::Instance()) MatchOps::PlaneDisplay(*ui);
   }
   static void FootDisplay() {
-    MPUIManager* ui = MPUIManager::Instance();
-    if (ui == nullptr) return;
-    ShowCrosshairs(true);
-    Show(ui->CarControls, false);
-    Show(ui->HeliControls, false);
-    Show(ui->planeControls, false);
-    Show(ui->jumpOutCarBtn, false);
-    Show(ui->FPSControls, true);
-    Show(ui->driveButton, false);
+    if (MPUIManager* ui = MPUIManager::Instance()) MatchOps::FootDisplay(*ui);
   }
-  static void PlaneExitDisplay() {}
+  static void PlaneExitDisplay() {
+    if (MPUIManager* ui = MPUIManager::Instance()) MatchOps::PlaneExitDisplay(*ui);
+  }
   static void ShowDriveButton(bool on) {
     if (MPUIManager* ui = MPUIManager::Instance()) Show(ui->driveButton, on);
   }
-  /// The match display has no stunt readout.
-  static void StuntDisplay(StuntDetect*, bool) {}
-  static void ClearStunts() {}
+  static void StuntDisplay(StuntDetect* stunt, bool on) {
+    if (MPUIManager* ui = MPUIManager::Instance()) MatchOps::StuntDisplay(*ui, stunt, on);
+  }
+  static void ClearStunts() {
+    if (MPUIManager* ui = MPUIManager::Instance()) MatchOps::ClearStunts(*ui);
+  }
   /// The drift music ends; the taxi music is left as it was.
   static void StopDrivingMusic() {
     MPAudioManager* audio = MPAudioManager::Instance();
@@ -280,7 +263,7 @@ void MPGameManager::StandUp() {
   me->ResetFov();
   me->gameObject()->SetActive(true);
   me->myRagdoll->SetActive(false);
-  ShowCrosshairs(true);
+  if (MPUIManager* ui = MPUIManager::Instance()) MatchOps::ShowCrosshairs(*ui, true);
 }
 
 // --- Copies no match code calls ---

@@ -48,8 +48,11 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/vehicle_type.h"
 #include "game/vehicles/aviro_controls.h"
+#include "game/vehicles/gas_motor.h"
 #include "game/vehicles/heli_controller.h"
+#include "game/vehicles/hover_motor.h"
 #include "game/vehicles/mobile_input_get.h"
+#include "game/vehicles/stunt_detect.h"
 #include "game/vehicles/vehicle_parent.h"
 #include "game/weapons/grabber.h"
 #include "game/weapons/gun_id.h"
@@ -471,6 +474,87 @@ struct DisplayOps {
     if (hub == nullptr) return;
     if (engine::Transform* pillar = hub->worldMarker.get()) pillar->SetPosition(world);
     hub->ActivateMarker(true);
+  }
+
+  // The panels the vehicle hand-off switches.
+
+  /// Seconds after entering a car before its reset button shows.
+  static constexpr float kCarResetDelay = 3.0f;
+
+  /// The crosshairs' group (the dot's parent) shown or hidden.
+  static void ShowCrosshairs(UI& ui, bool show) {
+    if (engine::GameObject* dot = ui.ch_dot.get()) {
+      if (engine::Transform* group = dot->transform()->parent()) group->gameObject()->SetActive(show);
+    }
+  }
+  /// In a car: its panel in place of the on-foot controls, the buttons the car has (nitro,
+  /// drift, jump, rockets), the reset button a moment later.
+  static void CarDisplay(UI& ui, const MobileInputGet& car, VehicleParent& vehicle) {
+    Show(ui.CarControls, true);
+    Show(ui.FPSControls, false);
+    Show(ui.PlayMG_Btn, false);
+    Show(ui.jumpOutCarBtn, true);
+    ShowCrosshairs(ui, false);
+    ui.Invoke("ShowCarReset", kCarResetDelay);
+    if (engine::Image* button = ui.stuntImg.get()) button->sprite = ui.stuntOff;
+    if (GasMotor* gas = dynamic_cast<GasMotor*>(vehicle.engine.get())) {
+      ui.ShowNosButton(gas->canBoost);
+      ui.UpdateNos(gas->canBoost ? gas->boost : 0.0f);
+    }
+    Show(ui.driftBtn, vehicle.wheels.size() > 3);
+    Show(ui.carJumpBtn, car.backWheel.get() != nullptr);
+    Show(ui.carShootBtn, !vehicle.rocket.empty());
+  }
+  /// A hover car's height slider, over its range.
+  static void HoverDisplay(UI& ui, const HoverMotor& hover) {
+    if (engine::Slider* slider = ui.hoverSlider.get()) {
+      slider->SetMinValue(static_cast<float>(hover.minHeight));
+      slider->SetMaxValue(static_cast<float>(hover.maxHeight));
+    }
+    Show(ui.heightSlider, true);
+  }
+  static void HeliDisplay(UI& ui) {
+    if (engine::GameObject* panel = ui.HeliControls.get()) {
+      panel->SetActive(true);
+      if (panel->transform()->childCount() > 0) panel->transform()->GetChild(0)->gameObject()->SetActive(true);
+    }
+    Show(ui.FPSControls, false);
+    Show(ui.PlayMG_Btn, false);
+    ShowCrosshairs(ui, false);
+  }
+  static void PlaneDisplay(UI& ui) {
+    Show(ui.FPSControls, false);
+    Show(ui.PlayMG_Btn, false);
+    Show(ui.planeControls, true);
+    ShowCrosshairs(ui, false);
+  }
+  /// The on-foot display back, every vehicle panel away.
+  static void FootDisplay(UI& ui) {
+    ShowCrosshairs(ui, true);
+    Show(ui.CarControls, false);
+    Show(ui.HeliControls, false);
+    Show(ui.planeControls, false);
+    Show(ui.heightSlider, false);
+    Show(ui.jumpOutCarBtn, false);
+    Show(ui.FPSControls, true);
+    ui.ShowDriveButton(false);
+    ui.CancelInvoke("ShowCarReset");
+    Show(ui.carResetBtn, false);
+  }
+  /// Out of a plane: its throttle back to zero.
+  static void PlaneExitDisplay(UI& ui) {
+    if (engine::Slider* throttle = ui.planeSpeed.get()) throttle->SetValue(0.0f);
+  }
+  /// The stunt detector the display reads; its line cleared when stunt mode goes off.
+  static void StuntDisplay(UI& ui, StuntDetect* stunt, bool on) {
+    ui.stunter = stunt;
+    if (!on) SetText(ui.stuntTxt, "");
+  }
+  /// The stunt link and texts cleared.
+  static void ClearStunts(UI& ui) {
+    ui.stunter = nullptr;
+    SetText(ui.stuntTxt, "");
+    SetText(ui.stuntScoreText, "");
   }
 
   /// A waypoint at a world position: the world marker there and the map's marker over it.

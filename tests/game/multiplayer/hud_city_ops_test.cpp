@@ -285,5 +285,38 @@ TEST(MatchCopiesOnTheRig, FAtTheCarDrivesInAndOutOnce) {
   EXPECT_FALSE(ui->driveButton->activeSelf());
 }
 
+// The match's car panel is the city's: the buttons the car has, and its reset button a
+// moment after getting in, away again on foot.
+TEST(MatchCopiesOnTheRig, TheCarsButtonsShowAsOnTheCitysPanel) {
+  MatchRig rig(2);
+  ASSERT_TRUE(IntoMatch(rig, 2, 1, 2));
+  ASSERT_TRUE(rig.PumpUntil([&] { return Playing(rig, 0) && Playing(rig, 1); }, 10 * kRoundsPerSecond));
+  MPGameManager& match = Match(rig, 0);
+  MPPlayerController& me = Own(rig, 0);
+  MPUIManager* ui = nullptr;
+  engine::GameObject* car = nullptr;
+  rig.With(0, [&] {
+    ui = MPUIManager::Instance();
+    car = engine::GameObject::Find("MP_Car_01(Clone)");
+  });
+  ASSERT_NE(car, nullptr);
+  rig.With(0, [&] {
+    me.OnTriggerEnter(*car->transform()->Find("Door")->gameObject()->GetComponent<engine::Collider>());
+    match.EnterOrExitCar();
+  });
+  rig.Pump(3);
+  ASSERT_TRUE(match.InTheCar);
+  EXPECT_TRUE(ui->driftBtn->activeSelf()) << "four wheels drift";
+  EXPECT_FALSE(ui->carResetBtn->activeSelf()) << "not at once";
+  rig.Pump(4 * kRoundsPerSecond);
+  EXPECT_TRUE(ui->carResetBtn->activeSelf());
+
+  rig.With(0, [&] { match.EnterOrExitCar(); });
+  rig.Pump(3);
+  EXPECT_FALSE(match.InTheCar);
+  EXPECT_FALSE(ui->carResetBtn->activeSelf());
+  EXPECT_FALSE(ui->driftBtn->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace game::testing
