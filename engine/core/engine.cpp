@@ -337,6 +337,7 @@ void Engine::DestroyNow(GameObject& root) {
       c->ReleaseHandle();
     }
     o->transform_.ReleaseHandle();
+    o->transform_.StopWatching();
     o->ReleaseHandle();
   }
   freeNeeded_ = true;

@@ -20,6 +20,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
+#include "engine/core/transform_changes.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 
@@ -104,6 +105,8 @@ class Engine {
   RandomGenerator& random() { return random_; }
   Scheduler& scheduler() { return scheduler_; }
   RoutineRunner& routines() { return routines_; }
+  /// The queues through which systems learn which of their transforms changed.
+  TransformChanges& transformChanges() { return transformChanges_; }
   Clock& clock() { return *clock_; }
   double RealtimeSinceStartup() const;
   const std::string& dataFolder() const { return config_.dataFolder; }
@@ -236,6 +239,7 @@ class Engine {
   RandomGenerator random_;
   Scheduler scheduler_;
   RoutineRunner routines_;
+  TransformChanges transformChanges_;  // outlives every object
 
   std::vector<std::unique_ptr<EngineModule>> modules_;  // by type slot
   std::vector<EngineModule*> moduleOrder_;

@@ -24,7 +24,9 @@ void GameObject::SetLayer(int layer) {
                std::to_string(layer));
     return;
   }
+  if (layer == layer_) return;
   layer_ = layer;
+  transform_.NoteChanged();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component, int order, uint8_t phases) {

@@ -24,6 +24,15 @@ bool Finite(const Quaternion& q) {
 
 }  // namespace
 
+Transform::Transform(GameObject& owner) : gameObject_(&owner), changes_(&owner.engine().transformChanges()) {}
+
+Transform::~Transform() { StopWatching(); }
+
+void Transform::StopWatching() {
+  if (queued_ != 0) changes_->Drop(*this);
+  watched_ = 0;
+}
+
 // A NaN or infinity would spread to every child and into the physics world (where one bad
 // box loses the whole broad phase), so it never gets into a pose.
 bool Transform::Accepts(const Vector3& value, const char* what) const {
@@ -63,6 +72,7 @@ void Transform::MarkDirtyWith(uint64_t stamp) {
   rotationDirty_ = true;
   hasChanged = true;
   changeStamp_ = stamp;
+  NoteChanged();
   for (Transform* child : children_) child->MarkDirtyWith(stamp);
 }
 

@@ -3,11 +3,13 @@
 // hierarchy of children. World values are cached and refreshed when anything above
 // them moves.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/transform_changes.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -20,7 +22,10 @@ enum class Space { World, Self };
 
 class Transform final : public Object {
  public:
-  explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+  explicit Transform(GameObject& owner);
+  ~Transform() override;
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   GameObject* gameObject() const { return gameObject_; }
 
@@ -103,10 +108,20 @@ class Transform final : public Object {
   /// none): a move from above leaves it, so the pose relative to an ancestor held while
   /// no transform on the way took a new one.
   uint64_t localChangeStamp() const { return localChangeStamp_; }
+  /// The number the watcher on `channel` gave this transform (-1: not watched there).
+  int32_t watchSlot(ChangeChannel channel) const { return watchSlot_[static_cast<size_t>(channel)]; }
 
  private:
   friend class GameObject;
   friend class Engine;
+  friend class TransformChanges;
+
+  /// Destroyed: out of every queue, and no watcher hears of it again.
+  void StopWatching();
+  /// Queues this transform for whoever watches it and has not been told yet.
+  void NoteChanged() {
+    if ((watched_ & ~queued_) != 0) changes_->Queue(*this);
+  }
 
   void MarkDirty();
   void MarkDirtyWith(uint64_t stamp);
@@ -128,6 +143,13 @@ class Transform final : public Object {
 
   uint64_t changeStamp_ = NextChangeStamp();
   uint64_t localChangeStamp_ = 0;
+  // Change queues: per channel, the watcher's number and the place in its queue.
+  TransformChanges* changes_;
+  std::array<int32_t, TransformChanges::kChannels> watchSlot_{-1, -1};
+  std::array<uint32_t, TransformChanges::kChannels> queuePos_{};
+  uint8_t watched_ = 0;  // a bit per channel
+  uint8_t queued_ = 0;
+  uint8_t inDrain_ = 0;  // queued in the list being drained, not the queue
   // World values, each made again on first use after a move; the local matrix only after
   // a local change.
   mutable bool dirty_ = false;
