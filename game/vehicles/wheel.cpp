@@ -478,17 +478,28 @@ void Wheel::OrientWheel() {
   const float a = Mathf::Sign(s.steerAngle) == s.flippedSideFactor ? s.ackermannFactor : -s.ackermannFactor;
   const Vector3 euler(s.camberAngle + s.flippedSideFactor * s.casterAngle * s.steerAngle,
                       s.steerDegrees * (1.0f + a) - s.flippedSideFactor * s.toeAngle, 0.0f);
-  if (std::isfinite(euler.x) && std::isfinite(euler.y)) {
-    PlaceRotation(*self, engine::Quaternion::Euler(euler));
-  } else {
-    self->SetLocalEulerAngles(euler);  // refused and logged there
+  // Unchanged angles on an unchanged pose (a car at rest): nothing to work out again.
+  if (!(wheelPosed_ && Same(euler, poseEuler_) && Same(self->localRotation(), poseWheel_))) {
+    wheelPosed_ = std::isfinite(euler.x) && std::isfinite(euler.y);
+    if (wheelPosed_) {
+      PlaceRotation(*self, engine::Quaternion::Euler(euler));
+    } else {
+      self->SetLocalEulerAngles(euler);  // refused and logged there
+    }
+    poseEuler_ = euler;
+    poseWheel_ = self->localRotation();
   }
   if (engine::Transform* r = rim.get()) {
     // The rim turns about the axle at the wheel's speed (RPM here is 50 / pi turns per unit).
     spin_ = Mathf::Repeat(spin_ + currentRPM * 0.02f * Mathf::Rad2Deg * engine::Time::fixedDeltaTime() *
                                       -s.flippedSideFactor,
                           360.0f);
-    PlaceRotation(*r, engine::Quaternion::AngleAxis(spin_, Vector3::forward()) * rimRest_);
+    if (!(rimPosed_ && spin_ == poseSpin_ && Same(r->localRotation(), poseRim_))) {
+      PlaceRotation(*r, engine::Quaternion::AngleAxis(spin_, Vector3::forward()) * rimRest_);
+      rimPosed_ = true;
+      poseSpin_ = spin_;
+      poseRim_ = r->localRotation();
+    }
   }
 }
 
