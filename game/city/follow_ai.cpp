@@ -112,7 +112,7 @@ void FollowAI::Drive(float dt) {
   if (target.get() != targetPrev.get()) InitializeTarget();
   targetPrev = target;
   engine::Transform* aim = target.get();
-  targetIsWaypoint = aim->gameObject()->GetComponent<VehicleWaypoint>() != nullptr;
+  targetIsWaypoint = WaypointOn(*aim) != nullptr;
 
   const Vector3 at = me->position();
   // With no layer that could hide it the target is always in view; the query is skipped.
@@ -179,6 +179,14 @@ void FollowAI::Drive(float dt) {
   car->SetEbrake((close && v <= 0.1f) || (lookDot <= 0.0f && car->velMag > 20.0f) ? 1.0f : 0.0f);
 }
 
+VehicleWaypoint* FollowAI::WaypointOn(engine::Transform& aim) {
+  if (waypointFor_.get() != &aim) {
+    waypointFor_ = &aim;
+    waypointOn_ = aim.gameObject()->GetComponent<VehicleWaypoint>();
+  }
+  return waypointOn_.get();
+}
+
 void FollowAI::LookAtPlayer(float dt) {
   engine::Transform* neck = popoNeck.get();
   const engine::Camera* view = engine::Camera::main();
@@ -222,8 +230,8 @@ engine::Routine FollowAI::ResetRotation() {
 }
 
 void FollowAI::CheckWayPointProgress() {
-  const engine::Transform* aim = target.get();
-  const VehicleWaypoint* point = aim != nullptr ? aim->gameObject()->GetComponent<VehicleWaypoint>() : nullptr;
+  engine::Transform* aim = target.get();
+  const VehicleWaypoint* point = aim != nullptr ? WaypointOn(*aim) : nullptr;
   if (point == nullptr) return;
   if ((transform()->position() - aim->position()).sqrMagnitude() > point->radius * point->radius) return;
   VehicleWaypoint* next = point->nextPoint.get();

@@ -118,7 +118,11 @@ class FollowAI : public engine::Component {
  private:
   void Drive(float dt);
   void LookAtPlayer(float dt);
+  /// The waypoint on `aim`, looked up once for each new target (waypoints are scene data).
+  VehicleWaypoint* WaypointOn(engine::Transform& aim);
   bool resetting_ = false;
+  engine::Ref<engine::Transform> waypointFor_;
+  engine::Ref<VehicleWaypoint> waypointOn_;
 };
 
 }  // namespace game

@@ -58,8 +58,13 @@ void Suspension::RefreshAxes() {
   forwardDir = t->forward();
   rightDir = t->right();
   maxCompressPoint = t->position();
-  const Vector3 local = engine::Quaternion::Euler(sideAngle, 0.0f, casterAngle) * Vector3::down();
-  springDirection = t->TransformDirection(local);
+  // The angles are set up once and rarely change: their rotation is kept.
+  if (!(sideAngle == axesSide_ && casterAngle == axesCaster_)) {
+    axesSide_ = sideAngle;
+    axesCaster_ = casterAngle;
+    springLocal_ = engine::Quaternion::Euler(sideAngle, 0.0f, casterAngle) * Vector3::down();
+  }
+  springDirection = t->TransformDirection(springLocal_);
 }
 
 void Suspension::GetCamber() {
@@ -116,7 +121,8 @@ void Suspension::ApplySuspensionForce(Wheel& w) {
   VehicleParent& vehicle = *vp.get();
   engine::Rigidbody* body = vehicle.rb.get();
   const engine::Transform* n = vehicle.norm.get();
-  if (body == nullptr || n == nullptr) return;
+  // A sleeping car stands as the solver left it; a force would only wake it.
+  if (body == nullptr || n == nullptr || body->IsSleeping()) return;
 
   const Vector3 at = applyForceAtGroundContact ? w.contactPoint.point : w.transform()->position();
   const float v = n->InverseTransformDirection(body->GetPointVelocity(maxCompressPoint)).z;

@@ -107,6 +107,11 @@ class Suspension : public engine::Component {
  private:
   void RefreshAxes();
   void ApplySuspensionForce(Wheel& w);
+
+  // The spring's local direction for the angles it was last worked out for.
+  float axesSide_ = std::numeric_limits<float>::quiet_NaN();
+  float axesCaster_ = std::numeric_limits<float>::quiet_NaN();
+  engine::Vector3 springLocal_;
 };
 
 }  // namespace game

@@ -44,6 +44,8 @@ void VehicleAssist::FixedUpdate() {
     }
     angDragTime = kJumpDragUnits;
     body->SetAngularDrag(initialAngularDrag);
+    // A sleeping car stands as the solver left it; a force would only wake it.
+    if (body->IsSleeping()) return;
     if (driftSpinAssist > 0.0f) ApplySpinAssist();
     if (driftPush > 0.0f) ApplyDriftPush();
   } else if (angularDragOnJump) {

@@ -54,6 +54,8 @@ void VehicleBalance::FixedUpdate() {
   const Vector3 blended = Vector3::Lerp(targetLeanActual, norm->TransformDirection(targetLean), follow);
   if (blended.sqrMagnitude() > 0.0f && std::isfinite(blended.sqrMagnitude())) targetLeanActual = blended.normalized();
 
+  // A sleeping bike stands as the solver left it; a torque would only wake it.
+  if (body->IsSleeping()) return;
   const Vector3 w = vp->localAngularVel;
   const float pitch = -(20.0f * Vector3::Dot(vp->forwardDir, targetLeanActual) - w.x) *
                       (oneWheel ? 1.0f : leanPitchCurve.Evaluate(std::fabs(actualPitchInput)));

@@ -51,6 +51,10 @@ constexpr float kBikeThrowSpeed = 200.0f;
 constexpr float kPlayerHitThreshold = 7.0f;
 constexpr float kPoliceHitThreshold = 3.0f;
 constexpr float kMaxPlayerDamage = 25.0f;
+// A car slower than this (m/s, rad/s: the physics' own sleep thresholds) for this long
+// (s: the physics' own wait) is put to sleep.
+constexpr float kRestSpeed = 0.1f;
+constexpr float kRestSleep = 2.0f;
 
 bool FiniteVector(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -237,6 +241,39 @@ void VehicleParent::FixedUpdate() {
   } else if (localVelocity.z >= 0.0f || burnout > 0.0f) {
     reversing = false;
   }
+  RestOrWake(*body);
+}
+
+void VehicleParent::RestOrWake(engine::Rigidbody& body) {
+  // Brakes hold a standing car as it stands; anything that would drive it keeps it awake.
+  const bool idle = accelInput == 0.0f && steerInput == 0.0f && pitchInput == 0.0f && yawInput == 0.0f &&
+                    rollInput == 0.0f && !boostButton && burnout == 0.0f;
+  const bool settled = idle && !hover && !body.isKinematic() && StandsOnStaticGround();
+  if (body.IsSleeping()) {
+    restTime_ = 0.0f;
+    if (!settled) body.WakeUp();
+    return;
+  }
+  if (!settled || body.velocity().sqrMagnitude() >= kRestSpeed * kRestSpeed ||
+      body.angularVelocity().sqrMagnitude() >= kRestSpeed * kRestSpeed) {
+    restTime_ = 0.0f;
+    return;
+  }
+  restTime_ += engine::Time::fixedDeltaTime();
+  if (restTime_ < kRestSleep) return;
+  restTime_ = 0.0f;
+  body.Sleep();
+}
+
+bool VehicleParent::StandsOnStaticGround() const {
+  if (wheels.empty()) return false;
+  for (const engine::Ref<Wheel>& w : wheels) {
+    const Wheel* wheel = w.get();
+    if (wheel == nullptr || !wheel->connected || !wheel->grounded) return false;
+    const engine::Collider* ground = wheel->contactPoint.col.get();
+    if (ground == nullptr || ground->attachedRigidbody() != nullptr) return false;
+  }
+  return true;
 }
 
 void VehicleParent::OnDestroy() {

@@ -276,8 +276,16 @@ class VehicleParent : public engine::Component {
   /// Every wheel's suspension applies its force at the ground contact or at the wheel.
   void SetForceAtGroundContact(bool atContact);
 
+  /// A car left standing on the static world with nobody at its controls lets its body
+  /// sleep, as the physics would but for the suspension's forces; input, or a wheel
+  /// losing that ground, wakes it (contacts, moves and pushes wake it in the physics).
+  void RestOrWake(engine::Rigidbody& body);
+  bool StandsOnStaticGround() const;
+
   /// Index of the group the stagger is at.
   int wheelLoopIndex_ = 0;
+  /// Seconds the car has stood still with its controls at rest.
+  float restTime_ = 0.0f;
   engine::RoutineHandle wheelLoop_;
   bool firstFrameDone_ = false;
   bool exploded_ = false;

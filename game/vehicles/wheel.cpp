@@ -40,9 +40,22 @@ constexpr float kReuseDrift = 0.002f;
 constexpr float kReuseAim = 0.99999f;
 constexpr float kReuseSpeed = 0.1f;
 constexpr int kMaxReuses = 8;
+/// A change of the ground under a sleeping car (m) that wakes it; below it is cast noise.
+constexpr float kGroundMoved = 1e-4f;
 
 /// -1, 0 or +1: no slip gives no grip force.
 float Sign3(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
+
+// Exact sameness: writing a pose the transform already holds only marks it changed.
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const engine::Quaternion& a, const engine::Quaternion& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+/// Sets the local rotation unless the transform holds it already (it keeps them normalized).
+void PlaceRotation(engine::Transform& t, const engine::Quaternion& rotation) {
+  if (!Same(engine::Quaternion::Normalize(rotation), t.localRotation())) t.SetLocalRotation(rotation);
+}
 
 bool PartOf(const engine::RaycastHit& hit, const engine::Rigidbody* body, const engine::Transform* root) {
   if (body != nullptr && hit.rigidbody.get() == body) return true;
@@ -168,6 +181,9 @@ void Wheel::CastForGround() {
 
   engine::RaycastHit hit;
   bool found = ReuseLastCast(s.maxCompressPoint, s.springDirection, length, hit);
+  const bool cast = !found;
+  const engine::Collider* before = contactPoint.col.get();
+  const float beforeDistance = contactPoint.distance;
   if (!found) {
     ++groundCasts_;
     castKept_ = false;
@@ -195,6 +211,11 @@ void Wheel::CastForGround() {
     }
   }
   const engine::Collider* col = found ? hit.collider.get() : nullptr;
+  // A sleeping car whose ground the cast finds changed (moved, gone, something under the
+  // tyre) wakes to settle on it.
+  if (cast && (col != before || (col != nullptr && std::fabs(hit.distance - actualRadius - beforeDistance) > kGroundMoved))) {
+    if (engine::Rigidbody* car = rb.get(); car != nullptr && car->IsSleeping()) car->WakeUp();
+  }
   if (col == nullptr) {
     ClearContact();
     return;
@@ -399,6 +420,8 @@ void Wheel::ApplyFriction() {
   const Vector3 target = transform()->TransformDirection(local) *
                          ((0.5f + 0.5f * (1.0f - s.compression) * rolling) * contactPoint.surfaceFriction);
   frictionForce = Vector3::Lerp(frictionForce, target, 1.0f - frictionSmoothness);
+  // A sleeping car stands as the solver left it; a force would only wake it.
+  if (body->IsSleeping()) return;
   body->AddForceAtPosition(frictionForce, forceApplyPoint, engine::ForceMode::Acceleration);
   engine::Rigidbody* ground = contactPoint.col ? contactPoint.col->attachedRigidbody() : nullptr;
   if (ground != nullptr && ground != body) {
@@ -445,21 +468,38 @@ void Wheel::PlaceWheel() {
   const Suspension& s = *suspensionParent.get();
   // Along the travel, in the suspension's frame.
   const Vector3 along = s.transform()->InverseTransformDirection(s.springDirection);
-  transform()->SetLocalPosition(along * travel_);
+  const Vector3 place = along * travel_;
+  if (!Same(place, transform()->localPosition())) transform()->SetLocalPosition(place);
 }
 
 void Wheel::OrientWheel() {
   const Suspension& s = *suspensionParent.get();
   engine::Transform* self = transform();
   const float a = Mathf::Sign(s.steerAngle) == s.flippedSideFactor ? s.ackermannFactor : -s.ackermannFactor;
-  self->SetLocalEulerAngles(Vector3(s.camberAngle + s.flippedSideFactor * s.casterAngle * s.steerAngle,
-                                    s.steerDegrees * (1.0f + a) - s.flippedSideFactor * s.toeAngle, 0.0f));
+  const Vector3 euler(s.camberAngle + s.flippedSideFactor * s.casterAngle * s.steerAngle,
+                      s.steerDegrees * (1.0f + a) - s.flippedSideFactor * s.toeAngle, 0.0f);
+  // Unchanged angles on an unchanged pose (a car at rest): nothing to work out again.
+  if (!(wheelPosed_ && Same(euler, poseEuler_) && Same(self->localRotation(), poseWheel_))) {
+    wheelPosed_ = std::isfinite(euler.x) && std::isfinite(euler.y);
+    if (wheelPosed_) {
+      PlaceRotation(*self, engine::Quaternion::Euler(euler));
+    } else {
+      self->SetLocalEulerAngles(euler);  // refused and logged there
+    }
+    poseEuler_ = euler;
+    poseWheel_ = self->localRotation();
+  }
   if (engine::Transform* r = rim.get()) {
     // The rim turns about the axle at the wheel's speed (RPM here is 50 / pi turns per unit).
     spin_ = Mathf::Repeat(spin_ + currentRPM * 0.02f * Mathf::Rad2Deg * engine::Time::fixedDeltaTime() *
                                       -s.flippedSideFactor,
                           360.0f);
-    r->SetLocalRotation(engine::Quaternion::AngleAxis(spin_, Vector3::forward()) * rimRest_);
+    if (!(rimPosed_ && spin_ == poseSpin_ && Same(r->localRotation(), poseRim_))) {
+      PlaceRotation(*r, engine::Quaternion::AngleAxis(spin_, Vector3::forward()) * rimRest_);
+      rimPosed_ = true;
+      poseSpin_ = spin_;
+      poseRim_ = r->localRotation();
+    }
   }
 }
 

@@ -159,6 +159,11 @@ class Wheel : public engine::Component {
   float travel_ = 0.0f;
   float spin_ = 0.0f;
   engine::Quaternion rimRest_ = engine::Quaternion::identity();
+  // The pose last written, and what it was worked out from.
+  bool wheelPosed_ = false, rimPosed_ = false;
+  engine::Vector3 poseEuler_;
+  float poseSpin_ = 0.0f;
+  engine::Quaternion poseWheel_, poseRim_;
   bool shownPopped_ = false;
 
   // The last ground cast that went to the physics world and found the static world.

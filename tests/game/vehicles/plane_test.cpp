@@ -16,6 +16,7 @@
 #include "engine/math/mathf.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/slider.h"
@@ -216,6 +217,41 @@ TEST_F(Planes, NothingCrashesInTheFirstTwoSeconds) {
   Wait(1.1);
   p->TakeDamage(1);
   EXPECT_TRUE(p->crashed);
+}
+
+TEST_F(Planes, AParkedPlaneChecksItsGroundSeldomAndAgainWhenMovedOrTheGroundChanges) {
+  uint64_t before = plane->groundCasts();
+  h.Step(60, kViewFrame);
+  const uint64_t casts = plane->groundCasts() - before;
+  EXPECT_GT(casts, 0u) << "checked against the world now and then";
+  EXPECT_LE(casts * 5, 60u);
+  EXPECT_TRUE(plane->grounded);
+  EXPECT_NEAR(plane->currentTerrainY, road, 0.001f);
+
+  // Set down a little way along: the next frame casts from there.
+  h.Step(1, kViewFrame);
+  before = plane->groundCasts();
+  engine::Transform* t = plane->transform();
+  t->SetPosition(t->position() + Vector3(0.5f, 0.0f, 0.0f));
+  h.Step(1, kViewFrame);
+  EXPECT_EQ(plane->groundCasts() - before, 1u);
+
+  // A ramp put under it: the next frame casts and stands on it.
+  h.Step(1, kViewFrame);
+  before = plane->groundCasts();
+  const Vector3 at = t->position();
+  engine::RaycastHit below;
+  ASSERT_TRUE(engine::Physics::Raycast(at + Vector3::up(), Vector3::down(), below, 20.0f,
+                                       hub->planeCam->planeGroundMask, engine::QueryTriggerInteraction::Ignore));
+  engine::GameObject* ramp = engine::GameObject::Create("Ramp");
+  ramp->tag = "Ground";
+  ramp->SetLayer(below.collider->gameObject()->layer());
+  ramp->transform()->SetPosition(Vector3(at.x, road + 0.05f, at.z));
+  ramp->transform()->SetLocalScale(Vector3(20.0f, 0.1f, 20.0f));
+  ramp->AddComponent<engine::BoxCollider>();
+  h.Step(1, kViewFrame);
+  EXPECT_EQ(plane->groundCasts() - before, 1u);
+  EXPECT_NEAR(plane->currentTerrainY, road + 0.1f, 0.001f);
 }
 
 TEST_F(Planes, ParkedPlanesFallAndFlownOnesHangInThickAir) {
