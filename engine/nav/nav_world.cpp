@@ -350,6 +350,26 @@ float NavWorld::RemainingDistance(const NavMeshAgent& agent) {
   return total;
 }
 
+bool NavWorld::RemainingDistanceBelow(const NavMeshAgent& agent, float distance) {
+  Impl& m = *impl_;
+  if (m.crowd != nullptr && agent.crowdIndex_ >= 0 && agent.hasDestination_ && std::isfinite(distance)) {
+    const dtCrowdAgent* a = m.crowd->getAgent(agent.crowdIndex_);
+    const int count = a->corridor.getPathCount();
+    // A whole straight path is never shorter than the line from here to its end (the
+    // corridor's target), nor is the fallback, the line to the destination. The margin
+    // covers rounding over the path's segments.
+    if (a->targetState == DT_CROWDAGENT_TARGET_VALID && count > 0 && count + 2 < kMaxStraight) {
+      const Vector3 here = ToVector(a->npos);
+      const float bound = distance + 0.5f + 1e-3f * std::fabs(distance);
+      if (Vector3::Distance(here, ToVector(a->corridor.getTarget())) >= bound &&
+          Vector3::Distance(here, agent.destination_) >= bound) {
+        return false;
+      }
+    }
+  }
+  return RemainingDistance(agent) < distance;
+}
+
 Vector3 NavWorld::AgentVelocity(const NavMeshAgent& agent) const {
   const Impl& m = *impl_;
   if (m.crowd == nullptr || agent.crowdIndex_ < 0) return Vector3::zero();
