@@ -386,9 +386,10 @@ void NavWorld::Update(float dt) {
     Engine::Scope scope(*engine_);
     NavMeshBuilder::Build();
   }
-  const std::vector<Ref<NavMeshAgent>> agents = m.agents;
-  for (const Ref<NavMeshAgent>& ref : agents) {
-    NavMeshAgent* a = ref.get();
+  // By index, not a copy of the list: placing and steering call no one, so the list
+  // stays as it is (the size is read again all the same).
+  for (size_t i = 0; i < m.agents.size(); ++i) {
+    NavMeshAgent* a = m.agents[i].get();
     if (a == nullptr) continue;
     const Vector3 here = a->transform()->position();
     // Placed on enable, or moved by code: snap again (and retry when off the mesh).
@@ -400,8 +401,8 @@ void NavWorld::Update(float dt) {
   }
   if (m.crowd == nullptr || !(dt > 0.0f)) return;
   m.crowd->update(dt, nullptr);
-  for (const Ref<NavMeshAgent>& ref : agents) {
-    NavMeshAgent* a = ref.get();
+  for (size_t i = 0; i < m.agents.size(); ++i) {
+    NavMeshAgent* a = m.agents[i].get();
     if (a == nullptr || a->crowdIndex_ < 0) continue;
     const dtCrowdAgent* ca = m.crowd->getAgent(a->crowdIndex_);
     if (!ca->active) continue;
