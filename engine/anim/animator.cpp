@@ -444,13 +444,30 @@ void Animator::AddCurves(const AnimatorState* state, double time, float weight, 
 }
 
 void Animator::SampleCurves() {
+  // The scratch lists are borrowed for the step and handed back after, so a write that
+  // steps this animator again finds none of them in use.
   std::vector<CurveValue> values;
+  std::vector<CurveValue> layerValues;
+  values.swap(curveScratch_);
+  layerValues.swap(layerScratch_);
+  values.clear();
+  struct GiveBack {
+    Animator& owner;
+    std::vector<CurveValue>& values;
+    std::vector<CurveValue>& layerValues;
+    const Ref<Animator> alive;
+    ~GiveBack() {
+      if (!alive) return;
+      owner.curveScratch_.swap(values);
+      owner.layerScratch_.swap(layerValues);
+    }
+  } giveBack{*this, values, layerValues, Ref<Animator>(this)};
   for (size_t l = 0; l < layers_.size(); ++l) {
     const LayerRuntime& r = layers_[l];
     const int layer = static_cast<int>(l);
     const float weight = l == 0 ? 1.0f : r.weight;
     if (weight <= 0.0f) continue;
-    std::vector<CurveValue> layerValues;
+    layerValues.clear();
     const float fade = r.next >= 0 && r.fadeDuration > 0.0
                            ? static_cast<float>(std::clamp(r.fadeElapsed / r.fadeDuration, 0.0, 1.0))
                            : 0.0f;
@@ -476,6 +493,18 @@ void Animator::SampleCurves() {
   }
 }
 
+bool Animator::ReceiversCurrent() const {
+  // Compared through the refs: a component destroyed and another made at its address
+  // reads null in the kept list, so the list is made again.
+  size_t k = 0;
+  for (const auto& c : gameObject()->components()) {
+    if (!c->alive() || c.get() == this) continue;
+    if (k >= ikReceivers_.size() || ikReceivers_[k].get() != c.get()) return false;
+    ++k;
+  }
+  return k == ikReceivers_.size();
+}
+
 void Animator::RunIKPass() {
   lookAtWeight_ = 0.0f;
   for (IKGoal& g : ikGoals_) {
@@ -484,13 +513,16 @@ void Animator::RunIKPass() {
   }
   GameObject* object = gameObject();
   // The list is kept from one pass to the next (every animated person runs this each
-  // frame); a pass started from inside a callback takes a list of its own.
+  // frame) and made again only when the object's live components differ from it; a pass
+  // started from inside a callback takes a list of its own.
   std::vector<Ref<Component>> nested;
   const bool outer = !inIKPass_;
   std::vector<Ref<Component>>& receivers = outer ? ikReceivers_ : nested;
-  receivers.clear();
-  for (const auto& c : object->components()) {
-    if (c->alive() && c.get() != this) receivers.emplace_back(c.get());
+  if (!outer || !ReceiversCurrent()) {
+    receivers.clear();
+    for (const auto& c : object->components()) {
+      if (c->alive() && c.get() != this) receivers.emplace_back(c.get());
+    }
   }
   const Ref<Animator> self(this);
   if (outer) inIKPass_ = true;
@@ -500,10 +532,7 @@ void Animator::RunIKPass() {
     bool outer;
     ~Done() {
       if (!outer) return;
-      if (Animator* a = self.get()) {
-        a->inIKPass_ = false;
-        a->ikReceivers_.clear();
-      }
+      if (Animator* a = self.get()) a->inIKPass_ = false;
     }
   } done{self, outer};
   for (size_t l = 0; l < layers_.size() && l < controller_->layers.size(); ++l) {

@@ -167,6 +167,8 @@ class Animator : public Component {
   void SampleCurves();
   void AddCurves(const AnimatorState* state, double time, float weight, std::vector<CurveValue>& out) const;
   void RunIKPass();
+  /// True when the kept IK receivers are the object's live components, in order.
+  bool ReceiversCurrent() const;
 
   AnimatorControllerPtr controller_;
   std::vector<ParamValue> params_;
@@ -179,7 +181,9 @@ class Animator : public Component {
   mutable bool warnedNoController_ = false;
   bool wasDisabled_ = false;
   std::vector<AnimationPlayback::DueEvent> dueEvents_;  // reused each step
-  std::vector<Ref<Component>> ikReceivers_;              // reused by the IK pass when not nested
+  std::vector<CurveValue> curveScratch_;                 // lent to each curve sample
+  std::vector<CurveValue> layerScratch_;
+  std::vector<Ref<Component>> ikReceivers_;              // kept by the IK pass when not nested
   bool inIKPass_ = false;
 };
 

@@ -19,8 +19,12 @@ std::vector<AudioSource*> AudioSystem::sources() { return LiveObjects(sources_);
 
 void AudioSystem::OnFrameEnd() {
   const double seconds = engine_->time().unscaledDeltaTime;
-  for (AudioSource* s : sources()) {
-    if (!s->isActiveAndEnabled()) continue;
+  // Read in place: advancing calls no one. Most sources are silent most frames, and a
+  // silent one has nothing to move on, so that is asked first.
+  PruneDead(sources_);
+  for (const Ref<AudioSource>& ref : sources_) {
+    AudioSource* s = ref.get();
+    if (!s->isPlaying() || !s->isActiveAndEnabled()) continue;
     if (paused && !s->ignoreListenerPause) continue;
     s->Advance(seconds);
   }

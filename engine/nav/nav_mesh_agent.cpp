@@ -90,6 +90,12 @@ float NavMeshAgent::remainingDistance() const {
   return w->RemainingDistance(*this);
 }
 
+bool NavMeshAgent::RemainingDistanceBelow(float distance) const {
+  NavWorld* w = World();
+  if (w == nullptr || !hasDestination_ || !isOnNavMesh()) return 0.0f < distance;
+  return w->RemainingDistanceBelow(*this, distance);
+}
+
 void NavMeshAgent::SetIsStopped(bool stopped) {
   if (stopped_ == stopped) return;
   stopped_ = stopped;

@@ -41,6 +41,9 @@ class NavMeshAgent : public Component {
   bool hasPath() const { return hasDestination_; }
   /// Along the path to the destination; 0 without one.
   float remainingDistance() const;
+  /// remainingDistance() < distance, without walking the path while the straight line
+  /// to its end already says no.
+  bool RemainingDistanceBelow(float distance) const;
   bool isStopped() const { return stopped_; }
   /// Stopped agents keep their path and brake; clearing it resumes.
   void SetIsStopped(bool stopped);

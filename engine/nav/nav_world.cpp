@@ -350,6 +350,26 @@ float NavWorld::RemainingDistance(const NavMeshAgent& agent) {
   return total;
 }
 
+bool NavWorld::RemainingDistanceBelow(const NavMeshAgent& agent, float distance) {
+  Impl& m = *impl_;
+  if (m.crowd != nullptr && agent.crowdIndex_ >= 0 && agent.hasDestination_ && std::isfinite(distance)) {
+    const dtCrowdAgent* a = m.crowd->getAgent(agent.crowdIndex_);
+    const int count = a->corridor.getPathCount();
+    // A whole straight path is never shorter than the line from here to its end (the
+    // corridor's target), nor is the fallback, the line to the destination. The margin
+    // covers rounding over the path's segments.
+    if (a->targetState == DT_CROWDAGENT_TARGET_VALID && count > 0 && count + 2 < kMaxStraight) {
+      const Vector3 here = ToVector(a->npos);
+      const float bound = distance + 0.5f + 1e-3f * std::fabs(distance);
+      if (Vector3::Distance(here, ToVector(a->corridor.getTarget())) >= bound &&
+          Vector3::Distance(here, agent.destination_) >= bound) {
+        return false;
+      }
+    }
+  }
+  return RemainingDistance(agent) < distance;
+}
+
 Vector3 NavWorld::AgentVelocity(const NavMeshAgent& agent) const {
   const Impl& m = *impl_;
   if (m.crowd == nullptr || agent.crowdIndex_ < 0) return Vector3::zero();
@@ -366,9 +386,10 @@ void NavWorld::Update(float dt) {
     Engine::Scope scope(*engine_);
     NavMeshBuilder::Build();
   }
-  const std::vector<Ref<NavMeshAgent>> agents = m.agents;
-  for (const Ref<NavMeshAgent>& ref : agents) {
-    NavMeshAgent* a = ref.get();
+  // By index, not a copy of the list: placing and steering call no one, so the list
+  // stays as it is (the size is read again all the same).
+  for (size_t i = 0; i < m.agents.size(); ++i) {
+    NavMeshAgent* a = m.agents[i].get();
     if (a == nullptr) continue;
     const Vector3 here = a->transform()->position();
     // Placed on enable, or moved by code: snap again (and retry when off the mesh).
@@ -380,8 +401,8 @@ void NavWorld::Update(float dt) {
   }
   if (m.crowd == nullptr || !(dt > 0.0f)) return;
   m.crowd->update(dt, nullptr);
-  for (const Ref<NavMeshAgent>& ref : agents) {
-    NavMeshAgent* a = ref.get();
+  for (size_t i = 0; i < m.agents.size(); ++i) {
+    NavMeshAgent* a = m.agents[i].get();
     if (a == nullptr || a->crowdIndex_ < 0) continue;
     const dtCrowdAgent* ca = m.crowd->getAgent(a->crowdIndex_);
     if (!ca->active) continue;

@@ -59,6 +59,7 @@ class NavWorld : public EngineModule {
   void ApplyParameters(NavMeshAgent& agent);
   void ClearPath(NavMeshAgent& agent);
   float RemainingDistance(const NavMeshAgent& agent);
+  bool RemainingDistanceBelow(const NavMeshAgent& agent, float distance);
   Vector3 AgentVelocity(const NavMeshAgent& agent) const;
 
   /// The Detour side, private to nav_world.cpp.

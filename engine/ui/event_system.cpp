@@ -79,6 +79,7 @@ void EventSystem::BuildTargets() {
   layoutVersion_ = RectTransform::LayoutVersion();
   targetsStale_ = false;
   ++targetBuilds_;
+  ++fullTargetBuilds_;
 }
 
 bool EventSystem::TargetsCurrent() {
@@ -97,16 +98,17 @@ bool EventSystem::TargetsCurrent() {
     canvas->Refresh();
   }
   if (layoutVersion_ != RectTransform::LayoutVersion()) return false;
-  for (const Visited& v : visited_) {
+  std::vector<Visited*> moved;
+  for (Visited& v : visited_) {
     const Transform* node = v.node.get();
     if (node == nullptr || node->parent() != v.parent) return false;
-    // Exact on purpose: any move in the plane must re-sync the rects below.
-    const Vector3 local = node->localPosition();
-    if (local.x != v.localX || local.y != v.localY) return false;
     if (node->children().size() != v.children) return false;
     if (v.parent != nullptr && (v.index >= v.parent->children().size() || v.parent->children()[v.index] != node)) {
       return false;
     }
+    // Exact on purpose: any move in the plane must re-sync the node's rect.
+    const Vector3 local = node->localPosition();
+    if (local.x != v.localX || local.y != v.localY) moved.push_back(&v);
   }
   for (const Group& g : groups_) {
     const CanvasGroup* group = g.group.get();
@@ -115,6 +117,19 @@ bool EventSystem::TargetsCurrent() {
       return false;
     }
   }
+  if (moved.empty()) return true;
+  // Rects depend on their parents' sizes and layouts, never their positions: a moved
+  // node (a map marker following its car) is synced alone, within the rect it had.
+  for (Visited* v : moved) {
+    Transform* node = v->node.get();
+    if (v->synced) {
+      if (RectTransform* rt = node->gameObject()->GetComponent<RectTransform>()) rt->SyncWithin(v->parentRect);
+    }
+    const Vector3 local = node->localPosition();
+    v->localX = local.x;
+    v->localY = local.y;
+  }
+  ++targetBuilds_;
   return true;
 }
 
@@ -123,7 +138,8 @@ void EventSystem::Walk(Transform* node, bool blocks, size_t index, const Rect& p
   if (!object->activeInHierarchy()) return;
   Canvas* canvas = object->GetComponent<Canvas>();
   RectTransform* rt = object->GetComponent<RectTransform>();
-  if (rt != nullptr && !(canvas && canvas->isRootCanvas())) rt->SyncWithin(parentRect);
+  const bool synced = rt != nullptr && !(canvas && canvas->isRootCanvas());
+  if (synced) rt->SyncWithin(parentRect);
   // Same rule as CanvasGroup::BlocksRaycasts, worked top-down.
   bool ignoreParents = false;
   bool own = true;
@@ -150,7 +166,8 @@ void EventSystem::Walk(Transform* node, bool blocks, size_t index, const Rect& p
     }
   }
   const Vector3 local = node->localPosition();
-  visited_.push_back({Ref<Transform>(node), local.x, local.y, node->parent(), index, node->children().size()});
+  visited_.push_back(
+      {Ref<Transform>(node), local.x, local.y, node->parent(), index, node->children().size(), parentRect, synced});
   // Nothing in a walk re-parents (a rect's sync only moves it); the size is read each time
   // all the same.
   const Rect rectHere = rt != nullptr ? rt->RectWithin(parentRect) : Rect();

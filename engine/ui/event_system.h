@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
+#include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -51,8 +52,11 @@ class EventSystem : public EngineModule {
   /// Graphics, groups or canvases came or went: the next pass looks for targets again.
   void MarkTargetsStale() { targetsStale_ = true; }
   /// Target walks so far: input passes and raycasts that found their targets again (the
-  /// rest reused the last ones).
+  /// rest reused the last ones), whole or only over nodes moved in the plane.
   int targetBuilds() const { return targetBuilds_; }
+  /// Walks over every canvas so far: a pass that only saw nodes moved in the plane
+  /// re-syncs those nodes and keeps the rest of the last walk.
+  int fullTargetBuilds() const { return fullTargetBuilds_; }
 
   GameObject* currentSelectedGameObject() const { return selected_.get(); }
   /// Sends deselect to the old object and select to the new one; refused (with a log
@@ -73,6 +77,8 @@ class EventSystem : public EngineModule {
     Transform* parent = nullptr;
     size_t index = 0;  // among its parent's children
     size_t children = 0;
+    Rect parentRect;      // what its rect was synced within
+    bool synced = false;  // a rect the walk syncs (not a root canvas)
   };
   struct Group {
     Ref<CanvasGroup> group;
@@ -85,8 +91,9 @@ class EventSystem : public EngineModule {
   };
 
   void BuildTargets();
-  /// True when the targets of the last walk still stand: nothing came, went, moved in
-  /// the plane, re-parented, re-ordered or changed its layout since.
+  /// True when the targets of the last walk still stand: nothing came, went,
+  /// re-parented, re-ordered or changed its layout since. Nodes moved in the plane are
+  /// synced again here as the walk would (a move changes no rect below it).
   bool TargetsCurrent();
   /// The topmost target of the targets built for this pass.
   GameObject* Hit(Vector2 screenPoint) const;
@@ -109,6 +116,7 @@ class EventSystem : public EngineModule {
   uint64_t layoutVersion_ = 0;
   bool targetsStale_ = true;
   int targetBuilds_ = 0;
+  int fullTargetBuilds_ = 0;
 
   std::map<int, PointerEventData> pointers_;
   Ref<GameObject> selected_;

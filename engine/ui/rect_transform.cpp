@@ -25,9 +25,9 @@ std::atomic<uint64_t> layoutVersion{0};
 
 uint64_t RectTransform::LayoutVersion() { return layoutVersion.load(std::memory_order_relaxed); }
 
-void RectTransform::SetLayout(Vector2& field, Vector2 value) {
+void RectTransform::SetLayout(Vector2& field, Vector2 value, bool resizes) {
   Sync();
-  if (field.x != value.x || field.y != value.y) layoutVersion.fetch_add(1, std::memory_order_relaxed);
+  if (resizes && (field.x != value.x || field.y != value.y)) layoutVersion.fetch_add(1, std::memory_order_relaxed);
   field = value;
   Sync();
 }
@@ -60,7 +60,7 @@ Vector2 RectTransform::anchoredPosition() {
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
   if (!Finite(position, "anchoredPosition")) return;
-  SetLayout(anchoredPosition_, position);
+  SetLayout(anchoredPosition_, position, false);
 }
 
 void RectTransform::SetSizeDelta(Vector2 size) {

@@ -52,8 +52,9 @@ class RectTransform : public Component {
   /// are current.
   void SyncUpward();
 
-  /// Counts layout changes (anchors, pivot, anchored position, size) of every rect
-  /// transform: a cache of the layout is current while this stays the same.
+  /// Counts layout changes (anchors, pivot, size) of every rect transform: a cache of
+  /// the layout is current while this stays the same. An anchored position only moves
+  /// its rect within the parent, which the transform's local position shows.
   static uint64_t LayoutVersion();
 
  private:
@@ -62,8 +63,9 @@ class RectTransform : public Component {
   Vector2 AnchorReferenceWithin(const Rect& parentRect) const;
   /// Any non-finite component is refused with a log line.
   static bool Finite(Vector2 v, const char* what);
-  /// Stores `value` into `field` (synced before and after); counts a real change.
-  void SetLayout(Vector2& field, Vector2 value);
+  /// Stores `value` into `field` (synced before and after); counts a real change of a
+  /// field that `resizes` rects (not one that only places this one).
+  void SetLayout(Vector2& field, Vector2 value, bool resizes = true);
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -245,7 +245,7 @@ void ManAI::SetRandomTarget() {
 
 bool ManAI::HasReached() const {
   const engine::NavMeshAgent* a = Agent();
-  return a != nullptr && a->remainingDistance() < 1.0f;
+  return a != nullptr && a->RemainingDistanceBelow(1.0f);
 }
 
 void ManAI::SetTarget(const engine::Vector3& pos) {

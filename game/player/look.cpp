@@ -10,6 +10,12 @@
 
 namespace game {
 
+namespace {
+bool Exactly(const engine::Quaternion& a, const engine::Quaternion& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+}  // namespace
+
 void Look::InitializeSensitivity() {
   yaw = transform()->eulerAngles().y;
   if (const ProgressManager* settings = ProgressManager::Instance()) {
@@ -47,13 +53,24 @@ void Look::LateUpdate() {
   fPitch = pitch;
   const engine::Quaternion recoilRot = engine::Quaternion::AngleAxis(recoil, engine::Vector3::right());
   const engine::Quaternion view = engine::Quaternion::Euler(engine::Vector3(fPitch, 0, 0) + recoilRot.eulerAngles());
-  transform()->SetLocalRotation(engine::Quaternion::Lerp(transform()->localRotation(), view, follow));
+  engine::Transform* self = transform();
+  // Each turn is written only when it would store something new: a still view leaves
+  // the camera and the whole character unmarked.
+  const engine::Quaternion head = engine::Quaternion::Lerp(self->localRotation(), view, follow);
+  if (!Exactly(engine::Quaternion::Normalize(head), self->localRotation())) self->SetLocalRotation(head);
 
   fYaw = yaw;
-  engine::Transform* pivot = transform()->parent();
+  engine::Transform* pivot = self->parent();
   engine::Transform* body = pivot != nullptr ? pivot->parent() : nullptr;
   if (body != nullptr) {
-    body->SetRotation(engine::Quaternion::Lerp(pivot->rotation(), engine::Quaternion::Euler(0, yaw, 0), follow));
+    const engine::Quaternion turn =
+        engine::Quaternion::Lerp(pivot->rotation(), engine::Quaternion::Euler(0, yaw, 0), follow);
+    // What SetRotation would store.
+    const engine::Quaternion world = engine::Quaternion::Normalize(turn);
+    const engine::Transform* above = body->parent();
+    const engine::Quaternion local =
+        above != nullptr ? engine::Quaternion::Normalize(engine::Quaternion::Inverse(above->rotation()) * world) : world;
+    if (!Exactly(local, body->localRotation())) body->SetRotation(turn);
   }
 }
 

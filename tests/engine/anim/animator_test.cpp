@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -491,6 +492,55 @@ TEST(AnimatorIK, AnimatorDestroyedDuringThePassStopsItSafely) {
   EXPECT_EQ(o->GetComponent<Animator>(), nullptr);
   h.Step(2);
   EXPECT_EQ(first->moves, 1);
+}
+
+// The pass keeps its list of components between frames; each change to the object's
+// components shows in the very next pass.
+TEST(AnimatorIK, ComponentsComingAndGoingAreReachedFromTheNextPass) {
+  struct Case {
+    const char* what;
+    // Changes the object holding {first, animator, last}; returns the live probes, all
+    // of which the next pass must reach once.
+    std::function<std::vector<PassProbe*>(GameObject&, PassProbe*, PassProbe*)> change;
+  };
+  const Case cases[] = {
+      {"one added", [](GameObject& o, PassProbe* first, PassProbe* last) {
+         PassProbe* added = o.AddComponent<PassProbe>();
+         return std::vector<PassProbe*>{first, last, added};
+       }},
+      {"one destroyed", [](GameObject&, PassProbe* first, PassProbe* last) {
+         DestroyImmediate(first);
+         return std::vector<PassProbe*>{last};
+       }},
+      {"one replaced", [](GameObject& o, PassProbe* first, PassProbe* last) {
+         DestroyImmediate(last);
+         PassProbe* added = o.AddComponent<PassProbe>();  // may take the old one's place
+         return std::vector<PassProbe*>{first, added};
+       }},
+      {"one disabled", [](GameObject&, PassProbe* first, PassProbe* last) {
+         first->SetEnabled(false);  // disabled components are called all the same
+         return std::vector<PassProbe*>{first, last};
+       }},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddLayer("Base Layer").AddState("Idle");
+    GameObject* o = GameObject::Create("Rider");
+    auto* first = o->AddComponent<PassProbe>();
+    o->AddComponent<Animator>(controller);
+    auto* last = o->AddComponent<PassProbe>();
+    h.Step(3);
+    ASSERT_EQ(first->ik, 3) << c.what;
+    const std::vector<PassProbe*> reached = c.change(*o, first, last);
+    std::vector<int> before;
+    for (PassProbe* p : reached) before.push_back(p->ik);
+    h.Step(1);
+    for (size_t i = 0; i < reached.size(); ++i) {
+      EXPECT_EQ(reached[i]->ik, before[i] + 1) << c.what << ", probe " << i;
+      EXPECT_EQ(reached[i]->moves, before[i] + 1) << c.what << ", probe " << i;
+    }
+  }
 }
 
 }  // namespace

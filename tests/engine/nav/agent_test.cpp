@@ -70,6 +70,27 @@ TEST_F(Yard, RemainingDistanceFollowsThePathNotTheLine) {
   EXPECT_LT(agent->remainingDistance(), 42.0f);
 }
 
+// The quick test against a distance answers as the path's length does, all the way
+// round the wall (where the straight line is far shorter than the path) and on arrival.
+TEST_F(Yard, RemainingDistanceBelowAnswersAsThePathLength) {
+  NavMeshAgent* agent = Agent(Vector3(-8, 0, -6));
+  const float limits[] = {0.3f, 1.0f, 5.0f, 13.0f, 30.0f, 45.0f};
+  for (float limit : limits) EXPECT_TRUE(agent->RemainingDistanceBelow(limit)) << "no path: " << limit;
+  ASSERT_TRUE(agent->SetDestination(Vector3(-8, 0, 6)));
+  int seen = 0;
+  for (int frame = 0; frame < 60 * 20; ++frame) {
+    const float remaining = agent->remainingDistance();
+    for (float limit : limits) {
+      ASSERT_EQ(agent->RemainingDistanceBelow(limit), remaining < limit)
+          << "frame " << frame << ", " << remaining << " left, limit " << limit;
+    }
+    seen |= remaining > 30.0f ? 1 : remaining < 0.3f ? 2 : 0;
+    if (seen == 3 && frame > 10) break;
+    h.Step(1, 1.0 / 60.0);
+  }
+  EXPECT_EQ(seen, 3) << "the walk covered both ends";
+}
+
 TEST_F(Yard, TheCrowdMarksMovedOnlyTheAgentsItMoves) {
   NavMeshAgent* still = Agent(Vector3(-8, 0, -6));
   NavMeshAgent* walker = Agent(Vector3(8, 0, -6));

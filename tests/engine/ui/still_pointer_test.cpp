@@ -68,6 +68,50 @@ TEST_F(UiTest, PoseChangesOffThePlaneNeedNoWalk) {
   }
 }
 
+// A map marker moved by code every frame keeps the walk over the canvases, yet the mouse
+// meets it where it is and its rect keeps the move when its parent is laid out anew.
+TEST_F(UiTest, MarkerMovedInThePlaneKeepsTheWalk) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject&, float)> moveTo;  // x from the map's centre
+  };
+  const Case cases[] = {
+      {"by its transform", [](GameObject& m, float x) { m.transform()->SetLocalPosition({x, 0, 0}); }},
+      {"by its anchored position",
+       [](GameObject& m, float x) { RectTransform::Of(&m)->SetAnchoredPosition({x + 300.0f, 0}); }},
+  };
+  for (const Case& c : cases) {
+    for (Transform* child : canvasObject->transform()->children()) child->gameObject()->SetActive(false);
+    GameObject* map = Panel("Map", nullptr, {0, 0}, {600, 200});
+    map->GetComponent<Image>()->raycastTarget = false;
+    GameObject* marker = Panel("Marker", map->transform(), {0, 0}, {50, 50});
+    RectTransform* rt = RectTransform::Of(marker);
+    rt->SetAnchorMin({0, 0.5f});
+    rt->SetAnchorMax({0, 0.5f});
+    rt->SetAnchoredPosition({100, 0});  // 100 in from the map's left edge: -200 from its centre
+    input->MoveMouse(Screen({0, 0}));
+    h.Step(2);
+    ASSERT_EQ(Over(), nullptr) << c.what;
+    const int walks = EventSystem::current().fullTargetBuilds();
+    for (int frame = 1; frame <= 10; ++frame) {
+      const float x = -200.0f + 20.0f * static_cast<float>(frame);
+      c.moveTo(*marker, x);
+      h.Step();
+      EXPECT_EQ(Over(), x > -25.0f && x < 25.0f ? marker : nullptr) << c.what << ", frame " << frame;
+    }
+    EXPECT_EQ(EventSystem::current().fullTargetBuilds(), walks) << c.what;
+    // Now 300 in from the left edge: a wider map carries it along with that edge.
+    RectTransform::Of(map)->SetSizeDelta({1000, 200});
+    h.Step();
+    EXPECT_GT(EventSystem::current().fullTargetBuilds(), walks) << c.what;
+    EXPECT_EQ(Over(), nullptr) << c.what;
+    EXPECT_FLOAT_EQ(marker->transform()->localPosition().x, -200.0f) << c.what;
+    input->MoveMouse(Screen({-200, 0}));
+    h.Step();
+    EXPECT_EQ(Over(), marker) << c.what;
+  }
+}
+
 // Two overlapping panels under a still mouse ("top" drawn over "bottom"), a second
 // canvas beside, then one change.
 struct Rig {

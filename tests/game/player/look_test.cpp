@@ -114,5 +114,27 @@ TEST_F(View, HoldsDuringACharacterSwitch) {
   EXPECT_EQ(look->yaw, 0.0f);
 }
 
+// A still view writes no turn, so the character and its camera stay unmarked; a new
+// heading or pitch is written the same frame.
+TEST(LookWrites, AStillViewMarksNothingAndATurnIsWrittenAtOnce) {
+  engine::testing::Harness h;
+  engine::GameObject* body = engine::GameObject::Create("Body");
+  engine::GameObject* pivot = engine::GameObject::Create("Pivot", body->transform());
+  engine::GameObject* camera = engine::GameObject::Create("Camera", pivot->transform());
+  auto* look = camera->AddComponent<Look>();
+  h.Step(3, 0.02);
+  for (engine::Transform* t : {body->transform(), pivot->transform(), camera->transform()}) t->hasChanged = false;
+  h.Step(2, 0.02);
+  EXPECT_FALSE(body->transform()->hasChanged);
+  EXPECT_FALSE(camera->transform()->hasChanged);
+
+  look->SetPitchYaw(-20.0f, 40.0f);
+  h.Step(1, 0.02);
+  EXPECT_TRUE(body->transform()->hasChanged);
+  EXPECT_TRUE(camera->transform()->hasChanged);
+  EXPECT_NEAR(body->transform()->eulerAngles().y, 40.0f, 0.01f);
+  EXPECT_NEAR(camera->transform()->localEulerAngles().x, 340.0f, 0.01f);
+}
+
 }  // namespace
 }  // namespace game
