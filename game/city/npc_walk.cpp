@@ -3,7 +3,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "engine/math/bounds.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
@@ -12,12 +11,7 @@ namespace game {
 
 namespace {
 constexpr float kReach = 2.0f;
-constexpr float kGroundRay = 200.0f;
-// A walker steps under 3 cm a frame: the ground under it is cast again every few
-// frames, or at once when it strays this far or the static world about it changes.
-constexpr float kGroundDrift = 0.15f;
-constexpr int kMaxGroundReuses = 5;
-}  // namespace
+}
 
 void NPCWalk::Start() {
   yRot = transform()->eulerAngles().y;
@@ -33,26 +27,7 @@ void NPCWalk::Update() {
   const float dt = engine::Time::deltaTime();
   self->SetPosition(self->position() + self->forward() * (speed * dt));
   engine::RaycastHit ground;
-  const engine::Vector3 from = self->position() + self->up() * 2.0f;
-  const engine::Vector3 down = -self->up();
-  bool found = ReuseGround(from, down, ground);
-  if (!found) {
-    ++groundCasts_;
-    groundKept_ = false;
-    found = engine::Physics::Raycast(from, down, ground, kGroundRay, layerMask);
-    // Only the static world stands still for sure; a body under the walker may move.
-    if (found && ground.collider && !ground.rigidbody && ground.collider->attachedRigidbody() == nullptr &&
-        !ground.collider->isTrigger()) {
-      groundKept_ = true;
-      groundHit_ = ground;
-      groundFrom_ = from;
-      groundDown_ = down;
-      groundMask_ = layerMask;
-      groundStamp_ = engine::Physics::staticWorldStamp();
-      groundReuses_ = 0;
-    }
-  }
-  if (found) {
+  if (engine::Physics::Raycast(self->position() + self->up() * 2.0f, -self->up(), ground, 200.0f, layerMask)) {
     tarY = ground.point.y;
     engine::Vector3 at = self->position();
     at.y = tarY;
@@ -68,32 +43,6 @@ void NPCWalk::Update() {
     ReCalculatePath();
     obstacleFound = false;
   }
-}
-
-bool NPCWalk::ReuseGround(const engine::Vector3& from, const engine::Vector3& down, engine::RaycastHit& ground) {
-  if (!groundKept_ || groundReuses_ >= kMaxGroundReuses || layerMask != groundMask_) return false;
-  const engine::Collider* kept = groundHit_.collider.get();
-  if (kept == nullptr || !kept->enabled() || !kept->gameObject()->activeInHierarchy() ||
-      kept->attachedRigidbody() != nullptr) {
-    return false;
-  }
-  if ((from - groundFrom_).sqrMagnitude() > kGroundDrift * kGroundDrift) return false;
-  if (!(down == groundDown_)) return false;
-  // The ray's column, widened by the drift: anything static placed, moved or taken away
-  // in it casts again.
-  engine::Bounds column(groundFrom_, engine::Vector3::zero());
-  column.Encapsulate(groundHit_.point);
-  column.Expand(2.0f * (kGroundDrift + 0.05f));
-  if (engine::Physics::StaticWorldChangedSince(groundStamp_, column)) return false;
-  const float facing = engine::Vector3::Dot(down, groundHit_.normal);
-  if (!(facing < -0.1f)) return false;
-  const float t = engine::Vector3::Dot(groundHit_.point - from, groundHit_.normal) / facing;
-  if (!(t >= 0.0f && t <= kGroundRay)) return false;
-  ground = groundHit_;
-  ground.point = from + down * t;
-  ground.distance = t;
-  ++groundReuses_;
-  return true;
 }
 
 void NPCWalk::SetDestination(const engine::Vector3& d) {

@@ -47,23 +47,8 @@ class NPCWalk : public engine::Component {
 
   const engine::MethodTable& Methods() const override;
 
-  /// Ground rays actually cast so far (the rest reused the last one).
-  int groundCasts() const { return groundCasts_; }
-
  private:
   void SetTarget(const engine::Vector3& p);
-  /// The last ground hit moved along its plane to a ray from `from`, while the walker
-  /// stayed close to where it was cast and the static world about it stood still.
-  bool ReuseGround(const engine::Vector3& from, const engine::Vector3& down, engine::RaycastHit& ground);
-
-  bool groundKept_ = false;
-  engine::RaycastHit groundHit_;
-  engine::Vector3 groundFrom_;
-  engine::Vector3 groundDown_;
-  int groundMask_ = 0;
-  uint64_t groundStamp_ = 0;
-  int groundReuses_ = 0;
-  int groundCasts_ = 0;
 };
 
 }  // namespace game

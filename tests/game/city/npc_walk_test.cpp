@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/box_collider.h"
-#include "engine/physics/physics.h"
 #include "game/city/npc_walk.h"
 #include "tests/game/city/people_city.h"
 
@@ -88,29 +87,6 @@ TEST(Walkers, AWalkerChecksAheadOnceEachIntervalHoweverLongItWalks) {
   const int checks = h.LogCount("no obstacxle try 1 - going straight");
   EXPECT_LE(checks, seconds / walk->chechObstacleInterval + 1) << "the path refresh starts no second chain of checks";
   EXPECT_GE(checks, seconds / (walk->chechObstacleInterval + kPeopleFrame) - 1);
-}
-
-// The ground is cast again every few frames, not each one; a step put down under the
-// walker lifts it the next frame all the same.
-TEST(Walkers, AWalkerCastsForTheGroundEveryFewFramesYetMeetsANewStep) {
-  PeopleCity city;
-  ASSERT_TRUE(city.Ready());
-  NPCWalk* walk = Walker({-30, 0.1f, -10}, {-30, 0.1f, -40});
-  walk->speed = 1.6f;
-  city.Wait(0.1);
-  const int casts = walk->groundCasts();
-  const int frames = 50;
-  city.h.Step(frames, kPeopleFrame);
-  EXPECT_LE(walk->groundCasts() - casts, frames / 3);
-  EXPECT_GT(walk->groundCasts() - casts, 0);
-  const Vector3 at = walk->transform()->position();
-  engine::RaycastHit ground;
-  ASSERT_TRUE(engine::Physics::Raycast(at + Vector3(0, 2, 0), Vector3(0, -1, 0), ground, 200.0f, walk->layerMask));
-  EXPECT_NEAR(at.y, ground.point.y, 1e-4f);
-  EXPECT_NEAR(walk->tarY, ground.point.y, 1e-4f);
-  Wall({at.x, ground.point.y + 0.15f, at.z - 0.5f}, {2, 0.3f, 2});
-  city.h.Step(1, kPeopleFrame);
-  EXPECT_NEAR(walk->transform()->position().y, ground.point.y + 0.3f, 1e-3f);
 }
 
 }  // namespace
