@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -116,7 +117,20 @@ void Cylinder(Mesh& m) {
 
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> changingMeshes{0};
+}  // namespace
+
+uint64_t Mesh::changingCount() { return changingMeshes.load(std::memory_order_relaxed); }
+
+void Mesh::DrawnState::NoteChange() {
+  if (!drawn || changing) return;
+  changing = true;
+  changingMeshes.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Mesh::RecalculateBounds() {
+  drawn_.NoteChange();
   if (vertices.empty()) {
     bounds_ = Bounds();
     return;

@@ -12,6 +12,18 @@ void Renderer::Awake() {
   OnRendererAwake();
 }
 
+void Renderer::OnEnable() {
+  if (system_ != nullptr) system_->NoteChanged(*this);
+}
+
+void Renderer::OnDisable() {
+  if (system_ != nullptr) system_->NoteChanged(*this);
+}
+
+void Renderer::OnDestroy() {
+  if (system_ != nullptr) system_->Unregister(*this);
+}
+
 void Renderer::SetSharedMaterial(MaterialPtr m) {
   if (materials_.empty()) {
     materials_.push_back(std::move(m));
