@@ -27,9 +27,9 @@ bool MeshRenderer::LocalBounds(Bounds& local, const Transform*& space) const {
   return true;
 }
 
-bool MeshRenderer::BoundsFollowTransform(const Mesh*& mesh) const {
+bool MeshRenderer::BoundsFollowTransform(std::shared_ptr<const Mesh>& mesh) const {
   const MeshFilter* filter = Filter();
-  mesh = filter != nullptr ? filter->sharedMesh.get() : nullptr;
+  mesh = filter != nullptr ? static_cast<const MeshPtr&>(filter->sharedMesh) : nullptr;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -32,12 +33,17 @@ void Notify(GameObject& object, bool visible) {
 
 }  // namespace
 
+RenderSystem::RenderSystem(Engine& engine) : engine_(&engine) {
+  // Meshes that began to change before this system drew anything are none of its business.
+  changingMeshes_ = Mesh::BeganChanging(SIZE_MAX, changedSerials_);
+}
+
 std::vector<Camera*> RenderSystem::cameras() { return LiveObjects(cameras_); }
 std::vector<Renderer*> RenderSystem::renderers() {
   std::vector<Renderer*> live;
-  live.reserve(entries_.size() - gaps_);
-  for (const Entry& e : entries_) {
-    if (e.renderer != nullptr && e.renderer->alive()) live.push_back(e.renderer);
+  live.reserve(details_.size() - gaps_);
+  for (const Detail& d : details_) {
+    if (d.renderer != nullptr && d.renderer->alive()) live.push_back(d.renderer);
   }
   return live;
 }
@@ -54,9 +60,10 @@ void RenderSystem::Register(Renderer& renderer) {
     slots_.emplace_back();
   }
   slots_[id] = {static_cast<uint32_t>(entries_.size()), -1};
-  Entry& e = entries_.emplace_back();
-  e.id = id;
-  e.renderer = &renderer;
+  entries_.emplace_back();
+  Detail& d = details_.emplace_back();
+  d.renderer = &renderer;
+  d.id = id;
   renderer.system_ = this;
   renderer.renderId_ = id;
 }
@@ -68,7 +75,9 @@ void RenderSystem::Unregister(Renderer& renderer) {
   if (id >= slots_.size()) return;
   StopWatching(id);
   // The number stays taken until the gap closes: nothing else may find this entry by it.
-  entries_[slots_[id].entry].renderer = nullptr;
+  details_[slots_[id].entry].renderer = nullptr;
+  details_[slots_[id].entry].mesh.reset();
+  entries_[slots_[id].entry].stale = true;
   ++gaps_;
 }
 
@@ -117,50 +126,89 @@ void RenderSystem::StopWatching(uint32_t id) {
 void RenderSystem::Compact() {
   if (gaps_ == 0 || walking_) return;
   size_t kept = 0;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].renderer == nullptr) {
-      freeIds_.push_back(entries_[i].id);
+  for (size_t i = 0; i < details_.size(); ++i) {
+    if (details_[i].renderer == nullptr) {
+      freeIds_.push_back(details_[i].id);
       continue;
     }
-    if (kept != i) entries_[kept] = entries_[i];
-    slots_[entries_[kept].id].entry = static_cast<uint32_t>(kept);
+    if (kept != i) {
+      entries_[kept] = entries_[i];
+      details_[kept] = std::move(details_[i]);
+    }
+    slots_[details_[kept].id].entry = static_cast<uint32_t>(kept);
     ++kept;
   }
   entries_.resize(kept);
+  details_.resize(kept);
   gaps_ = 0;
 }
 
 void RenderSystem::CollectChanges() {
-  if (const uint64_t changing = Mesh::changingCount(); changing != changingMeshes_) {
-    // A mesh some renderer draws began to change: each looks again at what it draws.
-    changingMeshes_ = changing;
-    for (Entry& e : entries_) e.stale = true;
+  changedSerials_.clear();
+  changingMeshes_ = Mesh::BeganChanging(changingMeshes_, changedSerials_);
+  if (!changedSerials_.empty()) {
+    // A mesh some renderers keep bounds from began to change: they look again at what
+    // they draw (and from then on check its version at every test).
+    for (size_t i = 0; i < details_.size(); ++i) {
+      const uint64_t serial = details_[i].meshSerial;
+      if (serial != 0 && std::find(changedSerials_.begin(), changedSerials_.end(), serial) != changedSerials_.end()) {
+        entries_[i].stale = true;
+      }
+    }
   }
-  engine_->transformChanges().Drain(ChangeChannel::Render, [this](Transform& t) { NoteBoundsChanged(t); });
+  engine_->transformChanges().Drain(ChangeChannel::Render, [this](Transform& t) {
+    const int32_t slot = t.watchSlot(ChangeChannel::Render);
+    if (slot < 0 || static_cast<size_t>(slot) >= spaces_.size()) return;
+    for (const uint32_t id : spaces_[static_cast<size_t>(slot)].ids) entries_[slots_[id].entry].moved = true;
+  });
 }
 
-void RenderSystem::Refresh(Entry& e) {
-  Renderer* r = e.renderer;
-  e.stale = false;
-  e.active = r->isActiveAndEnabled();
-  if (!e.eachFrame) {
-    const Mesh* mesh = nullptr;
-    bool follows = r->BoundsFollowTransform(mesh);
-    if (mesh != nullptr) {
-      mesh->MarkDrawn();
-      follows = follows && !mesh->changesWhileDrawn();
+void RenderSystem::Refresh(size_t i) {
+  Entry& e = entries_[i];
+  Detail& d = details_[i];
+  Renderer* r = d.renderer;
+  if (e.checkMesh && d.mesh->boundsVersion() != d.meshVersion) e.stale = true;
+  if (e.stale) {
+    e.active = r->isActiveAndEnabled();
+    if (!e.eachFrame) {
+      std::shared_ptr<const Mesh> mesh;
+      bool follows = r->BoundsFollowTransform(mesh);
+      const Transform* space = nullptr;
+      follows = follows && r->LocalBounds(d.local, space) && (space == nullptr || space == r->transform());
+      if (!follows) {
+        StopWatching(d.id);
+        e.eachFrame = true;
+        e.checkMesh = false;
+        d.space = nullptr;
+        d.meshSerial = 0;
+        d.mesh.reset();
+      } else {
+        d.space = r->transform();
+        if (slots_[d.id].space < 0) Watch(d.id, *r->transform());
+        if (mesh != nullptr) mesh->MarkDrawn();
+        d.meshSerial = mesh != nullptr ? mesh->serial() : 0;
+        e.checkMesh = mesh != nullptr && mesh->changesWhileDrawn();
+        d.meshVersion = mesh != nullptr ? mesh->boundsVersion() : 0;
+        d.mesh = e.checkMesh ? std::move(mesh) : nullptr;
+      }
     }
-    if (!follows) {
-      StopWatching(e.id);
-      e.eachFrame = true;
-    } else if (slots_[e.id].space < 0) {
-      Watch(e.id, *r->transform());
-    }
+    e.stale = false;
+    e.moved = true;
   }
   // Inactive bounds are never tested; coming back is a notice of its own.
-  if (!e.active) return;
-  e.world = r->bounds();
-  e.layer = r->gameObject()->layer();
+  if (!e.active) {
+    e.moved = false;
+    return;
+  }
+  if (e.eachFrame) {
+    e.world = r->bounds();
+    e.layer = r->gameObject()->layer();
+  } else if (e.moved) {
+    // Kept bounds: only the transform is read (it is the object's own).
+    e.world = Renderer::WorldBounds(d.local, *d.space);
+    e.layer = d.space->gameObject()->layer();
+  }
+  e.moved = false;
 }
 
 void RenderSystem::OnVisibility() {
@@ -186,9 +234,14 @@ void RenderSystem::UpdateVisibility() {
   walking_ = true;
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
+    {
+      const Entry& e = entries_[i];
+      if (e.stale || e.moved || e.eachFrame || e.checkMesh) {
+        if (details_[i].renderer == nullptr) continue;
+        Refresh(i);
+      }
+    }
     Entry& e = entries_[i];
-    if (e.renderer == nullptr) continue;
-    if (e.stale || e.eachFrame) Refresh(e);
     bool seen = false;
     if (e.active) {
       for (const auto& [c, volume] : seeing) {
@@ -200,7 +253,7 @@ void RenderSystem::UpdateVisibility() {
     }
     if (seen == e.visible) continue;
     e.visible = seen;
-    Renderer* r = e.renderer;
+    Renderer* r = details_[i].renderer;
     r->visible_ = seen;
     GameObject* object = r->gameObject();
     // An inactive object hears nothing; it starts unseen when it comes back.

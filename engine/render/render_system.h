@@ -27,7 +27,7 @@ class RenderSystem : public EngineModule {
   /// Fills a screen-sized image with what was drawn last; false when it cannot.
   using PixelSource = std::function<bool(Texture2D& target)>;
 
-  explicit RenderSystem(Engine& engine) : engine_(&engine), changingMeshes_(Mesh::changingCount()) {}
+  explicit RenderSystem(Engine& engine);
 
   static RenderSystem& Current() { return Engine::Current().Module<RenderSystem>(); }
 
@@ -61,19 +61,29 @@ class RenderSystem : public EngineModule {
   void OnFrameEnd() override;
 
  private:
-  // What the visibility pass keeps per renderer, in registration order: the walk reads
-  // these alone, and goes to the renderer only for what changed.
+  // What the walk reads per renderer, in registration order: it goes to the renderer only
+  // for what changed.
   struct Entry {
-    Bounds world;           // as of the last refresh, while active
+    Bounds world;         // as of the last refresh, while active
     int layer = 0;
-    bool active = false;    // isActiveAndEnabled
-    bool visible = false;   // the renderer's isVisible
-    bool stale = true;      // refreshed before its next test
-    bool eachFrame = false; // bounds worked out at every test
-    uint32_t id = 0;
-    Renderer* renderer = nullptr;  // null: destroyed, a gap until the next pass
+    bool active = false;  // isActiveAndEnabled
+    bool visible = false; // the renderer's isVisible
+    bool stale = true;    // looked at afresh before its next test
+    bool moved = false;   // its transform moved or its object changed layer
+    bool eachFrame = false;  // bounds worked out at every test
+    bool checkMesh = false;  // kept bounds from a mesh that changes: its version is checked
   };
-  // By renderer number: where its entry is and which kept transform it sits in (-1: none).
+  // The rest, side by side with the entries.
+  struct Detail {
+    Renderer* renderer = nullptr;     // null: destroyed, a gap until the next pass
+    const Transform* space = nullptr; // kept bounds: the transform they sit in
+    Bounds local;                     // kept bounds: local to `space`
+    uint64_t meshSerial = 0;          // kept bounds: the mesh they come from (0: none)
+    std::shared_ptr<const Mesh> mesh; // that mesh, while it is one that changes
+    uint64_t meshVersion = 0;         // its version the bounds were kept at
+    uint32_t id = 0;
+  };
+  // By renderer number: where its entry is and which watched transform it sits in (-1: none).
   struct Slot {
     uint32_t entry = 0;
     int32_t space = -1;
@@ -85,18 +95,21 @@ class RenderSystem : public EngineModule {
   };
 
   void UpdateVisibility();
-  /// Marks stale what moved, changed layer or drew a mesh that began to change.
+  /// Marks what moved, changed layer or draws a mesh that began to change.
   void CollectChanges();
-  void Refresh(Entry& entry);
+  /// Brings the i-th entry up to date.
+  void Refresh(size_t i);
   void Watch(uint32_t id, Transform& transform);
   void StopWatching(uint32_t id);
   /// Closes the gaps left by destroyed renderers (not during the walk).
   void Compact();
 
   Engine* engine_;
-  uint64_t changingMeshes_;  // Mesh::changingCount as of the last look
+  size_t changingMeshes_ = 0;  // how many of Mesh::BeganChanging were looked at
+  std::vector<uint64_t> changedSerials_;
   std::vector<Ref<Camera>> cameras_;
   std::vector<Entry> entries_;
+  std::vector<Detail> details_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeIds_;
   std::vector<Space> spaces_;

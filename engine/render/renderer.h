@@ -57,7 +57,7 @@ class Renderer : public Component {
   /// object changes layer, or they tell the render system (RenderSystem::NoteBoundsChanged),
   /// apart from `mesh` (null for none), whose changes the render system watches itself.
   /// The visibility pass keeps such bounds and works the others out every frame.
-  virtual bool BoundsFollowTransform(const Mesh*& /*mesh*/) const { return false; }
+  virtual bool BoundsFollowTransform(std::shared_ptr<const Mesh>& /*mesh*/) const { return false; }
   /// Called from Awake for subclasses that need set-up.
   virtual void OnRendererAwake() {}
   /// The world bounds of local bounds under `space` (this object's transform when null).
@@ -66,6 +66,8 @@ class Renderer : public Component {
  private:
   friend class RenderSystem;
   MaterialPtr Instance(size_t index);
+  /// Local bounds under `space` in the world, as ToWorld works them out.
+  static Bounds WorldBounds(const Bounds& local, const Transform& space);
 
   std::vector<MaterialPtr> materials_;
   std::vector<bool> owned_;  // per slot: already this renderer's copy
