@@ -1,5 +1,8 @@
 #include "engine/render/mesh.h"
 
+#include <atomic>
+#include <mutex>
+#include <vector>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -114,9 +117,36 @@ void Cylinder(Mesh& m) {
   }
 }
 
+// Shared by every engine of the process (tests run several): a mesh can outlive any one.
+std::mutex changingMutex;
+std::vector<uint64_t> changingSerials;
+std::atomic<size_t> changingSize{0};  // read without the lock: most frames nothing began
+
 }  // namespace
 
+uint64_t Mesh::DrawnState::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+size_t Mesh::BeganChanging(size_t from, std::vector<uint64_t>& serials) {
+  if (const size_t size = changingSize.load(std::memory_order_acquire); from == size) return size;
+  const std::lock_guard<std::mutex> lock(changingMutex);
+  for (size_t i = from; i < changingSerials.size(); ++i) serials.push_back(changingSerials[i]);
+  return changingSerials.size();
+}
+
+void Mesh::DrawnState::NoteChange() {
+  ++version;
+  if (!drawn || changing) return;
+  changing = true;
+  const std::lock_guard<std::mutex> lock(changingMutex);
+  changingSerials.push_back(serial);
+  changingSize.store(changingSerials.size(), std::memory_order_release);
+}
+
 void Mesh::RecalculateBounds() {
+  drawn_.NoteChange();
   if (vertices.empty()) {
     bounds_ = Bounds();
     return;

@@ -1,5 +1,8 @@
 #include "engine/render/mesh_filter.h"
 
+#include "engine/core/game_object.h"
+#include "engine/render/render_system.h"
+
 namespace engine {
 
 MeshPtr MeshFilter::mesh() {
@@ -9,6 +12,12 @@ MeshPtr MeshFilter::mesh() {
     owned_ = true;
   }
   return sharedMesh;
+}
+
+void MeshFilter::NoteMeshChanged() {
+  GameObject* object = gameObject();
+  if (object == nullptr) return;
+  if (RenderSystem* system = object->engine().FindModule<RenderSystem>()) system->NoteBoundsChanged(*object->transform());
 }
 
 }  // namespace engine

@@ -27,19 +27,10 @@ bool MeshRenderer::LocalBounds(Bounds& local, const Transform*& space) const {
   return true;
 }
 
-void MeshRenderer::PrefetchLocalBounds(int level) const {
-  // The handle of the filter, the filter, then the mesh.
-  if (level == 0) {
-    if (const HandleBlock* block = filter_.block().get()) __builtin_prefetch(block);
-    return;
-  }
-  const MeshFilter* filter = filter_.get();
-  if (filter == nullptr) return;
-  if (level == 1) {
-    __builtin_prefetch(&filter->sharedMesh);
-  } else if (const Mesh* mesh = filter->sharedMesh.get()) {
-    __builtin_prefetch(&mesh->bounds());
-  }
+bool MeshRenderer::BoundsFollowTransform(std::shared_ptr<const Mesh>& mesh) const {
+  const MeshFilter* filter = Filter();
+  mesh = filter != nullptr ? static_cast<const MeshPtr&>(filter->sharedMesh) : nullptr;
+  return true;
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@ class MeshRenderer : public Renderer {
   /// The filter's mesh bounds in the world; a point without a mesh.
   Bounds ComputeBounds() const override;
   bool LocalBounds(Bounds& local, const Transform*& space) const override;
-  void PrefetchLocalBounds(int level) const override;
+  bool BoundsFollowTransform(std::shared_ptr<const Mesh>& mesh) const override;
 
  private:
   const MeshFilter* Filter() const;

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -13,8 +14,6 @@
 namespace engine {
 
 namespace {
-
-constexpr size_t kFetchAhead = 4;
 
 void Notify(GameObject& object, bool visible) {
   std::vector<Ref<Component>> receivers;
@@ -34,13 +33,183 @@ void Notify(GameObject& object, bool visible) {
 
 }  // namespace
 
+RenderSystem::RenderSystem(Engine& engine) : engine_(&engine) {
+  // Meshes that began to change before this system drew anything are none of its business.
+  changingMeshes_ = Mesh::BeganChanging(SIZE_MAX, changedSerials_);
+}
+
 std::vector<Camera*> RenderSystem::cameras() { return LiveObjects(cameras_); }
 std::vector<Renderer*> RenderSystem::renderers() {
-  if (!walking_) return LiveObjects(renderers_);
-  std::vector<Ref<Renderer>> copy = renderers_;  // asked from a visibility callback: the walk's list stays put
-  return LiveObjects(copy);
+  std::vector<Renderer*> live;
+  live.reserve(details_.size() - gaps_);
+  for (const Detail& d : details_) {
+    if (d.renderer != nullptr && d.renderer->alive()) live.push_back(d.renderer);
+  }
+  return live;
 }
 std::vector<Light*> RenderSystem::lights() { return LiveObjects(lights_); }
+
+void RenderSystem::Register(Renderer& renderer) {
+  if (renderer.system_ != nullptr) return;
+  uint32_t id = 0;
+  if (!freeIds_.empty()) {
+    id = freeIds_.back();
+    freeIds_.pop_back();
+  } else {
+    id = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  slots_[id] = {static_cast<uint32_t>(entries_.size()), -1};
+  entries_.emplace_back();
+  Detail& d = details_.emplace_back();
+  d.renderer = &renderer;
+  d.id = id;
+  renderer.system_ = this;
+  renderer.renderId_ = id;
+}
+
+void RenderSystem::Unregister(Renderer& renderer) {
+  if (renderer.system_ != this) return;
+  const uint32_t id = renderer.renderId_;
+  renderer.system_ = nullptr;
+  if (id >= slots_.size()) return;
+  StopWatching(id);
+  // The number stays taken until the gap closes: nothing else may find this entry by it.
+  details_[slots_[id].entry].renderer = nullptr;
+  details_[slots_[id].entry].mesh.reset();
+  entries_[slots_[id].entry].stale = true;
+  ++gaps_;
+}
+
+void RenderSystem::NoteChanged(Renderer& renderer) {
+  if (renderer.system_ != this || renderer.renderId_ >= slots_.size()) return;
+  Entry& e = entries_[slots_[renderer.renderId_].entry];
+  e.active = renderer.isActiveAndEnabled();
+  e.stale = true;
+}
+
+void RenderSystem::NoteBoundsChanged(const Transform& space) {
+  const int32_t slot = space.watchSlot(ChangeChannel::Render);
+  if (slot < 0 || static_cast<size_t>(slot) >= spaces_.size()) return;
+  for (const uint32_t id : spaces_[static_cast<size_t>(slot)].ids) entries_[slots_[id].entry].stale = true;
+}
+
+void RenderSystem::Watch(uint32_t id, Transform& transform) {
+  int32_t slot = transform.watchSlot(ChangeChannel::Render);
+  if (slot < 0 || static_cast<size_t>(slot) >= spaces_.size() || spaces_[static_cast<size_t>(slot)].transform != &transform) {
+    if (!freeSpaces_.empty()) {
+      slot = freeSpaces_.back();
+      freeSpaces_.pop_back();
+    } else {
+      slot = static_cast<int32_t>(spaces_.size());
+      spaces_.emplace_back();
+    }
+    spaces_[static_cast<size_t>(slot)].transform = &transform;
+    engine_->transformChanges().Watch(transform, ChangeChannel::Render, slot);
+  }
+  spaces_[static_cast<size_t>(slot)].ids.push_back(id);
+  slots_[id].space = slot;
+}
+
+void RenderSystem::StopWatching(uint32_t id) {
+  const int32_t slot = slots_[id].space;
+  if (slot < 0) return;
+  slots_[id].space = -1;
+  Space& space = spaces_[static_cast<size_t>(slot)];
+  std::erase(space.ids, id);
+  if (!space.ids.empty()) return;
+  engine_->transformChanges().Unwatch(*space.transform, ChangeChannel::Render);
+  space.transform = nullptr;
+  freeSpaces_.push_back(slot);
+}
+
+void RenderSystem::Compact() {
+  if (gaps_ == 0 || walking_) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < details_.size(); ++i) {
+    if (details_[i].renderer == nullptr) {
+      freeIds_.push_back(details_[i].id);
+      continue;
+    }
+    if (kept != i) {
+      entries_[kept] = entries_[i];
+      details_[kept] = std::move(details_[i]);
+    }
+    slots_[details_[kept].id].entry = static_cast<uint32_t>(kept);
+    ++kept;
+  }
+  entries_.resize(kept);
+  details_.resize(kept);
+  gaps_ = 0;
+}
+
+void RenderSystem::CollectChanges() {
+  changedSerials_.clear();
+  changingMeshes_ = Mesh::BeganChanging(changingMeshes_, changedSerials_);
+  if (!changedSerials_.empty()) {
+    // A mesh some renderers keep bounds from began to change: they look again at what
+    // they draw (and from then on check its version at every test).
+    for (size_t i = 0; i < details_.size(); ++i) {
+      const uint64_t serial = details_[i].meshSerial;
+      if (serial != 0 && std::find(changedSerials_.begin(), changedSerials_.end(), serial) != changedSerials_.end()) {
+        entries_[i].stale = true;
+      }
+    }
+  }
+  engine_->transformChanges().Drain(ChangeChannel::Render, [this](Transform& t) {
+    const int32_t slot = t.watchSlot(ChangeChannel::Render);
+    if (slot < 0 || static_cast<size_t>(slot) >= spaces_.size()) return;
+    for (const uint32_t id : spaces_[static_cast<size_t>(slot)].ids) entries_[slots_[id].entry].moved = true;
+  });
+}
+
+void RenderSystem::Refresh(size_t i) {
+  Entry& e = entries_[i];
+  Detail& d = details_[i];
+  Renderer* r = d.renderer;
+  if (e.checkMesh && d.mesh->boundsVersion() != d.meshVersion) e.stale = true;
+  if (e.stale) {
+    e.active = r->isActiveAndEnabled();
+    if (!e.eachFrame) {
+      std::shared_ptr<const Mesh> mesh;
+      bool follows = r->BoundsFollowTransform(mesh);
+      const Transform* space = nullptr;
+      follows = follows && r->LocalBounds(d.local, space) && (space == nullptr || space == r->transform());
+      if (!follows) {
+        StopWatching(d.id);
+        e.eachFrame = true;
+        e.checkMesh = false;
+        d.space = nullptr;
+        d.meshSerial = 0;
+        d.mesh.reset();
+      } else {
+        d.space = r->transform();
+        if (slots_[d.id].space < 0) Watch(d.id, *r->transform());
+        if (mesh != nullptr) mesh->MarkDrawn();
+        d.meshSerial = mesh != nullptr ? mesh->serial() : 0;
+        e.checkMesh = mesh != nullptr && mesh->changesWhileDrawn();
+        d.meshVersion = mesh != nullptr ? mesh->boundsVersion() : 0;
+        d.mesh = e.checkMesh ? std::move(mesh) : nullptr;
+      }
+    }
+    e.stale = false;
+    e.moved = true;
+  }
+  // Inactive bounds are never tested; coming back is a notice of its own.
+  if (!e.active) {
+    e.moved = false;
+    return;
+  }
+  if (e.eachFrame) {
+    e.world = r->bounds();
+    e.layer = r->gameObject()->layer();
+  } else if (e.moved) {
+    // Kept bounds: only the transform is read (it is the object's own).
+    e.world = Renderer::WorldBounds(d.local, *d.space);
+    e.layer = d.space->gameObject()->layer();
+  }
+  e.moved = false;
+}
 
 void RenderSystem::OnVisibility() {
   const TimeState& t = engine_->time();
@@ -51,61 +220,46 @@ void RenderSystem::OnVisibility() {
   UpdateVisibility();
 }
 
-void RenderSystem::Prefetch(size_t i, size_t count) const {
-  if (i + 4 * kFetchAhead < count) __builtin_prefetch(renderers_[i + 4 * kFetchAhead].block().get());
-  if (i + 2 * kFetchAhead < count) {
-    if (const HandleBlock* ahead = renderers_[i + 2 * kFetchAhead].block().get(); ahead != nullptr) {
-      __builtin_prefetch(ahead->object);
-    }
-  }
-  if (i + kFetchAhead < count) {
-    if (const Renderer* ahead = renderers_[i + kFetchAhead].get(); ahead != nullptr) {
-      __builtin_prefetch(ahead->gameObject());
-      __builtin_prefetch(&ahead->boundsCache_);
-      ahead->PrefetchLocalBounds(0);
-    }
-  }
-  for (int level = 1; level <= 2; ++level) {
-    const size_t at = i + kFetchAhead / static_cast<size_t>(2 * level);
-    if (at >= count) continue;
-    if (const Renderer* ahead = renderers_[at].get(); ahead != nullptr) ahead->PrefetchLocalBounds(level);
-  }
-}
-
 void RenderSystem::UpdateVisibility() {
   // Each camera's volume once a frame: one moved by a callback counts from the next frame.
   std::vector<std::pair<Camera*, Camera::ViewVolume>> seeing;
   for (Camera* c : cameras()) {
     if (c->isActiveAndEnabled()) seeing.emplace_back(c, c->WorldVolume());
   }
+  Compact();
+  CollectChanges();
   // Callbacks may add or destroy renderers: the walk covers those there before any runs,
-  // by index (nothing prunes the list during the walk), and skips the destroyed.
-  PruneDead(renderers_);
+  // by index (nothing moves an entry during the walk), and skips the destroyed. An entry
+  // is refreshed at its turn, so what a callback changed counts for the entries after it.
   walking_ = true;
-  const size_t count = renderers_.size();
+  const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
-    // Thousands of renderers, each read once through a chain of pointers (the handle,
-    // the renderer, its object and what its bounds come from): each link is fetched a few
-    // renderers ahead, once the link before it has arrived.
-    Prefetch(i, count);
-    Renderer* r = renderers_[i].get();
-    if (r == nullptr) continue;
+    {
+      const Entry& e = entries_[i];
+      if (e.stale || e.moved || e.eachFrame || e.checkMesh) {
+        if (details_[i].renderer == nullptr) continue;
+        Refresh(i);
+      }
+    }
+    Entry& e = entries_[i];
     bool seen = false;
-    if (r->isActiveAndEnabled() && !seeing.empty()) {
-      const Bounds b = r->bounds();
-      const int layer = r->gameObject()->layer();
+    if (e.active) {
       for (const auto& [c, volume] : seeing) {
-        if (c->Sees(volume, b, layer)) {
+        if (c->Sees(volume, e.world, e.layer)) {
           seen = true;
           break;
         }
       }
     }
-    if (seen == r->visible_) continue;
+    if (seen == e.visible) continue;
+    e.visible = seen;
+    Renderer* r = details_[i].renderer;
     r->visible_ = seen;
     GameObject* object = r->gameObject();
     // An inactive object hears nothing; it starts unseen when it comes back.
-    if (object != nullptr && object->activeInHierarchy()) Notify(*object, seen);
+    if (object == nullptr || !object->activeInHierarchy()) continue;
+    Notify(*object, seen);
+    CollectChanges();
   }
   walking_ = false;
 }

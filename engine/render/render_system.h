@@ -13,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
@@ -26,12 +27,20 @@ class RenderSystem : public EngineModule {
   /// Fills a screen-sized image with what was drawn last; false when it cannot.
   using PixelSource = std::function<bool(Texture2D& target)>;
 
-  explicit RenderSystem(Engine& engine) : engine_(&engine) {}
+  explicit RenderSystem(Engine& engine);
 
   static RenderSystem& Current() { return Engine::Current().Module<RenderSystem>(); }
 
   void Register(Camera& camera) { cameras_.emplace_back(&camera); }
-  void Register(Renderer& renderer) { renderers_.emplace_back(&renderer); }
+  /// Adds a renderer to the visibility pass (from its Awake).
+  void Register(Renderer& renderer);
+  /// Takes a renderer out of the visibility pass (from its OnDestroy).
+  void Unregister(Renderer& renderer);
+  /// The renderer was enabled or disabled: its entry follows at once.
+  void NoteChanged(Renderer& renderer);
+  /// Something the bounds of the renderers kept in `space` come from changed (a mesh filter's
+  /// mesh): they are worked out again at their next test.
+  void NoteBoundsChanged(const Transform& space);
   void Register(Light& light) { lights_.emplace_back(&light); }
   void Register(ParticleSystem& system) { particles_.emplace_back(&system); }
   void Register(TrailRenderer& trail) { trails_.emplace_back(&trail); }
@@ -52,14 +61,61 @@ class RenderSystem : public EngineModule {
   void OnFrameEnd() override;
 
  private:
+  // What the walk reads per renderer, in registration order: it goes to the renderer only
+  // for what changed.
+  struct Entry {
+    Bounds world;         // as of the last refresh, while active
+    int layer = 0;
+    bool active = false;  // isActiveAndEnabled
+    bool visible = false; // the renderer's isVisible
+    bool stale = true;    // looked at afresh before its next test
+    bool moved = false;   // its transform moved or its object changed layer
+    bool eachFrame = false;  // bounds worked out at every test
+    bool checkMesh = false;  // kept bounds from a mesh that changes: its version is checked
+  };
+  // The rest, side by side with the entries.
+  struct Detail {
+    Renderer* renderer = nullptr;     // null: destroyed, a gap until the next pass
+    const Transform* space = nullptr; // kept bounds: the transform they sit in
+    Bounds local;                     // kept bounds: local to `space`
+    uint64_t meshSerial = 0;          // kept bounds: the mesh they come from (0: none)
+    std::shared_ptr<const Mesh> mesh; // that mesh, while it is one that changes
+    uint64_t meshVersion = 0;         // its version the bounds were kept at
+    uint32_t id = 0;
+  };
+  // By renderer number: where its entry is and which watched transform it sits in (-1: none).
+  struct Slot {
+    uint32_t entry = 0;
+    int32_t space = -1;
+  };
+  // A transform watched for the renderers whose bounds sit in it.
+  struct Space {
+    Transform* transform = nullptr;
+    std::vector<uint32_t> ids;
+  };
+
   void UpdateVisibility();
-  // Starts fetching what the walk reads for the renderers after the i-th of `count`.
-  void Prefetch(size_t i, size_t count) const;
+  /// Marks what moved, changed layer or draws a mesh that began to change.
+  void CollectChanges();
+  /// Brings the i-th entry up to date.
+  void Refresh(size_t i);
+  void Watch(uint32_t id, Transform& transform);
+  void StopWatching(uint32_t id);
+  /// Closes the gaps left by destroyed renderers (not during the walk).
+  void Compact();
 
   Engine* engine_;
+  size_t changingMeshes_ = 0;  // how many of Mesh::BeganChanging were looked at
+  std::vector<uint64_t> changedSerials_;
   std::vector<Ref<Camera>> cameras_;
-  std::vector<Ref<Renderer>> renderers_;
-  bool walking_ = false;  // the visibility walk is under way: renderers_ keeps its order
+  std::vector<Entry> entries_;
+  std::vector<Detail> details_;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeIds_;
+  std::vector<Space> spaces_;
+  std::vector<int32_t> freeSpaces_;
+  size_t gaps_ = 0;
+  bool walking_ = false;  // the visibility walk is under way: entries keep their places
   std::vector<Ref<Light>> lights_;
   std::vector<Ref<ParticleSystem>> particles_;
   std::vector<Ref<TrailRenderer>> trails_;

@@ -12,6 +12,18 @@ void Renderer::Awake() {
   OnRendererAwake();
 }
 
+void Renderer::OnEnable() {
+  if (system_ != nullptr) system_->NoteChanged(*this);
+}
+
+void Renderer::OnDisable() {
+  if (system_ != nullptr) system_->NoteChanged(*this);
+}
+
+void Renderer::OnDestroy() {
+  if (system_ != nullptr) system_->Unregister(*this);
+}
+
 void Renderer::SetSharedMaterial(MaterialPtr m) {
   if (materials_.empty()) {
     materials_.push_back(std::move(m));
@@ -77,7 +89,11 @@ Bounds Renderer::bounds() const {
 Bounds Renderer::ComputeBounds() const { return Bounds(transform()->position(), Vector3()); }
 
 Bounds Renderer::ToWorld(const Bounds& local, const Transform* space) const {
-  const Matrix4x4& m = (space != nullptr ? space : transform())->localToWorldMatrix();
+  return WorldBounds(local, space != nullptr ? *space : *transform());
+}
+
+Bounds Renderer::WorldBounds(const Bounds& local, const Transform& space) {
+  const Matrix4x4& m = space.localToWorldMatrix();
   const Vector3 center = m.MultiplyPoint3x4(local.center);
   Vector3 extents;
   // Each world axis gathers the absolute contributions of the local extents (the

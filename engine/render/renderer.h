@@ -3,6 +3,7 @@
 // its own on first access to material()), shadow flags, and whether a camera saw it in
 // the last visibility pass.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "engine/render/material.h"
 
 namespace engine {
+
+class Mesh;
+class RenderSystem;
 
 class Renderer : public Component {
  public:
@@ -37,6 +41,11 @@ class Renderer : public Component {
   void SetMaterial(MaterialPtr material);
 
   void Awake() final;
+  // The visibility pass hears of these: a renderer's entry there follows its activity and
+  // leaves with it.
+  void OnEnable() final;
+  void OnDisable() final;
+  void OnDestroy() final;
 
  protected:
   /// Subclasses work out their world bounds; the default is a point at the object.
@@ -44,10 +53,11 @@ class Renderer : public Component {
   /// Renderers whose world bounds are local bounds under one transform give both here,
   /// so bounds() can keep its result; false: ComputeBounds is asked every time.
   virtual bool LocalBounds(Bounds& /*local*/, const Transform*& /*space*/) const { return false; }
-  /// Starts fetching what LocalBounds reads, `level` pointers down (0 first, each level
-  /// asked once the one before has had time to arrive); the visibility walk asks a few
-  /// renderers ahead.
-  virtual void PrefetchLocalBounds(int /*level*/) const {}
+  /// True for renderers whose bounds change only when their own transform moves, their
+  /// object changes layer, or they tell the render system (RenderSystem::NoteBoundsChanged),
+  /// apart from `mesh` (null for none), whose changes the render system watches itself.
+  /// The visibility pass keeps such bounds and works the others out every frame.
+  virtual bool BoundsFollowTransform(std::shared_ptr<const Mesh>& /*mesh*/) const { return false; }
   /// Called from Awake for subclasses that need set-up.
   virtual void OnRendererAwake() {}
   /// The world bounds of local bounds under `space` (this object's transform when null).
@@ -56,10 +66,14 @@ class Renderer : public Component {
  private:
   friend class RenderSystem;
   MaterialPtr Instance(size_t index);
+  /// Local bounds under `space` in the world, as ToWorld works them out.
+  static Bounds WorldBounds(const Bounds& local, const Transform& space);
 
   std::vector<MaterialPtr> materials_;
   std::vector<bool> owned_;  // per slot: already this renderer's copy
   bool visible_ = false;
+  RenderSystem* system_ = nullptr;  // the system it is registered with, until destroyed
+  uint32_t renderId_ = 0;           // its number there
   // The last world bounds from LocalBounds and what they were worked out from.
   struct BoundsCache {
     const Transform* space = nullptr;
