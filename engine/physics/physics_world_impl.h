@@ -93,6 +93,8 @@ struct ColliderSlot {
   // the body's frame was taken: while it holds, a move from above leaves that pose.
   uint64_t localPoseStamp = 0;
   bool localPoseKnown = false;
+  // In the list of triggers riding on a body (placed from the body at every sync).
+  bool riderListed = false;
 };
 
 struct BodySlot {
@@ -110,6 +112,14 @@ struct BodySlot {
   Vector3 inertia = Vector3::one();
   Vector3 preVelocity;
   int depth = 0;
+  // The transform it moves, watched for changes while the body is registered.
+  Transform* transform = nullptr;
+  // The simulated pose (and centre) last written to the transform, and the transform's
+  // stamp just after: while all three hold, writing again would give the same pose.
+  bool poseWritten = false;
+  btTransform writtenFrom;
+  Vector3 writtenCom;
+  uint64_t writtenStamp = 0;
 };
 
 struct JointSlot {
@@ -286,8 +296,9 @@ struct PhysicsWorld::Impl {
   void PassBodyFlagsToTriggers();
   // The collider slots of each body slot, in slot order.
   std::vector<std::vector<int>> CollidersByBody() const;
-  // The index to hand RebuildBody when more than one body is dirty, else empty.
-  std::vector<std::vector<int>> IndexForDirtyBodies() const;
+  // The index to hand RebuildBody when more than one body of `among` (slots, each once) is
+  // dirty, else empty.
+  std::vector<std::vector<int>> IndexForDirtyBodies(const std::vector<int>& among) const;
 
   // --- joints (physics_world_joints.cpp) -------------------------------------
 
@@ -296,9 +307,45 @@ struct PhysicsWorld::Impl {
 
   // --- poses in: transforms moved by code into Bullet (physics_world_poses.cpp)
 
-  // The collider slots the sync passes below visit (into toSync).
+  // --- what the next sync must look at (physics_world_poses.cpp) --------------
+
+  // Transforms of colliders and bodies are watched on the physics channel; the slot each
+  // is watched with indexes `watched`, which lists what this world keeps on it.
+  struct WatchedTransform {
+    Transform* transform = nullptr;
+    std::vector<int> colliders;
+    std::vector<int> bodies;
+  };
+  std::vector<WatchedTransform> watched;
+  std::vector<int> freeWatched;
+  TransformChanges& changes() const { return owner.engine_->transformChanges(); }
+  void WatchCollider(int slotIndex);
+  void UnwatchCollider(int slotIndex);
+  void WatchBody(int slotIndex);
+  void UnwatchBody(int slotIndex);
+  void Unwatch(Transform& t, std::vector<int> WatchedTransform::*list, int slotIndex);
+  WatchedTransform& WatchEntry(Transform& t);
+  // Whoever sets a slot's `dirty` calls these, so the sync finds it without a scan.
+  void MarkColliderDirty(int slotIndex);
+  void MarkBodyDirty(int slotIndex);
+  // Colliders and bodies the next sync visits: dirty, or on a transform that changed.
+  std::vector<int> colliderCandidates;
+  std::vector<int> bodyCandidates;
+  std::vector<int> dirtyBodies;
+  // Triggers riding on a body, by slot and serial (a slot that left or was reused drops out).
+  std::vector<std::pair<int, uint64_t>> riders;
+  void ListRider(int slotIndex);
+  // Stamps of the poses SyncPosesOut wrote since the last sync, in order: a transform whose
+  // newest change is one of them moved with its body only.
+  std::vector<uint64_t> writtenStamps;
+  // The changed transforms since the last sync become candidates.
+  void DrainChanges();
+
+  // The collider slots the sync passes below visit (into toSync), in slot order.
   void FindCollidersToSync();
   std::vector<int> toSync;
+  // The body slots MoveBodiesToTransforms visited, in slot order.
+  std::vector<int> bodiesToSync;
   // Colliders whose geometry, layer, attachment or scale changed are placed again.
   void ReplaceChangedColliders();
   // Bodies moved by code jump to their transforms.
@@ -320,6 +367,10 @@ struct PhysicsWorld::Impl {
   void StepBullet(float dt);
   // Poses out: simulated poses into the transforms, parents before children.
   void SyncPosesOut();
+  // Body slots in the world, parents before children; made again after a body is remade,
+  // joins or leaves.
+  std::vector<int> poseOrder;
+  bool poseOrderStale = true;
   // Joints that broke go, with a message to their object.
   void RemoveBrokenJoints(float dt);
 

@@ -124,8 +124,7 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderSlot& s) {
 void PhysicsWorld::Impl::DetachFromBody(int slotIndex) {
   ColliderSlot& s = *colliders[static_cast<size_t>(slotIndex)];
   if (s.body < 0) return;
-  BodySlot& b = *bodies[static_cast<size_t>(s.body)];
-  b.dirty = true;
+  MarkBodyDirty(s.body);
   s.body = -1;
 }
 
@@ -152,12 +151,12 @@ void PhysicsWorld::Impl::PlaceCollider(int slotIndex) {
   s.layer = c->gameObject()->layer();
   const int newBody = FindBodyFor(*c, -1);
   if (s.body != newBody) {
-    if (s.body >= 0) bodies[static_cast<size_t>(s.body)]->dirty = true;
+    if (s.body >= 0) MarkBodyDirty(s.body);
     s.body = newBody;
   }
   const bool ownObject = s.body < 0 || c->isTrigger();
   BuildShape(s, s.body >= 0);
-  if (s.body >= 0) bodies[static_cast<size_t>(s.body)]->dirty = true;
+  if (s.body >= 0) MarkBodyDirty(s.body);
   if (!ownObject || !s.btShape) return;
 
   if (!s.object) s.object = std::make_unique<btCollisionObject>();
@@ -194,6 +193,7 @@ void PhysicsWorld::Impl::PlaceCollider(int slotIndex) {
   world.addCollisionObject(&o, 1, -1);
   o.forceActivationState((flags & btCollisionObject::CF_STATIC_OBJECT) != 0 ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   s.inWorld = true;
+  if (s.body >= 0) ListRider(slotIndex);
   if (StaticSolid(s)) {
     if (const btBroadphaseProxy* h = o.getBroadphaseHandle()) NoteStaticChange(o, h->m_aabbMin, h->m_aabbMax);
   }
@@ -287,9 +287,10 @@ std::vector<std::vector<int>> PhysicsWorld::Impl::CollidersByBody() const {
   return byBody;
 }
 
-std::vector<std::vector<int>> PhysicsWorld::Impl::IndexForDirtyBodies() const {
+std::vector<std::vector<int>> PhysicsWorld::Impl::IndexForDirtyBodies(const std::vector<int>& among) const {
   int dirty = 0;
-  for (const auto& b : bodies) {
+  for (const int i : among) {
+    const BodySlot* b = bodies[static_cast<size_t>(i)].get();
     if (b != nullptr && b->used && b->dirty && ++dirty > 1) return CollidersByBody();
   }
   return {};
@@ -301,6 +302,7 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex, const std::vector<std::vecto
   b.dirty = false;
   if (rb == nullptr) return;
   ++bodyRebuilds;
+  poseOrderStale = true;
   const bool wasInWorld = b.inWorld;
   btVector3 keepV(0, 0, 0), keepW(0, 0, 0);
   if (b.inWorld) {

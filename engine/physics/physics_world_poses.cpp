@@ -39,11 +39,6 @@ bool SameLocalPose(const Vector3& oldPos, const Quaternion& oldRot, const Collid
   return (oldPos - s.localPosition).sqrMagnitude() <= tolerance * tolerance && oldRot == s.localRotation;
 }
 
-void ClearChanged(Transform* t) {
-  t->hasChanged = false;
-  for (Transform* child : t->children()) ClearChanged(child);
-}
-
 }  // namespace
 
 // -----------------------------------------------------------------------------
@@ -53,6 +48,7 @@ void PhysicsWorld::SyncTransforms() {
   Impl& m = *impl_;
   syncedGeneration_ = generation_;
   m.structureChanged = false;
+  m.DrainChanges();
   m.FindCollidersToSync();
   m.ReplaceChangedColliders();
   m.MoveBodiesToTransforms();
@@ -61,18 +57,129 @@ void PhysicsWorld::SyncTransforms() {
   m.ClearSyncedTransforms();
 }
 
+// --- watching ------------------------------------------------------------------
+
+PhysicsWorld::Impl::WatchedTransform& PhysicsWorld::Impl::WatchEntry(Transform& t) {
+  const int w = t.watchSlot(ChangeChannel::Physics);
+  if (w >= 0 && static_cast<size_t>(w) < watched.size() && watched[static_cast<size_t>(w)].transform == &t) {
+    return watched[static_cast<size_t>(w)];
+  }
+  int index;
+  if (!freeWatched.empty()) {
+    index = freeWatched.back();
+    freeWatched.pop_back();
+  } else {
+    index = static_cast<int>(watched.size());
+    watched.emplace_back();
+  }
+  WatchedTransform& entry = watched[static_cast<size_t>(index)];
+  entry.transform = &t;
+  changes().Watch(t, ChangeChannel::Physics, index);
+  return entry;
+}
+
+void PhysicsWorld::Impl::Unwatch(Transform& t, std::vector<int> WatchedTransform::*list, int slotIndex) {
+  const int w = t.watchSlot(ChangeChannel::Physics);
+  if (w < 0 || static_cast<size_t>(w) >= watched.size()) return;
+  WatchedTransform& entry = watched[static_cast<size_t>(w)];
+  if (entry.transform != &t) return;
+  std::erase(entry.*list, slotIndex);
+  if (!entry.colliders.empty() || !entry.bodies.empty()) return;
+  changes().Unwatch(t, ChangeChannel::Physics);
+  entry.transform = nullptr;
+  freeWatched.push_back(w);
+}
+
+void PhysicsWorld::Impl::WatchCollider(int slotIndex) {
+  ColliderSlot& s = *colliders[static_cast<size_t>(slotIndex)];
+  WatchEntry(*s.transform).colliders.push_back(slotIndex);
+}
+
+void PhysicsWorld::Impl::UnwatchCollider(int slotIndex) {
+  ColliderSlot& s = *colliders[static_cast<size_t>(slotIndex)];
+  if (s.transform != nullptr) Unwatch(*s.transform, &WatchedTransform::colliders, slotIndex);
+}
+
+void PhysicsWorld::Impl::WatchBody(int slotIndex) {
+  BodySlot& b = *bodies[static_cast<size_t>(slotIndex)];
+  WatchEntry(*b.transform).bodies.push_back(slotIndex);
+}
+
+void PhysicsWorld::Impl::UnwatchBody(int slotIndex) {
+  BodySlot& b = *bodies[static_cast<size_t>(slotIndex)];
+  if (b.transform != nullptr) Unwatch(*b.transform, &WatchedTransform::bodies, slotIndex);
+}
+
+void PhysicsWorld::Impl::MarkColliderDirty(int slotIndex) {
+  colliders[static_cast<size_t>(slotIndex)]->dirty = true;
+  colliderCandidates.push_back(slotIndex);
+}
+
+void PhysicsWorld::Impl::MarkBodyDirty(int slotIndex) {
+  bodies[static_cast<size_t>(slotIndex)]->dirty = true;
+  dirtyBodies.push_back(slotIndex);
+}
+
+void PhysicsWorld::Impl::ListRider(int slotIndex) {
+  ColliderSlot& s = *colliders[static_cast<size_t>(slotIndex)];
+  if (s.riderListed) return;
+  s.riderListed = true;
+  riders.emplace_back(slotIndex, s.serial);
+}
+
+void PhysicsWorld::Impl::DrainChanges() {
+  changes().Drain(ChangeChannel::Physics, [this](Transform& t) {
+    const int w = t.watchSlot(ChangeChannel::Physics);
+    if (w < 0 || static_cast<size_t>(w) >= watched.size()) return;
+    const WatchedTransform& entry = watched[static_cast<size_t>(w)];
+    if (entry.transform != &t) return;
+    if (std::binary_search(writtenStamps.begin(), writtenStamps.end(), t.changeStamp())) {
+      // Moved only by a body's simulated pose: its pose in that body's frame holds, and
+      // riders are placed from their body anyway. Only a new layer is left to see.
+      t.hasChanged = false;
+      for (const int slot : entry.colliders) {
+        const ColliderSlot* s = colliders[static_cast<size_t>(slot)].get();
+        if (s != nullptr && s->used && s->owner->layer() != s->layer) colliderCandidates.push_back(slot);
+      }
+      return;
+    }
+    for (const int slot : entry.colliders) colliderCandidates.push_back(slot);
+    for (const int slot : entry.bodies) bodyCandidates.push_back(slot);
+  });
+  writtenStamps.clear();
+}
+
+// --- the passes ----------------------------------------------------------------
+
+namespace {
+
+// Sorted, each once: the passes visit slots in the order a scan of every slot would.
+void SortUnique(std::vector<int>& list) {
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::FindCollidersToSync() {
-  // Most colliders stand still between syncs: one scan finds those with anything to do, and
-  // the passes below visit only them. None of the passes gives work to a collider left out.
-  toSync.clear();
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    const ColliderSlot* s = colliders[i].get();
-    if (s == nullptr || !s->used || s->transform == nullptr) continue;
-    const bool ridesBody = s->body >= 0 && s->inWorld;  // placed from its body's pose each time
-    if (s->dirty || ridesBody || s->transform->hasChanged || s->owner->layer() != s->layer) {
-      toSync.push_back(static_cast<int>(i));
+  // Only colliders with something to do: dirty, on a transform that changed (itself, above
+  // it or its layer), or riding on a body (placed from its body's pose each time).
+  toSync.swap(colliderCandidates);
+  colliderCandidates.clear();
+  size_t kept = 0;
+  for (const auto& [slot, serial] : riders) {
+    ColliderSlot* s = colliders[static_cast<size_t>(slot)].get();
+    const bool same = s != nullptr && s->serial == serial;
+    if (same && s->used && s->body >= 0 && s->inWorld) {
+      riders[kept++] = {slot, serial};
+      toSync.push_back(slot);
+    } else if (same) {
+      s->riderListed = false;
     }
   }
+  riders.resize(kept);
+  // Slots that went since they were listed are passed over by each pass.
+  SortUnique(toSync);
 }
 
 void PhysicsWorld::Impl::ReplaceChangedColliders() {
@@ -92,22 +199,27 @@ void PhysicsWorld::Impl::ReplaceChangedColliders() {
 }
 
 void PhysicsWorld::Impl::MoveBodiesToTransforms() {
+  bodiesToSync.swap(bodyCandidates);
+  bodyCandidates.clear();
+  bodiesToSync.insert(bodiesToSync.end(), dirtyBodies.begin(), dirtyBodies.end());
+  dirtyBodies.clear();
+  SortUnique(bodiesToSync);
   // Many bodies changed at once (the freeze power) are remade from one pass over the colliders.
-  const std::vector<std::vector<int>> byBody = IndexForDirtyBodies();
+  const std::vector<std::vector<int>> byBody = IndexForDirtyBodies(bodiesToSync);
   const std::vector<std::vector<int>>* index = byBody.empty() ? nullptr : &byBody;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    BodySlot* b = bodies[i].get();
+  for (const int i : bodiesToSync) {
+    BodySlot* b = bodies[static_cast<size_t>(i)].get();
     if (b == nullptr || !b->used) continue;
     Rigidbody* rb = b->ref.get();
     if (rb == nullptr) continue;
     if (b->dirty) {
-      RebuildBody(static_cast<int>(i), index);
+      RebuildBody(i, index);
       continue;
     }
     Transform* t = rb->transform();
     if (!t->hasChanged) continue;
     if (b->refused || b->info.layer != rb->gameObject()->layer()) {
-      RebuildBody(static_cast<int>(i));
+      RebuildBody(i);
       continue;
     }
     const btTransform pose = BodyComPose(*b, *rb);
@@ -148,7 +260,7 @@ void PhysicsWorld::Impl::MoveCollidersToTransforms() {
           s->localPosition = oldPos;
           s->localRotation = oldRot;
         } else {
-          b.dirty = true;
+          MarkBodyDirty(s->body);
         }
       }
       if (s->inWorld && rb != nullptr && b.inWorld) {
@@ -181,22 +293,28 @@ void PhysicsWorld::Impl::MoveCollidersToTransforms() {
 }
 
 void PhysicsWorld::Impl::RebuildDirtyBodies() {
-  const std::vector<std::vector<int>> byBody = IndexForDirtyBodies();
+  if (dirtyBodies.empty()) return;
+  std::vector<int> dirty;
+  dirty.swap(dirtyBodies);
+  SortUnique(dirty);
+  const std::vector<std::vector<int>> byBody = IndexForDirtyBodies(dirty);
   const std::vector<std::vector<int>>* index = byBody.empty() ? nullptr : &byBody;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    BodySlot* b = bodies[i].get();
-    if (b != nullptr && b->used && b->dirty) RebuildBody(static_cast<int>(i), index);
+  for (const int i : dirty) {
+    BodySlot* b = bodies[static_cast<size_t>(i)].get();
+    if (b != nullptr && b->used && b->dirty) RebuildBody(i, index);
   }
 }
 
 void PhysicsWorld::Impl::ClearSyncedTransforms() {
+  // Every transform with a change was drained into the lists above.
   for (const int slot : toSync) {
     const auto& s = colliders[static_cast<size_t>(slot)];
     if (s && s->used) {
       if (Collider* c = s->ref.get()) c->transform()->hasChanged = false;
     }
   }
-  for (const auto& b : bodies) {
+  for (const int slot : bodiesToSync) {
+    const auto& b = bodies[static_cast<size_t>(slot)];
     if (b && b->used) {
       if (Rigidbody* rb = b->ref.get()) rb->transform()->hasChanged = false;
     }
@@ -207,18 +325,31 @@ void PhysicsWorld::Impl::ClearSyncedTransforms() {
 // Poses out
 
 void PhysicsWorld::Impl::SyncPosesOut() {
-  // Parents before children so nested bodies land where they were simulated.
-  std::vector<BodySlot*> order;
-  for (auto& slot : bodies) {
-    if (slot && slot->used && slot->inWorld) order.push_back(slot.get());
+  // Parents before children so nested bodies land where they were simulated. The order
+  // changes only when a body is remade or leaves.
+  if (poseOrderStale) {
+    poseOrder.clear();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      if (bodies[i] && bodies[i]->used && bodies[i]->inWorld) poseOrder.push_back(static_cast<int>(i));
+    }
+    std::stable_sort(poseOrder.begin(), poseOrder.end(), [this](int a, int b) {
+      return bodies[static_cast<size_t>(a)]->depth < bodies[static_cast<size_t>(b)]->depth;
+    });
+    poseOrderStale = false;
   }
-  std::stable_sort(order.begin(), order.end(), [](const BodySlot* a, const BodySlot* b) { return a->depth < b->depth; });
+  std::vector<BodySlot*> order;
+  order.reserve(poseOrder.size());
+  for (const int i : poseOrder) {
+    BodySlot* slot = bodies[static_cast<size_t>(i)].get();
+    if (slot != nullptr && slot->used && slot->inWorld) order.push_back(slot);
+  }
   std::vector<Transform*> written;
   for (BodySlot* slot : order) {
     Rigidbody* rb = slot->ref.get();
     if (rb == nullptr) continue;
     btRigidBody& body = *slot->body;
     if (rb->isKinematic_) {
+      slot->poseWritten = false;
       if (rb->hasMovePosition_ || rb->hasMoveRotation_) {
         const Vector3 pos = rb->hasMovePosition_ ? rb->movePosition_ : rb->transform()->position();
         const Quaternion rot = rb->hasMoveRotation_ ? rb->moveRotation_ : rb->transform()->rotation();
@@ -233,17 +364,36 @@ void PhysicsWorld::Impl::SyncPosesOut() {
     if (w.length() > wMax) body.setAngularVelocity(w.normalized() * wMax);
     if (body.getActivationState() == ISLAND_SLEEPING) continue;
     const btTransform& com = body.getWorldTransform();
+    Transform* t = rb->transform();
+    // Resting in place: writing the same pose again would only mark the subtree moved.
+    if (slot->poseWritten && t->changeStamp() == slot->writtenStamp && SamePose(com, slot->writtenFrom) &&
+        SameVector(slot->com, slot->writtenCom)) {
+      continue;
+    }
     const Quaternion rot = Quaternion::Normalize(FromBt(com.getRotation()));
     const Vector3 pos = FromBt(com.getOrigin()) - rot * slot->com;
     if (!FinitePose(com) || !Finite(pos)) {
       Log::Error("Rigidbody on '" + rb->gameObject()->name + "' reached a non-finite pose; it is put back");
+      slot->poseWritten = false;
       RebuildBody(rb->slot_);
       continue;
     }
-    rb->transform()->SetPositionAndRotation(pos, rot);
-    written.push_back(rb->transform());
+    t->SetPositionAndRotation(pos, rot);
+    slot->poseWritten = true;
+    slot->writtenFrom = com;
+    slot->writtenCom = slot->com;
+    slot->writtenStamp = t->changeStamp();
+    written.push_back(t);
   }
-  for (Transform* t : written) ClearChanged(t);
+  // What moved below a written body is queued with the write's stamp: the next sync knows
+  // it moved with the body (DrainChanges), so nothing here walks the subtrees.
+  TransformChanges& queue = changes();
+  for (Transform* t : written) {
+    t->hasChanged = false;
+    queue.Forget(*t, ChangeChannel::Physics);
+    writtenStamps.push_back(t->changeStamp());
+  }
+  std::sort(writtenStamps.begin(), writtenStamps.end());
 }
 
 }  // namespace engine

@@ -44,6 +44,9 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   s.serial = m.nextSerial++;
   s.controller = dynamic_cast<CharacterController*>(&collider) != nullptr;
   collider.slot_ = index;
+  m.WatchCollider(index);
+  // Moved before it was watched: the next sync looks at it as it would at any moved one.
+  if (s.transform->hasChanged) m.colliderCandidates.push_back(index);
   m.PlaceCollider(index);
   m.structureChanged = true;
 }
@@ -57,6 +60,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   std::erase_if(m.pairs, [&](const auto& p) { return p.first.first == s->serial || p.first.second == s->serial; });
   m.RemoveStandalone(*s);
   m.DetachFromBody(index);
+  m.UnwatchCollider(index);
   m.colliders[static_cast<size_t>(index)].reset();
   m.freeColliders.push_back(index);
   collider.slot_ = -1;
@@ -64,8 +68,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
 }
 
 void PhysicsWorld::MarkColliderDirty(Collider& collider) {
-  if (ColliderSlot* s = impl_->SlotOf(collider)) {
-    s->dirty = true;
+  if (impl_->SlotOf(collider) != nullptr) {
+    impl_->MarkColliderDirty(collider.slot_);
     impl_->structureChanged = true;
   }
 }
@@ -84,7 +88,10 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   b.used = true;
   b.ref = &body;
   b.serial = m.nextSerial++;
+  b.transform = body.transform();
   body.slot_ = index;
+  m.WatchBody(index);
+  if (b.transform->hasChanged) m.bodyCandidates.push_back(index);
   // Colliders below now move with this body unless a nearer body holds them.
   for (Collider* c : body.gameObject()->GetComponentsInChildren<Collider>(true)) {
     if (m.SlotOf(*c) != nullptr && m.FindBodyFor(*c, -1) == index) m.PlaceCollider(c->slot_);
@@ -123,14 +130,16 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     std::erase_if(m.pairs, [&](const auto& p) { return p.first.first == s.serial || p.first.second == s.serial; });
     m.PlaceCollider(i);
   }
+  m.UnwatchBody(index);
+  m.poseOrderStale = true;
   m.bodies[static_cast<size_t>(index)].reset();
   m.freeBodies.push_back(index);
   m.structureChanged = true;
 }
 
 void PhysicsWorld::MarkBodyDirty(Rigidbody& body) {
-  if (BodySlot* b = impl_->SlotOf(body)) {
-    b->dirty = true;
+  if (impl_->SlotOf(body) != nullptr) {
+    impl_->MarkBodyDirty(body.slot_);
     impl_->structureChanged = true;
   }
 }
