@@ -37,8 +37,9 @@ bool AverageMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, in
 
 }  // namespace
 
-PhysicsWorld::Impl::Impl(PhysicsWorld& owner0)
-    : owner(owner0),
+PhysicsWorld::Impl::Impl(PhysicsWorld& owner0, Engine& engine)
+    : watched(engine.transformChanges(), ChangeChannel::Physics),
+      owner(owner0),
       dispatcher(&config, this),
       world(&dispatcher, &broadphase, &solver, &config),
       filter(this),
@@ -67,7 +68,7 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(*this)), engine_(&engine) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(*this, engine)), engine_(&engine) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/watched_transforms.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider_shape.h"
 #include "engine/physics/collision.h"
@@ -200,7 +201,7 @@ struct PhysicsWorld::Impl {
     Impl* impl;
   };
 
-  explicit Impl(PhysicsWorld& owner0);
+  Impl(PhysicsWorld& owner0, Engine& engine);
   ~Impl();
 
   // --- lookups (here so the pair filter and the queries inline them) ---------
@@ -309,22 +310,15 @@ struct PhysicsWorld::Impl {
 
   // --- what the next sync must look at (physics_world_poses.cpp) --------------
 
-  // Transforms of colliders and bodies are watched on the physics channel; the slot each
-  // is watched with indexes `watched`, which lists what this world keeps on it.
-  struct WatchedTransform {
-    Transform* transform = nullptr;
-    std::vector<int> colliders;
-    std::vector<int> bodies;
-  };
-  std::vector<WatchedTransform> watched;
-  std::vector<int> freeWatched;
+  // Transforms of colliders and bodies, watched on the physics channel: per transform the
+  // collider slots and the body slots this world keeps on it.
+  enum WatchList : size_t { kWatchedColliders = 0, kWatchedBodies = 1 };
+  WatchedTransforms<int, 2> watched;
   TransformChanges& changes() const { return owner.engine_->transformChanges(); }
   void WatchCollider(int slotIndex);
   void UnwatchCollider(int slotIndex);
   void WatchBody(int slotIndex);
   void UnwatchBody(int slotIndex);
-  void Unwatch(Transform& t, std::vector<int> WatchedTransform::*list, int slotIndex);
-  WatchedTransform& WatchEntry(Transform& t);
   // Whoever sets a slot's `dirty` calls these, so the sync finds it without a scan.
   void MarkColliderDirty(int slotIndex);
   void MarkBodyDirty(int slotIndex);

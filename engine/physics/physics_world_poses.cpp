@@ -59,55 +59,24 @@ void PhysicsWorld::SyncTransforms() {
 
 // --- watching ------------------------------------------------------------------
 
-PhysicsWorld::Impl::WatchedTransform& PhysicsWorld::Impl::WatchEntry(Transform& t) {
-  const int w = t.watchSlot(ChangeChannel::Physics);
-  if (w >= 0 && static_cast<size_t>(w) < watched.size() && watched[static_cast<size_t>(w)].transform == &t) {
-    return watched[static_cast<size_t>(w)];
-  }
-  int index;
-  if (!freeWatched.empty()) {
-    index = freeWatched.back();
-    freeWatched.pop_back();
-  } else {
-    index = static_cast<int>(watched.size());
-    watched.emplace_back();
-  }
-  WatchedTransform& entry = watched[static_cast<size_t>(index)];
-  entry.transform = &t;
-  changes().Watch(t, ChangeChannel::Physics, index);
-  return entry;
-}
-
-void PhysicsWorld::Impl::Unwatch(Transform& t, std::vector<int> WatchedTransform::*list, int slotIndex) {
-  const int w = t.watchSlot(ChangeChannel::Physics);
-  if (w < 0 || static_cast<size_t>(w) >= watched.size()) return;
-  WatchedTransform& entry = watched[static_cast<size_t>(w)];
-  if (entry.transform != &t) return;
-  std::erase(entry.*list, slotIndex);
-  if (!entry.colliders.empty() || !entry.bodies.empty()) return;
-  changes().Unwatch(t, ChangeChannel::Physics);
-  entry.transform = nullptr;
-  freeWatched.push_back(w);
-}
-
 void PhysicsWorld::Impl::WatchCollider(int slotIndex) {
   ColliderSlot& s = *colliders[static_cast<size_t>(slotIndex)];
-  WatchEntry(*s.transform).colliders.push_back(slotIndex);
+  watched.Add(*s.transform, slotIndex, kWatchedColliders);
 }
 
 void PhysicsWorld::Impl::UnwatchCollider(int slotIndex) {
   ColliderSlot& s = *colliders[static_cast<size_t>(slotIndex)];
-  if (s.transform != nullptr) Unwatch(*s.transform, &WatchedTransform::colliders, slotIndex);
+  if (s.transform != nullptr) watched.Remove(*s.transform, slotIndex, kWatchedColliders);
 }
 
 void PhysicsWorld::Impl::WatchBody(int slotIndex) {
   BodySlot& b = *bodies[static_cast<size_t>(slotIndex)];
-  WatchEntry(*b.transform).bodies.push_back(slotIndex);
+  watched.Add(*b.transform, slotIndex, kWatchedBodies);
 }
 
 void PhysicsWorld::Impl::UnwatchBody(int slotIndex) {
   BodySlot& b = *bodies[static_cast<size_t>(slotIndex)];
-  if (b.transform != nullptr) Unwatch(*b.transform, &WatchedTransform::bodies, slotIndex);
+  if (b.transform != nullptr) watched.Remove(*b.transform, slotIndex, kWatchedBodies);
 }
 
 void PhysicsWorld::Impl::MarkColliderDirty(int slotIndex) {
@@ -128,23 +97,19 @@ void PhysicsWorld::Impl::ListRider(int slotIndex) {
 }
 
 void PhysicsWorld::Impl::DrainChanges() {
-  changes().Drain(ChangeChannel::Physics, [this](Transform& t) {
-    const int w = t.watchSlot(ChangeChannel::Physics);
-    if (w < 0 || static_cast<size_t>(w) >= watched.size()) return;
-    const WatchedTransform& entry = watched[static_cast<size_t>(w)];
-    if (entry.transform != &t) return;
+  watched.Drain([this](Transform& t, const WatchedTransforms<int, 2>::Ids& on) {
     if (std::binary_search(writtenStamps.begin(), writtenStamps.end(), t.changeStamp())) {
       // Moved only by a body's simulated pose: its pose in that body's frame holds, and
       // riders are placed from their body anyway. Only a new layer is left to see.
       t.hasChanged = false;
-      for (const int slot : entry.colliders) {
+      for (const int slot : on[kWatchedColliders]) {
         const ColliderSlot* s = colliders[static_cast<size_t>(slot)].get();
         if (s != nullptr && s->used && s->owner->layer() != s->layer) colliderCandidates.push_back(slot);
       }
       return;
     }
-    for (const int slot : entry.colliders) colliderCandidates.push_back(slot);
-    for (const int slot : entry.bodies) bodyCandidates.push_back(slot);
+    for (const int slot : on[kWatchedColliders]) colliderCandidates.push_back(slot);
+    for (const int slot : on[kWatchedBodies]) bodyCandidates.push_back(slot);
   });
   writtenStamps.clear();
 }

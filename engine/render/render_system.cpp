@@ -33,7 +33,8 @@ void Notify(GameObject& object, bool visible) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(Engine& engine) : engine_(&engine) {
+RenderSystem::RenderSystem(Engine& engine)
+    : engine_(&engine), watched_(engine.transformChanges(), ChangeChannel::Render) {
   // Meshes that began to change before this system drew anything are none of its business.
   changingMeshes_ = Mesh::BeganChanging(SIZE_MAX, changedSerials_);
 }
@@ -59,7 +60,7 @@ void RenderSystem::Register(Renderer& renderer) {
     id = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
   }
-  slots_[id] = {static_cast<uint32_t>(entries_.size()), -1};
+  slots_[id] = {static_cast<uint32_t>(entries_.size()), nullptr};
   entries_.emplace_back();
   Detail& d = details_.emplace_back();
   d.renderer = &renderer;
@@ -89,38 +90,21 @@ void RenderSystem::NoteChanged(Renderer& renderer) {
 }
 
 void RenderSystem::NoteBoundsChanged(const Transform& space) {
-  const int32_t slot = space.watchSlot(ChangeChannel::Render);
-  if (slot < 0 || static_cast<size_t>(slot) >= spaces_.size()) return;
-  for (const uint32_t id : spaces_[static_cast<size_t>(slot)].ids) entries_[slots_[id].entry].stale = true;
+  if (const auto* ids = watched_.Find(space)) {
+    for (const uint32_t id : (*ids)[0]) entries_[slots_[id].entry].stale = true;
+  }
 }
 
 void RenderSystem::Watch(uint32_t id, Transform& transform) {
-  int32_t slot = transform.watchSlot(ChangeChannel::Render);
-  if (slot < 0 || static_cast<size_t>(slot) >= spaces_.size() || spaces_[static_cast<size_t>(slot)].transform != &transform) {
-    if (!freeSpaces_.empty()) {
-      slot = freeSpaces_.back();
-      freeSpaces_.pop_back();
-    } else {
-      slot = static_cast<int32_t>(spaces_.size());
-      spaces_.emplace_back();
-    }
-    spaces_[static_cast<size_t>(slot)].transform = &transform;
-    engine_->transformChanges().Watch(transform, ChangeChannel::Render, slot);
-  }
-  spaces_[static_cast<size_t>(slot)].ids.push_back(id);
-  slots_[id].space = slot;
+  watched_.Add(transform, id);
+  slots_[id].space = &transform;
 }
 
 void RenderSystem::StopWatching(uint32_t id) {
-  const int32_t slot = slots_[id].space;
-  if (slot < 0) return;
-  slots_[id].space = -1;
-  Space& space = spaces_[static_cast<size_t>(slot)];
-  std::erase(space.ids, id);
-  if (!space.ids.empty()) return;
-  engine_->transformChanges().Unwatch(*space.transform, ChangeChannel::Render);
-  space.transform = nullptr;
-  freeSpaces_.push_back(slot);
+  Transform* space = slots_[id].space;
+  if (space == nullptr) return;
+  slots_[id].space = nullptr;
+  watched_.Remove(*space, id);
 }
 
 void RenderSystem::Compact() {
@@ -156,10 +140,8 @@ void RenderSystem::CollectChanges() {
       }
     }
   }
-  engine_->transformChanges().Drain(ChangeChannel::Render, [this](Transform& t) {
-    const int32_t slot = t.watchSlot(ChangeChannel::Render);
-    if (slot < 0 || static_cast<size_t>(slot) >= spaces_.size()) return;
-    for (const uint32_t id : spaces_[static_cast<size_t>(slot)].ids) entries_[slots_[id].entry].moved = true;
+  watched_.Drain([this](Transform&, const Watched::Ids& ids) {
+    for (const uint32_t id : ids[0]) entries_[slots_[id].entry].moved = true;
   });
 }
 
@@ -184,7 +166,7 @@ void RenderSystem::Refresh(size_t i) {
         d.mesh.reset();
       } else {
         d.space = r->transform();
-        if (slots_[d.id].space < 0) Watch(d.id, *r->transform());
+        if (slots_[d.id].space == nullptr) Watch(d.id, *r->transform());
         if (mesh != nullptr) mesh->MarkDrawn();
         d.meshSerial = mesh != nullptr ? mesh->serial() : 0;
         e.checkMesh = mesh != nullptr && mesh->changesWhileDrawn();

@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
+#include "engine/core/watched_transforms.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
@@ -83,16 +84,13 @@ class RenderSystem : public EngineModule {
     uint64_t meshVersion = 0;         // its version the bounds were kept at
     uint32_t id = 0;
   };
-  // By renderer number: where its entry is and which watched transform it sits in (-1: none).
+  // By renderer number: where its entry is and which watched transform it sits in (null: none).
   struct Slot {
     uint32_t entry = 0;
-    int32_t space = -1;
+    Transform* space = nullptr;
   };
-  // A transform watched for the renderers whose bounds sit in it.
-  struct Space {
-    Transform* transform = nullptr;
-    std::vector<uint32_t> ids;
-  };
+  // The transforms watched for the renderers whose bounds sit in them.
+  using Watched = WatchedTransforms<uint32_t>;
 
   void UpdateVisibility();
   /// Marks what moved, changed layer or draws a mesh that began to change.
@@ -112,8 +110,7 @@ class RenderSystem : public EngineModule {
   std::vector<Detail> details_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeIds_;
-  std::vector<Space> spaces_;
-  std::vector<int32_t> freeSpaces_;
+  Watched watched_;
   size_t gaps_ = 0;
   bool walking_ = false;  // the visibility walk is under way: entries keep their places
   std::vector<Ref<Light>> lights_;

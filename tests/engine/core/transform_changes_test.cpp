@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/watched_transforms.h"
 #include "engine/testing/harness.h"
 
 namespace engine::testing {
@@ -90,6 +91,40 @@ TEST(TransformChanges, ChangesDuringADrainWaitForTheNextOne) {
   });
   EXPECT_EQ(seen, (Names{"A", "B"}));
   EXPECT_EQ(Drained(changes, ChangeChannel::Physics), Names{"A"});
+}
+
+TEST(WatchedTransforms, ATransformIsWatchedWhileAnyListHoldsANumber) {
+  Harness h;
+  TransformChanges& changes = h.engine().transformChanges();
+  WatchedTransforms<int, 2> table(changes, ChangeChannel::Physics);
+  Transform* a = GameObject::Create("A")->transform();
+  Transform* b = GameObject::Create("B")->transform();
+  table.Add(*a, 1, 0);
+  table.Add(*a, 2, 0);
+  table.Add(*a, 9, 1);
+  table.Add(*b, 4, 1);
+  ASSERT_NE(table.Find(*a), nullptr);
+  EXPECT_EQ((*table.Find(*a))[0], (std::vector<int>{1, 2}));
+  EXPECT_EQ((*table.Find(*a))[1], std::vector<int>{9});
+
+  table.Remove(*a, 1, 0);
+  table.Remove(*a, 9, 1);
+  table.Remove(*b, 4, 1);  // its last: no longer watched, its place is taken by the next
+  EXPECT_EQ(table.Find(*b), nullptr);
+  EXPECT_EQ(b->watchSlot(ChangeChannel::Physics), -1);
+  Transform* c = GameObject::Create("C")->transform();
+  table.Add(*c, 5, 0);
+  EXPECT_EQ(table.Find(*b), nullptr);
+
+  for (Transform* t : {a, b, c}) t->SetLocalPosition(Vector3(1, 2, 3));
+  Names seen;
+  std::vector<int> numbers;
+  table.Drain([&](Transform& t, const WatchedTransforms<int, 2>::Ids& ids) {
+    seen.push_back(t.gameObject()->name);
+    numbers.insert(numbers.end(), ids[0].begin(), ids[0].end());
+  });
+  EXPECT_EQ(seen, (Names{"A", "C"}));
+  EXPECT_EQ(numbers, (std::vector<int>{2, 5}));
 }
 
 }  // namespace
