@@ -59,8 +59,8 @@ constexpr float kRayLift = 100.0f;
 constexpr float kRayLength = 150.0f;
 // A plane standing still reuses its last ground hit: the ray's start may drift this far
 // (m), and the ground is cast for again at least every few frames.
-constexpr float kGroundDrift = 0.002f;
-constexpr int kMaxGroundReuses = 8;
+// The plane stands where it cast from: the ray points down, always as long.
+constexpr engine::KeptRayHit::Limits kKeptGround{0.002f, 0.99999f, 8};
 constexpr float kTooFar = 5.0f;
 constexpr float kTakeOffRise = 5.0f;       // metres per second for the lift-off frame
 constexpr float kLevelBelow = 30.0f, kLevelAbove = 335.0f;
@@ -373,10 +373,10 @@ void AviroControls::GroundCheck(float dt) {
   if (cam != nullptr && landingGearPosition) {
     const Vector3 from = t.position() + Vector3::up() * kRayLift;
     const int mask = cam->planeGroundMask;
-    found = ReuseGround(from, mask, hit);
+    found = keptGround_.Reuse(from, Vector3::down(), kRayLength, mask, kKeptGround, hit);
     if (!found) {
       ++groundCasts_;
-      groundKept_ = false;
+      keptGround_.Forget();
       float nearest = std::numeric_limits<float>::infinity();
       // The plane's own parts are not the ground under it.
       for (const engine::RaycastHit& h :
@@ -387,7 +387,7 @@ void AviroControls::GroundCheck(float dt) {
         hit = h;
         found = true;
       }
-      if (found) KeepGround(from, mask, hit);
+      if (found) keptGround_.Keep(from, Vector3::down(), kRayLength, mask, hit);
     }
   }
   if (!found) {
@@ -429,41 +429,6 @@ void AviroControls::GroundCheck(float dt) {
     return;
   }
   CrashOnGround();
-}
-
-bool AviroControls::ReuseGround(const Vector3& from, int mask, engine::RaycastHit& hit) {
-  if (!groundKept_ || groundReuses_ >= kMaxGroundReuses || mask != groundMask_) return false;
-  const engine::Collider* ground = groundHit_.collider.get();
-  if (ground == nullptr || ground->attachedRigidbody() != nullptr) return false;
-  if ((from - groundFrom_).sqrMagnitude() > kGroundDrift * kGroundDrift) return false;
-  // Anything of the static world placed, moved or taken away about the ray casts again.
-  constexpr float kMargin = 0.05f;
-  engine::Bounds around(groundFrom_, Vector3::zero());
-  around.Encapsulate(groundFrom_ + Vector3::down() * kRayLength);
-  around.Expand(2.0f * kMargin);
-  if (engine::Physics::StaticWorldChangedSince(groundStamp_, around)) return false;
-  // The drift moves the hit along the ground's plane there.
-  const float facing = -groundHit_.normal.y;
-  if (!(facing < -0.1f)) return false;
-  const float d = Vector3::Dot(groundHit_.point - from, groundHit_.normal) / facing;
-  if (!(d >= 0.0f && d <= kRayLength)) return false;
-  hit = groundHit_;
-  hit.point = from + Vector3::down() * d;
-  hit.distance = d;
-  ++groundReuses_;
-  return true;
-}
-
-void AviroControls::KeepGround(const Vector3& from, int mask, const engine::RaycastHit& hit) {
-  // Only the static world stands still for sure; what rides a body may move any frame.
-  const engine::Collider* ground = hit.collider.get();
-  if (ground == nullptr || hit.rigidbody || ground->attachedRigidbody() != nullptr) return;
-  groundKept_ = true;
-  groundHit_ = hit;
-  groundFrom_ = from;
-  groundMask_ = mask;
-  groundStamp_ = engine::Physics::staticWorldStamp();
-  groundReuses_ = 0;
 }
 
 void AviroControls::CrashOnGround() {

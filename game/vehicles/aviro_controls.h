@@ -15,6 +15,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/kept_ray_hit.h"
 #include "engine/physics/raycast_hit.h"
 
 namespace engine {
@@ -172,19 +173,10 @@ class AviroControls : public engine::Component {
   void Say(const std::string& line) const;
   /// A parked plane whose ground is not streamed in yet is held still.
   void HoldParked(bool hold);
-  /// The last ground cast's hit for a ray from `from`, while the plane stands where it
-  /// was cast from and the static world about the ray is unchanged; false: cast.
-  bool ReuseGround(const engine::Vector3& from, int mask, engine::RaycastHit& hit);
-  void KeepGround(const engine::Vector3& from, int mask, const engine::RaycastHit& hit);
   bool held_ = false;
 
   // The last ground cast, kept when it found the static world.
-  bool groundKept_ = false;
-  engine::RaycastHit groundHit_;
-  engine::Vector3 groundFrom_;
-  int groundMask_ = 0;
-  uint64_t groundStamp_ = 0;
-  int groundReuses_ = 0;
+  engine::KeptRayHit keptGround_;
   uint64_t groundCasts_ = 0;
 };
 

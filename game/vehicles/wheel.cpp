@@ -36,10 +36,8 @@ constexpr float kStandstill = 0.5f;
 // A car standing still reuses its last ground contact: the ray's start may drift this far
 // (m) and its direction this little from the cast's, the car move this slowly (m/s, rad/s),
 // and the contact is checked against the world again at least every few steps.
-constexpr float kReuseDrift = 0.002f;
-constexpr float kReuseAim = 0.99999f;
+constexpr engine::KeptRayHit::Limits kKeptCast{0.002f, 0.99999f, 8};
 constexpr float kReuseSpeed = 0.1f;
-constexpr int kMaxReuses = 8;
 /// A change of the ground under a sleeping car (m) that wakes it; below it is cast noise.
 constexpr float kGroundMoved = 1e-4f;
 
@@ -180,13 +178,13 @@ void Wheel::CastForGround() {
   constexpr auto kNoTriggers = engine::QueryTriggerInteraction::Ignore;
 
   engine::RaycastHit hit;
-  bool found = ReuseLastCast(s.maxCompressPoint, s.springDirection, length, hit);
+  bool found = ReuseLastCast(s.maxCompressPoint, s.springDirection, length, mask, hit);
   const bool cast = !found;
   const engine::Collider* before = contactPoint.col.get();
   const float beforeDistance = contactPoint.distance;
   if (!found) {
     ++groundCasts_;
-    castKept_ = false;
+    keptCast_.Forget();
     found = engine::Physics::Raycast(s.maxCompressPoint, s.springDirection, hit, length, mask, kNoTriggers);
     if (found && PartOf(hit, body, root)) {
       found = false;
@@ -199,16 +197,7 @@ void Wheel::CastForGround() {
         }
       }
     }
-    // Only the static world stands still for sure; what rides a body may move any step.
-    if (found && hit.collider && !hit.rigidbody && hit.collider->attachedRigidbody() == nullptr) {
-      castKept_ = true;
-      castHit_ = hit;
-      castFrom_ = s.maxCompressPoint;
-      castDir_ = s.springDirection;
-      castLength_ = length;
-      castStamp_ = engine::Physics::staticWorldStamp();
-      castReuses_ = 0;
-    }
+    if (found) keptCast_.Keep(s.maxCompressPoint, s.springDirection, length, mask, hit);
   }
   const engine::Collider* col = found ? hit.collider.get() : nullptr;
   // A sleeping car whose ground the cast finds changed (moved, gone, something under the
@@ -244,10 +233,8 @@ void Wheel::CastForGround() {
   if (col->CompareTag("Pop Tire") && canPop && airLeakTime == -1.0f && !popped) Deflate();
 }
 
-bool Wheel::ReuseLastCast(const Vector3& from, const Vector3& dir, float length, engine::RaycastHit& hit) {
-  if (!castKept_ || !grounded || castReuses_ >= kMaxReuses || length != castLength_) return false;
-  const engine::Collider* ground = castHit_.collider.get();
-  if (ground == nullptr || ground->attachedRigidbody() != nullptr) return false;
+bool Wheel::ReuseLastCast(const Vector3& from, const Vector3& dir, float length, int mask, engine::RaycastHit& hit) {
+  if (!grounded) return false;
   // The ray follows the car's pose, whatever moves it (pedals, a knock); a car set moving
   // drifts off the cast's ray in a step or two, or fails the speed check first.
   const engine::Rigidbody* body = rb.get();
@@ -257,25 +244,7 @@ bool Wheel::ReuseLastCast(const Vector3& from, const Vector3& dir, float length,
       return false;
     }
   }
-  if ((from - castFrom_).sqrMagnitude() > kReuseDrift * kReuseDrift) return false;
-  const Vector3 aim = dir.normalized();
-  if (Vector3::Dot(aim, castDir_.normalized()) < kReuseAim) return false;
-  // Anything of the static world placed, moved or taken away about the ray casts again.
-  constexpr float kMargin = 0.05f;
-  engine::Bounds around(castFrom_, Vector3::zero());
-  around.Encapsulate(castFrom_ + castDir_.normalized() * castLength_);
-  around.Expand(2.0f * kMargin);
-  if (engine::Physics::StaticWorldChangedSince(castStamp_, around)) return false;
-  // The drift moves the hit along the ground's plane there.
-  const float facing = Vector3::Dot(aim, castHit_.normal);
-  if (!(facing < -0.1f)) return false;
-  const float t = Vector3::Dot(castHit_.point - from, castHit_.normal) / facing;
-  if (!(t >= 0.0f && t <= length)) return false;
-  hit = castHit_;
-  hit.point = from + aim * t;
-  hit.distance = t;
-  ++castReuses_;
-  return true;
+  return keptCast_.Reuse(from, dir, length, mask, kKeptCast, hit);
 }
 
 void Wheel::ReadSurface(const engine::Collider& collider) {

@@ -16,6 +16,7 @@
 #include "engine/math/animation_curve.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/kept_ray_hit.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
@@ -140,7 +141,8 @@ class Wheel : public engine::Component {
   /// The last cast's hit for this ray when the car stands still and the static world
   /// around the ray is unchanged, moved onto the ray along the ground's plane; false when
   /// the ray must be cast.
-  bool ReuseLastCast(const engine::Vector3& from, const engine::Vector3& dir, float length, engine::RaycastHit& hit);
+  bool ReuseLastCast(const engine::Vector3& from, const engine::Vector3& dir, float length, int mask,
+                     engine::RaycastHit& hit);
   void ClearContact();
   void ReadSurface(const engine::Collider& collider);
   /// Drive inputs into the RPM: the wheel's currentRPM and the feedback it sends back.
@@ -167,13 +169,7 @@ class Wheel : public engine::Component {
   bool shownPopped_ = false;
 
   // The last ground cast that went to the physics world and found the static world.
-  bool castKept_ = false;
-  engine::RaycastHit castHit_;
-  engine::Vector3 castFrom_;
-  engine::Vector3 castDir_;
-  float castLength_ = 0.0f;
-  uint64_t castStamp_ = 0;
-  int castReuses_ = 0;
+  engine::KeptRayHit keptCast_;
   uint64_t groundCasts_ = 0;
 };
 

@@ -12,17 +12,12 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/testing/harness.h"
+#include "visibility_watcher.h"
 
 namespace engine::testing {
 namespace {
 
-class Watcher : public Component {
- public:
-  int visible = 0;
-  int invisible = 0;
-  void OnBecameVisible() override { ++visible; }
-  void OnBecameInvisible() override { ++invisible; }
-};
+using Watcher = VisibilityWatcher;
 
 // A 1 m cube whose mesh is scaled by `scale`.
 MeshPtr ScaledCube(float scale) {

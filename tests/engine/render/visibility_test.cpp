@@ -10,18 +10,12 @@
 #include "engine/render/screen.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/testing/harness.h"
+#include "visibility_watcher.h"
 
 namespace engine::testing {
 namespace {
 
-// Counts the calls a person's culler would act on.
-class Watcher : public Component {
- public:
-  int visible = 0;
-  int invisible = 0;
-  void OnBecameVisible() override { ++visible; }
-  void OnBecameInvisible() override { ++invisible; }
-};
+using Watcher = VisibilityWatcher;
 
 struct Scene {
   Camera* camera;
