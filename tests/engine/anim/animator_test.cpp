@@ -456,14 +456,27 @@ class PassProbe : public Component {
   }
 };
 
+// An object holding {first probe, an idle animator, last probe}.
+struct Rider {
+  GameObject* object = nullptr;
+  PassProbe* first = nullptr;
+  PassProbe* last = nullptr;
+};
+
+Rider MakeRider() {
+  auto controller = std::make_shared<AnimatorController>();
+  controller->AddLayer("Base Layer").AddState("Idle");
+  Rider r;
+  r.object = GameObject::Create("Rider");
+  r.first = r.object->AddComponent<PassProbe>();
+  r.object->AddComponent<Animator>(controller);
+  r.last = r.object->AddComponent<PassProbe>();
+  return r;
+}
+
 TEST(AnimatorIK, PassStartedInsideAPassReachesEveryComponentOfBoth) {
   Harness h;
-  auto c = std::make_shared<AnimatorController>();
-  c->AddLayer("Base Layer").AddState("Idle");
-  GameObject* o = GameObject::Create("Rider");
-  auto* first = o->AddComponent<PassProbe>();
-  o->AddComponent<Animator>(c);
-  auto* last = o->AddComponent<PassProbe>();
+  auto [o, first, last] = MakeRider();
   first->nestOnce = 1;
   h.Step(1);
   // The outer pass and the one inside it each reach both probes once.
@@ -479,12 +492,7 @@ TEST(AnimatorIK, PassStartedInsideAPassReachesEveryComponentOfBoth) {
 
 TEST(AnimatorIK, AnimatorDestroyedDuringThePassStopsItSafely) {
   Harness h;
-  auto c = std::make_shared<AnimatorController>();
-  c->AddLayer("Base Layer").AddState("Idle");
-  GameObject* o = GameObject::Create("Rider");
-  auto* first = o->AddComponent<PassProbe>();
-  o->AddComponent<Animator>(c);
-  auto* last = o->AddComponent<PassProbe>();
+  auto [o, first, last] = MakeRider();
   first->destroyAnimator = true;
   h.Step(1);
   EXPECT_EQ(first->moves, 1);
@@ -524,12 +532,7 @@ TEST(AnimatorIK, ComponentsComingAndGoingAreReachedFromTheNextPass) {
   };
   for (const Case& c : cases) {
     Harness h;
-    auto controller = std::make_shared<AnimatorController>();
-    controller->AddLayer("Base Layer").AddState("Idle");
-    GameObject* o = GameObject::Create("Rider");
-    auto* first = o->AddComponent<PassProbe>();
-    o->AddComponent<Animator>(controller);
-    auto* last = o->AddComponent<PassProbe>();
+    auto [o, first, last] = MakeRider();
     h.Step(3);
     ASSERT_EQ(first->ik, 3) << c.what;
     const std::vector<PassProbe*> reached = c.change(*o, first, last);
