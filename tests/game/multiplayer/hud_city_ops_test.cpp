@@ -28,6 +28,7 @@
 #include "game/scenes/match_scene_parts.h"
 #include "game/ui/place_marker.h"
 #include "game/ui/ui_manager.h"
+#include "match_canvas_fixture.h"
 #include "match_helpers.h"
 #include "match_rig.h"
 
@@ -105,13 +106,9 @@ TEST(DisplayCopies, TheCitysOperationsRunTheSameOnEitherDisplaysOwnFields) {
 class MatchDisplayCopies : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::GameObject* managers = engine::GameObject::Create("MatchManagers");
-    match = managers->AddComponent<MPGameManager>();
-    ui = managers->AddComponent<MPUIManager>();
-    engine::GameObject* cam = engine::GameObject::Create("Cam");
-    cam->AddComponent<engine::Camera>();
-    cam->tag = "MainCamera";
-    BuildMatchCanvas(*ui, *match);
+    const MatchCanvas canvas = MakeMatchCanvas();
+    match = canvas.match;
+    ui = canvas.ui;
     auto controller = std::make_shared<engine::AnimatorController>("MatchHud");
     for (const char* flag : {"GameOver", "ShowMob", "MS"}) controller->AddBool(flag);
     for (const char* trigger : {"Notif", "ShowMsg", "Flash", "AT"}) controller->AddTrigger(trigger);

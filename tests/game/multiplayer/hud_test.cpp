@@ -34,6 +34,7 @@
 #include "game/scenes/match_canvas_parts.h"
 #include "game/scenes/match_scene_parts.h"
 #include "game/ui/controls_layout.h"
+#include "match_canvas_fixture.h"
 #include "match_helpers.h"
 #include "match_rig.h"
 
@@ -62,13 +63,9 @@ std::string Peer(const std::string& s) { return engine::RichText::Escape(s); }
 class MatchDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::GameObject* managers = engine::GameObject::Create("MatchManagers");
-    match = managers->AddComponent<MPGameManager>();
-    ui = managers->AddComponent<MPUIManager>();
-    engine::GameObject* cam = engine::GameObject::Create("Cam");
-    cam->AddComponent<engine::Camera>();
-    cam->tag = "MainCamera";
-    BuildMatchCanvas(*ui, *match);
+    const MatchCanvas canvas = MakeMatchCanvas();
+    match = canvas.match;
+    ui = canvas.ui;
     harness.Step(2);
     match->CancelInvoke();
     match->gameStarted = true;
