@@ -36,7 +36,7 @@ class TransformChanges {
   /// again after its visit is queued for the next drain. Drains of one channel don't nest.
   template <class Visit>
   void Drain(ChangeChannel channel, Visit&& visit);
-  /// Transforms waiting on `channel`.
+  /// Entries waiting on `channel` (one dropped before the drain still counts as a gap).
   size_t pending(ChangeChannel channel) const { return queues_[Index(channel)].size(); }
 
  private:
