@@ -1,5 +1,6 @@
 // The city's crowd: frames of the booted city with its people settled at the spawn (25
-// pedestrians, two gangs, the idle people and the shopkeeper; no police, no traffic),
+// pedestrians, two gangs, the idle people and the shopkeeper; no police, the traffic
+// taken off the roads),
 // beside a baseline of the bare crowd update of the same agents plus the bare physics
 // step of the same world, and the rebuilds of the walkable mesh: from nothing, and the
 // one a chunk load causes.
@@ -20,6 +21,7 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/harness.h"
 #include "game/city/ai_manager.h"
+#include "game/city/car_ai.h"
 #include "game/city/man_ai.h"
 #include "game/core/game_manager.h"
 #include "game/core/progress_manager.h"
@@ -44,6 +46,23 @@ struct Crowd {
     h.engine().LoadSceneNow(game::kCitySceneIndex);
     h.StepSeconds(8.0, kFrame);  // chunks in, the mesh built, people walking
     population = game::AIManager::Instance();
+    RemoveTraffic();
+  }
+
+  // The crowd alone: the traffic the scene's spawners made, and the car on its agent route,
+  // go before anything is measured.
+  void RemoveTraffic() {
+    if (population != nullptr) {
+      for (const engine::Ref<engine::Transform>& car : population->aiCars) {
+        if (car) engine::Destroy(car->gameObject());
+      }
+    }
+    if (const engine::Scene* scene = h.engine().activeScene()) {
+      for (engine::GameObject* root : scene->GetRootGameObjects()) {
+        for (game::Car_AI* car : root->GetComponentsInChildren<game::Car_AI>(true)) engine::Destroy(car->gameObject());
+      }
+    }
+    h.Step(1, kFrame);
   }
 
   void Count(benchmark::State& state) const {
