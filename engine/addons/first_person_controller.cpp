@@ -110,7 +110,11 @@ void FirstPersonController::UpdateHeadBob(float speed, float dt) {
     head->SetLocalPosition(cameraRest_ + Vector3(std::sin(angle) * horizontalBobRange,
                                                  std::fabs(std::cos(angle)) * verticalBobRange, 0.0f));
   } else {
-    head->SetLocalPosition(Vector3::MoveTowards(head->localPosition(), cameraRest_, dt));
+    // At rest already: writing it again would mark the camera moved every frame.
+    const Vector3 at = head->localPosition();
+    if (at.x != cameraRest_.x || at.y != cameraRest_.y || at.z != cameraRest_.z) {
+      head->SetLocalPosition(Vector3::MoveTowards(at, cameraRest_, dt));
+    }
   }
 }
 

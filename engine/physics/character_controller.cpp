@@ -1,7 +1,9 @@
 #include "engine/physics/character_controller.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,12 @@ namespace engine {
 namespace {
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-struct PendingHit {
-  Vector3 point;
-  Vector3 normal;
-  Ref<Collider> collider;
-};
+// Bit for bit (a position that only rounds to another still moved).
+bool SameBits(const Vector3& a, const Vector3& b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
 }  // namespace
 
 bool CharacterController::AcceptLength(float value, const char* what) const {
@@ -34,12 +37,14 @@ bool CharacterController::AcceptLength(float value, const char* what) const {
 void CharacterController::SetHeight(float height) {
   if (!AcceptLength(height, "height")) return;
   height_ = height;
+  ForgetSettled();
   ShapeChanged();
 }
 
 void CharacterController::SetRadius(float radius) {
   if (!AcceptLength(radius, "radius")) return;
   radius_ = radius;
+  ForgetSettled();
   ShapeChanged();
 }
 
@@ -49,6 +54,7 @@ void CharacterController::SetCenter(const Vector3& center) {
     return;
   }
   center_ = center;
+  ForgetSettled();
   ShapeChanged();
 }
 
@@ -58,14 +64,19 @@ void CharacterController::SetSlopeLimit(float degrees) {
     return;
   }
   slopeLimit_ = Mathf::Clamp(degrees, 0.0f, 180.0f);
+  ForgetSettled();
 }
 
 void CharacterController::SetStepOffset(float offset) {
-  if (AcceptLength(offset, "step offset")) stepOffset_ = offset;
+  if (!AcceptLength(offset, "step offset")) return;
+  stepOffset_ = offset;
+  ForgetSettled();
 }
 
 void CharacterController::SetSkinWidth(float width) {
-  if (AcceptLength(width, "skin width")) skinWidth_ = std::max(width, 0.0001f);
+  if (!AcceptLength(width, "skin width")) return;
+  skinWidth_ = std::max(width, 0.0001f);
+  ForgetSettled();
 }
 
 ColliderShape CharacterController::Shape() const {
@@ -92,27 +103,45 @@ uint32_t CharacterController::Move(const Vector3& motion) {
     velocity_ = Vector3::zero();
     return flags_;
   }
+  ++moves_;
   Transform* t = transform();
   const Vector3 start = t->position();
-  const Vector3 offset = t->rotation() * Vector3::Scale(center_, t->lossyScale());
+  const Vector3 scale = t->lossyScale();
+  const Vector3 offset = t->rotation() * Vector3::Scale(center_, scale);
+  const int mask = world->CollidingLayers(gameObject()->layer());
+  const float dt = Time::deltaTime();
+  if (RepeatsSettled(*world, start, offset, scale, motion, mask)) {
+    // Standing where the same move left it, among the same static world: the same result.
+    velocity_ = dt > 0.0f ? (start - start) / dt : Vector3::zero();
+    flags_ = settled_.flags;
+    SendHits(motion);
+    return flags_;
+  }
+  settled_.valid = false;
+  hits_.clear();
+
   Vector3 pos = start + offset;
-  pos += world->DepenetrateController(*this, pos);
+  Bounds reach(pos, Vector3::zero());
+  pos += world->DepenetrateController(*this, pos, &reach);
 
   uint32_t flags = kCollisionNone;
-  std::vector<PendingHit> hits;
   const float skin = skinWidth_;
   const float walkable = std::cos(slopeLimit_ * Mathf::Deg2Rad) - 1e-4f;
   // Moves along dir by up to length, keeping the skin gap; reports what stopped it.
   auto sweep = [&](const Vector3& dir, float length, PhysicsWorld::SweepHit& hit) -> float {
-    hit = world->SweepController(*this, pos, dir * (length + skin));
+    const Vector3 delta = dir * (length + skin);
+    reach.Encapsulate(pos);
+    reach.Encapsulate(pos + delta);
+    hit = world->SweepController(*this, pos, delta);
     if (!hit.hit) return length;
-    const float reach = hit.fraction * (length + skin);
-    if (reach - skin > length + 1e-5f) {
+    const float distance = hit.fraction * (length + skin);
+    if (distance - skin > length + 1e-5f) {
       hit.hit = false;
       return length;
     }
-    return Mathf::Clamp(reach - skin, 0.0f, length);
+    return Mathf::Clamp(distance - skin, 0.0f, length);
   };
+  auto keep = [&](const PhysicsWorld::SweepHit& hit) { hits_.push_back({hit.point, hit.normal, hit.collider}); };
   const Vector3 up = Vector3::up();
   const float rise = Vector3::Dot(motion, up);
   const Vector3 horizontal = motion - up * rise;
@@ -124,7 +153,7 @@ uint32_t CharacterController::Move(const Vector3& motion) {
     pos += up * done;
     if (hit.hit) {
       flags |= kCollisionAbove;
-      hits.push_back({hit.point, hit.normal, hit.collider});
+      keep(hit);
     }
   }
   // Lift by the step height so that low ledges are stepped onto, then put back below.
@@ -148,7 +177,7 @@ uint32_t CharacterController::Move(const Vector3& motion) {
     } else {
       flags |= kCollisionBelow;
     }
-    hits.push_back({hit.point, hit.normal, hit.collider});
+    keep(hit);
     remaining = dir * (length - done);
     remaining -= n * Vector3::Dot(remaining, n);
   }
@@ -159,7 +188,7 @@ uint32_t CharacterController::Move(const Vector3& motion) {
     pos -= up * done;
     drop -= done;
     if (!hit.hit) break;
-    hits.push_back({hit.point, hit.normal, hit.collider});
+    keep(hit);
     if (Vector3::Dot(hit.normal, up) >= walkable) {
       flags |= kCollisionBelow;
       break;
@@ -175,14 +204,62 @@ uint32_t CharacterController::Move(const Vector3& motion) {
   }
 
   const Vector3 end = pos - offset;
-  t->SetPosition(end);
-  const float dt = Time::deltaTime();
+  // Written only when it moved: the same position again would mark the whole subtree moved.
+  const bool stayed = SameBits(end, start);
+  if (!stayed) t->SetPosition(end);
   velocity_ = dt > 0.0f ? (end - start) / dt : Vector3::zero();
   flags_ = flags;
 
+  if (stayed) {
+    // The capsule's size and the sweeps' reach beyond their centres, with room for margins.
+    const float r = std::max(radius_ * std::max(std::fabs(scale.x), std::fabs(scale.z)), 1e-3f);
+    const float halfHeight = std::max(height_ * std::fabs(scale.y) * 0.5f, r);
+    const float margin = skin + 0.1f;
+    reach.SetMinMax(reach.min() - Vector3(r + margin, halfHeight + margin, r + margin),
+                    reach.max() + Vector3(r + margin, halfHeight + margin, r + margin));
+    if (world->OnlyStaticWorldFor(*this, reach)) {
+      settled_.valid = true;
+      settled_.start = start;
+      settled_.offset = offset;
+      settled_.scale = scale;
+      settled_.motion = motion;
+      settled_.mask = mask;
+      settled_.staticStamp = world->staticWorldStamp();
+      settled_.reach = reach;
+      settled_.flags = flags;
+    }
+  }
+  SendHits(motion);
+  return flags_;
+}
+
+bool CharacterController::RepeatsSettled(PhysicsWorld& world, const Vector3& start, const Vector3& offset,
+                                         const Vector3& scale, const Vector3& motion, int mask) {
+  Settled& s = settled_;
+  if (!s.valid || s.mask != mask || !SameBits(s.start, start) || !SameBits(s.offset, offset) ||
+      !SameBits(s.scale, scale) || !SameBits(s.motion, motion)) {
+    return false;
+  }
+  if (world.StaticWorldChangedSince(s.staticStamp, s.reach) || !world.OnlyStaticWorldFor(*this, s.reach)) return false;
+  // Nothing changed in reach up to now: later checks look only at newer changes.
+  s.staticStamp = world.staticWorldStamp();
+  return true;
+}
+
+void CharacterController::SendHits(const Vector3& motion) {
+  if (hits_.empty()) return;
   const float moveLength = motion.magnitude();
   const Vector3 moveDirection = motion / moveLength;
-  for (const PendingHit& h : hits) {
+  // A Move from a callback makes its own list: this one is set aside while it is sent, and
+  // kept for the next repeat only when no other Move came in between.
+  const uint64_t serial = moves_;
+  const bool wasSettled = settled_.valid;
+  settled_.valid = false;
+  std::vector<StoredHit> hits = std::move(hits_);
+  hits_.clear();
+  std::vector<Ref<Component>> targets = std::move(targets_);
+  targets_.clear();
+  for (const StoredHit& h : hits) {
     Collider* other = h.collider.get();
     if (other == nullptr) continue;
     ControllerColliderHit info;
@@ -195,13 +272,18 @@ uint32_t CharacterController::Move(const Vector3& motion) {
     info.normal = h.normal;
     info.moveDirection = moveDirection;
     info.moveLength = moveLength;
-    std::vector<Ref<Component>> targets;
+    targets.clear();
     for (const auto& c : gameObject()->components()) targets.emplace_back(c.get());
     for (const Ref<Component>& target : targets) {
       if (Component* c = target.get()) c->OnControllerColliderHit(info);
     }
   }
-  return flags_;
+  targets.clear();
+  targets_ = std::move(targets);
+  if (moves_ == serial) {
+    hits_ = std::move(hits);
+    settled_.valid = wasSettled;
+  }
 }
 
 bool CharacterController::SimpleMove(const Vector3& speed) {

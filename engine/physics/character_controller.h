@@ -4,10 +4,15 @@
 // bodies bump into it as into a kinematic body.
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/core/ref.h"
+#include "engine/math/bounds.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
+
+class PhysicsWorld;
 
 class CharacterController : public Collider {
  public:
@@ -42,8 +47,32 @@ class CharacterController : public Collider {
   ColliderShape Shape() const override;
 
  private:
-  void Hit(const Vector3& point, const Vector3& normal, Collider* other, const Vector3& motion);
+  struct StoredHit {
+    Vector3 point;
+    Vector3 normal;
+    Ref<Collider> collider;
+  };
+  // The last Move when it ended where it began (a controller standing on the ground): what
+  // it was asked, what its sweeps reached and what they found. While the same Move is asked
+  // again and the world inside `reach` holds only the same static world, it ends the same.
+  struct Settled {
+    bool valid = false;
+    Vector3 start;
+    Vector3 offset;
+    Vector3 scale;
+    Vector3 motion;
+    int mask = 0;
+    uint64_t staticStamp = 0;
+    Bounds reach;
+    uint32_t flags = 0;
+  };
+
   bool AcceptLength(float value, const char* what) const;
+  bool RepeatsSettled(PhysicsWorld& world, const Vector3& start, const Vector3& offset, const Vector3& scale,
+                      const Vector3& motion, int mask);
+  // Tells the object's components of the hits of the last Move.
+  void SendHits(const Vector3& motion);
+  void ForgetSettled() { settled_.valid = false; }
 
   float height_ = 2.0f;
   float radius_ = 0.5f;
@@ -54,6 +83,11 @@ class CharacterController : public Collider {
   uint32_t flags_ = kCollisionNone;
   Vector3 velocity_;
   float fallSpeed_ = 0.0f;
+  Settled settled_;
+  // Kept between moves so that a Move allocates nothing once they have grown.
+  std::vector<StoredHit> hits_;
+  std::vector<Ref<Component>> targets_;
+  uint64_t moves_ = 0;
 };
 
 }  // namespace engine

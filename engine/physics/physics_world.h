@@ -110,8 +110,13 @@ class PhysicsWorld : public EngineModule {
     Ref<Collider> collider;
   };
   SweepHit SweepController(const CharacterController& controller, const Vector3& from, const Vector3& delta);
-  /// Pushes a capsule out of what it overlaps; returns the correction.
-  Vector3 DepenetrateController(const CharacterController& controller, const Vector3& center);
+  /// Pushes a capsule out of what it overlaps; returns the correction. `probed`, when given,
+  /// grows to hold each centre the capsule was tried at.
+  Vector3 DepenetrateController(const CharacterController& controller, const Vector3& center,
+                                Bounds* probed = nullptr);
+  /// Whether everything the controller's sweeps could meet inside `box` (its layers, no
+  /// triggers, not itself) belongs to the static world: no body, no other controller.
+  bool OnlyStaticWorldFor(const CharacterController& controller, const Bounds& box);
 
   /// The Bullet side, private to this module (physics_world_impl.h).
   struct Impl;

@@ -47,7 +47,8 @@ PhysicsWorld::SweepHit PhysicsWorld::SweepController(const CharacterController& 
   return result;
 }
 
-Vector3 PhysicsWorld::DepenetrateController(const CharacterController& controller, const Vector3& center) {
+Vector3 PhysicsWorld::DepenetrateController(const CharacterController& controller, const Vector3& center,
+                                            Bounds* probed) {
   ColliderSlot* s = impl_->SlotOf(controller);
   if (s == nullptr || !Finite(center)) return Vector3::zero();
   if (syncedGeneration_ != generation_ || impl_->structureChanged) SyncTransforms();
@@ -58,12 +59,43 @@ Vector3 PhysicsWorld::DepenetrateController(const CharacterController& controlle
     btCollisionObject probe;
     probe.setCollisionShape(&capsule);
     probe.setWorldTransform(Pose(center + total, Quaternion::identity()));
+    if (probed != nullptr) probed->Encapsulate(center + total);
     OverlapQuery cb(*impl_, &probe, mask, false, controller.slot_);
     impl_->world.contactTest(&probe, cb);
     if (cb.points == 0 || cb.push.sqrMagnitude() < 1e-10f) break;
     total += cb.push / static_cast<float>(cb.points);
   }
   return total;
+}
+
+namespace {
+
+// Counts what a controller's sweeps would look at in a box and is not static world.
+struct MovingNear : btBroadphaseAabbCallback {
+  MovingNear(const PhysicsWorld::Impl& m0, int mask0, int skip0) : m(m0), mask(mask0), skip(skip0) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const ObjInfo* info = PhysicsWorld::Impl::InfoOf(o);
+    if (info != nullptr && skip >= 0 && info->colliderSlot == skip) return true;
+    if (!ObjectPasses(m, o, mask, false)) return true;
+    const bool staticSolid = info->colliderSlot >= 0 && !info->hasBody && !info->trigger;
+    if (!staticSolid) found = true;
+    return !found;
+  }
+  const PhysicsWorld::Impl& m;
+  int mask;
+  int skip;
+  bool found = false;
+};
+
+}  // namespace
+
+bool PhysicsWorld::OnlyStaticWorldFor(const CharacterController& controller, const Bounds& box) {
+  if (impl_->SlotOf(controller) == nullptr) return false;
+  if (syncedGeneration_ != generation_ || impl_->structureChanged) SyncTransforms();
+  MovingNear cb(*impl_, CollidingLayers(controller.gameObject()->layer()), controller.slot_);
+  impl_->world.getBroadphase()->aabbTest(ToBt(box.min()), ToBt(box.max()), cb);
+  return !cb.found;
 }
 
 }  // namespace engine

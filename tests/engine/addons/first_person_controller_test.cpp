@@ -54,6 +54,20 @@ TEST_F(Walker, WalksAtTheRunSpeedAndMirrorsExactlyAtFive) {
   EXPECT_NEAR(body->position().y, 0.0f, 0.1f) << "stays on the ground";
 }
 
+TEST_F(Walker, StandingStillLeavesTheBodyAndTheRestingCameraUnwritten) {
+  GameObject* head = GameObject::Create("Head");
+  head->transform()->SetParent(body, false);
+  fps->headCamera = head->transform();
+  h.StepSeconds(0.5, 0.02);
+  const uint64_t bodyStamp = body->changeStamp();
+  const uint64_t headStamp = head->transform()->changeStamp();
+  h.StepSeconds(0.5, 0.02);
+  EXPECT_EQ(body->changeStamp(), bodyStamp);
+  EXPECT_EQ(head->transform()->changeStamp(), headStamp);
+  EXPECT_EQ(head->transform()->localPosition(), Vector3::zero());
+  EXPECT_TRUE(body->gameObject()->GetComponent<CharacterController>()->isGrounded());
+}
+
 TEST_F(Walker, HeadBobSetsBothRanges) {
   fps->SetHeadBob(0.15f);
   EXPECT_FLOAT_EQ(fps->GetHeadBob(), 0.15f);
