@@ -121,6 +121,9 @@ struct BodySlot {
   btTransform writtenFrom;
   Vector3 writtenCom;
   uint64_t writtenStamp = 0;
+  // A kinematic body that detects nothing, moved by code since Bullet last got its pose:
+  // nothing reads that pose until PlacePendingPose puts it in (see there).
+  bool posePending = false;
 };
 
 struct JointSlot {
@@ -305,6 +308,9 @@ struct PhysicsWorld::Impl {
 
   void DropConstraint(JointSlot& j);
   void BuildJoint(JointSlot& j, float dt);
+  // A joint with a dynamic side is solved by the step from both bodies' poses: pending
+  // ones are placed. (Bullet solves no joint between two kinematic bodies.)
+  void PlaceJointedPendingPoses();
 
   // --- poses in: transforms moved by code into Bullet (physics_world_poses.cpp)
 
@@ -344,6 +350,12 @@ struct PhysicsWorld::Impl {
   void ReplaceChangedColliders();
   // Bodies moved by code jump to their transforms.
   void MoveBodiesToTransforms();
+  // Puts a pending body's transform into Bullet. Every reader of the Bullet pose of a body
+  // that may be pending calls it first: a rider placed from it, a switch to dynamic (its
+  // inertia turns with it), a joint built on it, a kinematic move through MovePosition.
+  // Nothing else looks: pairs and queries pass over bodies that detect nothing, and a
+  // kinematic body keeps no velocity of its own from the step.
+  void PlacePendingPose(BodySlot& b);
   // Children of bodies that moved on their own re-form the body; the rest follow their transforms.
   void MoveCollidersToTransforms();
   void RebuildDirtyBodies();

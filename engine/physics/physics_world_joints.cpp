@@ -76,6 +76,9 @@ void PhysicsWorld::Impl::BuildJoint(JointSlot& j, float dt) {
   if (other != nullptr && (b == nullptr || !b->inWorld)) return;  // waits for the connected body
   const JointDesc d = joint->BuildDesc();
   if (d.kind == JointDesc::Kind::None) return;
+  // The joint's frames are taken from both bodies' poses in Bullet.
+  PlacePendingPose(*a);
+  if (b != nullptr) PlacePendingPose(*b);
   btRigidBody& ra = *a->body;
   btRigidBody& rbB = b != nullptr ? *b->body : anchor;
   const btTransform comB = b != nullptr ? rbB.getCenterOfMassTransform() : btTransform::getIdentity();

@@ -404,6 +404,7 @@ void PhysicsWorld::Impl::RebuildBody(int slotIndex, const std::vector<std::vecto
   b.info.dynamic = !rb->isKinematic_;
   b.info.detect = rb->detectCollisions_;
   body.setUserPointer(&b.info);
+  b.posePending = false;
   b.refused = !FinitePose(pose);
   if (b.refused) {
     // Out of the world, keeping its speed, until its transform changes to a finite pose.
@@ -455,6 +456,7 @@ bool PhysicsWorld::Impl::SwitchKinematic(BodySlot& b) {
   btRigidBody& body = *b.body;
   int flags = body.getCollisionFlags();
   if (((flags & btCollisionObject::CF_KINEMATIC_OBJECT) != 0) == rb->isKinematic_) return false;
+  PlacePendingPose(b);
   if (rb->isKinematic_) {
     body.setMassProps(0.0f, btVector3(0, 0, 0));
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;

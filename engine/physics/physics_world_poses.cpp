@@ -187,21 +187,45 @@ void PhysicsWorld::Impl::MoveBodiesToTransforms() {
       RebuildBody(i);
       continue;
     }
+    if (!b->info.detect && rb->isKinematic_ && b->inWorld) {
+      // Ragdoll bones the animation moves: placed only once something reads the pose.
+      b->posePending = true;
+      b->body->activate(true);
+      continue;
+    }
     const btTransform pose = BodyComPose(*b, *rb);
     if (!FinitePose(pose)) {
       RefusePose(*rb->gameObject());
       continue;
     }
+    b->posePending = false;
     b->body->setWorldTransform(pose);
     b->body->setInterpolationWorldTransform(pose);
     b->body->setCenterOfMassTransform(pose);
     b->body->activate(true);
-    // Neither pairs nor queries take a body that detects no collisions (ragdoll bones the
-    // animation moves): the step, which it is now awake for, brings its box up to date.
+    // Neither pairs nor queries take a body that detects no collisions: the step, which
+    // it is now awake for, brings its box up to date.
     if (b->info.detect) world.updateSingleAabb(b->body.get());
   }
   if (triggerFlagsStale) PassBodyFlagsToTriggers();
   triggerFlagsStale = false;
+}
+
+void PhysicsWorld::Impl::PlacePendingPose(BodySlot& b) {
+  if (!b.posePending) return;
+  b.posePending = false;
+  Rigidbody* rb = b.ref.get();
+  if (rb == nullptr || !b.body || !b.inWorld) return;
+  const btTransform pose = BodyComPose(b, *rb);
+  if (!FinitePose(pose)) {
+    RefusePose(*rb->gameObject());
+    return;
+  }
+  b.body->setWorldTransform(pose);
+  b.body->setInterpolationWorldTransform(pose);
+  b.body->setCenterOfMassTransform(pose);
+  b.body->activate(true);
+  if (b.info.detect) world.updateSingleAabb(b.body.get());
 }
 
 void PhysicsWorld::Impl::MoveCollidersToTransforms() {
@@ -231,6 +255,7 @@ void PhysicsWorld::Impl::MoveCollidersToTransforms() {
       if (s->inWorld && rb != nullptr && b.inWorld) {
         // A trigger riding on the body: placed from the body's simulated pose, unless
         // neither that pose nor its own moved since it was last placed.
+        PlacePendingPose(b);
         const btTransform& com = b.body->getWorldTransform();
         if (!ownMove && s->ridePlaced && SamePose(com, s->rideFrom) && SameVector(s->rideCom, b.com)) continue;
         const btTransform bodyPose = com * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));

@@ -29,6 +29,7 @@ void PhysicsWorld::Simulate(float dt) {
   SyncTransforms();  // poses in
   // Joints first: springs add forces for this step.
   m.BuildDirtyJoints(dt);
+  m.PlaceJointedPendingPoses();
   m.PreStepJoints(dt);
   m.ApplyForces(dt);
   m.StepBullet(dt);
@@ -48,6 +49,23 @@ void PhysicsWorld::Impl::BuildDirtyJoints(float dt) {
     JointSlot* j = joints[i].get();
     if (j == nullptr || !j->used) continue;
     if (j->dirty) BuildJoint(*j, dt);
+  }
+}
+
+void PhysicsWorld::Impl::PlaceJointedPendingPoses() {
+  auto bodyAt = [this](int slot) -> BodySlot* {
+    if (slot < 0 || slot >= static_cast<int>(bodies.size())) return nullptr;
+    BodySlot* b = bodies[static_cast<size_t>(slot)].get();
+    return b != nullptr && b->used ? b : nullptr;
+  };
+  for (const auto& j : joints) {
+    if (!j || !j->used || !j->constraint) continue;
+    BodySlot* a = bodyAt(j->bodyA);
+    BodySlot* b = bodyAt(j->bodyB);
+    const bool pending = (a != nullptr && a->posePending) || (b != nullptr && b->posePending);
+    if (!pending || !((a != nullptr && a->info.dynamic) || (b != nullptr && b->info.dynamic))) continue;
+    if (a != nullptr) PlacePendingPose(*a);
+    if (b != nullptr) PlacePendingPose(*b);
   }
 }
 
@@ -79,6 +97,8 @@ void PhysicsWorld::Impl::MoveKinematicBody(BodySlot& slot, Rigidbody& rb, float 
   btRigidBody& body = *slot.body;
   rb.pending_ = {};
   if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
+    // Bullet sweeps from where the body was placed: that must be its transform.
+    PlacePendingPose(slot);
     const Vector3 pos = rb.hasMovePosition_ ? rb.movePosition_ : rb.transform()->position();
     const Quaternion rot = rb.hasMoveRotation_ ? rb.moveRotation_ : rb.transform()->rotation();
     const btTransform pose = Pose(pos + rot * slot.com, rot);
