@@ -297,7 +297,7 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
     const int slot = m.ColliderOf(other, queryFirst ? index1 : index0);
     if (slot == skip || !ColliderPasses(m, slot, mask, triggers)) return 0;
     if (cp.getDistance() > 1e-4f) return 0;
-    found.push_back(slot);
+    if (keepSlots) found.push_back(slot);
     // Push-out direction for the query shape.
     const Vector3 n = FromBt(cp.m_normalWorldOnB) * (queryFirst ? 1.0f : -1.0f);
     push += n * (-cp.getDistance());
@@ -309,6 +309,8 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
   int mask;
   bool triggers;
   int skip;
+  // Off when only the push is wanted (the controller's): no list to grow per contact.
+  bool keepSlots = true;
   std::vector<int> found;
   Vector3 push;
   int points = 0;

@@ -61,6 +61,7 @@ Vector3 PhysicsWorld::DepenetrateController(const CharacterController& controlle
     probe.setWorldTransform(Pose(center + total, Quaternion::identity()));
     if (probed != nullptr) probed->Encapsulate(center + total);
     OverlapQuery cb(*impl_, &probe, mask, false, controller.slot_);
+    cb.keepSlots = false;
     impl_->world.contactTest(&probe, cb);
     if (cb.points == 0 || cb.push.sqrMagnitude() < 1e-10f) break;
     total += cb.push / static_cast<float>(cb.points);
