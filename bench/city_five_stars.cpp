@@ -57,6 +57,8 @@ struct FiveStars {
       if (extra != nullptr) engine::Destroy(extra->gameObject());
     }
     h.StepSeconds(6.0, kFrame);  // the limiter lets the police in
+    // A helicopter taken away sends for its replacement a minute later: none comes here.
+    police->CancelInvoke("SpawnOneHeli");
     hub->player->hmmm = true;
   }
 

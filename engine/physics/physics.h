@@ -38,6 +38,10 @@ struct Physics {
   static bool StaticWorldChangedSince(uint64_t stamp, const Bounds& box) {
     return world().StaticWorldChangedSince(stamp, box);
   }
+  /// The same from the changes known at the last sync (a move since is seen after the next).
+  static bool StaticWorldKnownChangedSince(uint64_t stamp, const Bounds& box) {
+    return world().StaticWorldKnownChangedSince(stamp, box);
+  }
 
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
                       int layerMask = DefaultRaycastLayers,

@@ -95,6 +95,10 @@ class PhysicsWorld : public EngineModule {
   /// Whether a change of the static world since `stamp` touched `box` (where the collider
   /// was or went). While not, a ray inside the box that met only the static world meets the same.
   bool StaticWorldChangedSince(uint64_t stamp, const Bounds& box);
+  /// The same from the changes known at the last sync: a static collider moved since is seen
+  /// once the next sync (at the latest the coming step's) has put it in; one that joined or
+  /// left is seen at once. Cheap for what may learn of a move late (a caster at rest).
+  bool StaticWorldKnownChangedSince(uint64_t stamp, const Bounds& box);
 
   void AddJoint(Joint& joint);
   void RemoveJoint(Joint& joint);
@@ -126,6 +130,8 @@ class PhysicsWorld : public EngineModule {
   Engine* engine_;
   Vector3 gravity_ = Vector3(0.0f, -9.81f, 0.0f);
   uint32_t ignored_[32] = {};  // per layer: the layers it does not collide with
+  bool StaticChangeKnownSince(uint64_t stamp, const Bounds& box) const;
+
   uint64_t generation_ = 1;    // bumps between game phases; queries sync once per value
   uint64_t syncedGeneration_ = 0;
 };

@@ -221,6 +221,16 @@ uint64_t PhysicsWorld::staticWorldStamp() {
 
 bool PhysicsWorld::StaticWorldChangedSince(uint64_t stamp, const Bounds& box) {
   if (syncedGeneration_ != generation_ || impl_->structureChanged) SyncTransforms();
+  return StaticChangeKnownSince(stamp, box);
+}
+
+bool PhysicsWorld::StaticWorldKnownChangedSince(uint64_t stamp, const Bounds& box) {
+  // A collider joining or leaving is cheap to put in; moved transforms wait for the next sync.
+  if (impl_->structureChanged) SyncTransforms();
+  return StaticChangeKnownSince(stamp, box);
+}
+
+bool PhysicsWorld::StaticChangeKnownSince(uint64_t stamp, const Bounds& box) const {
   const Impl& m = *impl_;
   if (stamp < m.staticChangesDropped) return true;
   const btVector3 mn = ToBt(box.min());

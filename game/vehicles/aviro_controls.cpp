@@ -61,6 +61,9 @@ constexpr float kRayLength = 150.0f;
 // (m), and the ground is cast for again at least every few frames.
 // The plane stands where it cast from: the ray points down, always as long.
 constexpr engine::KeptRayHit::Limits kKeptGround{0.002f, 0.99999f, 8};
+// Parked, a static move under it is seen once the next physics step has put it in, and a ray
+// that met nothing (ground not streamed in yet) is not cast again every frame.
+constexpr engine::KeptRayHit::Limits kKeptParked{0.002f, 0.99999f, 8, true};
 constexpr float kTooFar = 5.0f;
 constexpr float kTakeOffRise = 5.0f;       // metres per second for the lift-off frame
 constexpr float kLevelBelow = 30.0f, kLevelAbove = 335.0f;
@@ -373,8 +376,10 @@ void AviroControls::GroundCheck(float dt) {
   if (cam != nullptr && landingGearPosition) {
     const Vector3 from = t.position() + Vector3::up() * kRayLift;
     const int mask = cam->planeGroundMask;
-    found = keptGround_.Reuse(from, Vector3::down(), kRayLength, mask, kKeptGround, hit);
-    if (!found) {
+    const engine::KeptRayHit::Limits& limits = active ? kKeptGround : kKeptParked;
+    found = keptGround_.Reuse(from, Vector3::down(), kRayLength, mask, limits, hit);
+    const bool stillNothing = !found && !active && keptGround_.ReuseMiss(from, Vector3::down(), kRayLength, mask, limits);
+    if (!found && !stillNothing) {
       ++groundCasts_;
       keptGround_.Forget();
       float nearest = std::numeric_limits<float>::infinity();
@@ -387,7 +392,11 @@ void AviroControls::GroundCheck(float dt) {
         hit = h;
         found = true;
       }
-      if (found) keptGround_.Keep(from, Vector3::down(), kRayLength, mask, hit);
+      if (found) {
+        keptGround_.Keep(from, Vector3::down(), kRayLength, mask, hit);
+      } else {
+        keptGround_.KeepMiss(from, Vector3::down(), kRayLength, mask);
+      }
     }
   }
   if (!found) {

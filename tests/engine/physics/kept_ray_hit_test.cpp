@@ -87,5 +87,55 @@ TEST(KeptRayHit, KeepsNoBodyAndCastsAgainAfterItsReuses) {
   EXPECT_FALSE(kept.Reuse(kFrom, Vector3::down(), kLength, Physics::AllLayers, limits, hit));
 }
 
+TEST(KeptRayHit, AMissMeetsNothingUntilTheStaticWorldAboutItChanges) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool reused;
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, true},
+      {"a box put down far away", [] { StaticBox("Far", {30, 0, 0}, {1, 1, 1}); }, true},
+      {"a step put under it", [] { StaticBox("Step", {0, 0.25f, 0}, {1, 0.5f, 1}); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    RaycastHit cast;
+    ASSERT_FALSE(CastDown(kFrom, cast));
+    KeptRayHit kept;
+    kept.KeepMiss(kFrom, Vector3::down(), kLength, Physics::AllLayers);
+    ASSERT_TRUE(kept.kept());
+    c.change();
+    const KeptRayHit::Limits limits;
+    RaycastHit hit;
+    EXPECT_FALSE(kept.Reuse(kFrom, Vector3::down(), kLength, Physics::AllLayers, limits, hit)) << "no hit to give";
+    EXPECT_EQ(kept.ReuseMiss(kFrom, Vector3::down(), kLength, Physics::AllLayers, limits), c.reused);
+    EXPECT_FALSE(kept.ReuseMiss(kFrom + Vector3(0.01f, 0, 0), Vector3::down(), kLength, Physics::AllLayers, limits));
+  }
+}
+
+TEST(KeptRayHit, LateMovesSeeAStaticMoveAfterTheNextSyncAndAnAddedColliderAtOnce) {
+  Harness h;
+  StaticBox("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject* step = StaticBox("Step", {8, 0.25f, 0}, {1, 0.5f, 1});
+  Physics::SyncTransforms();
+  RaycastHit cast;
+  ASSERT_TRUE(CastDown(kFrom, cast));
+  KeptRayHit kept;
+  kept.Keep(kFrom, Vector3::down(), kLength, Physics::AllLayers, cast);
+  const KeptRayHit::Limits late{0.002f, 0.99999f, 100, true};
+  RaycastHit hit;
+  step->transform()->SetPosition({0, 0.25f, 0});
+  EXPECT_TRUE(kept.Reuse(kFrom, Vector3::down(), kLength, Physics::AllLayers, late, hit)) << "not put in yet";
+  Physics::SyncTransforms();
+  EXPECT_FALSE(kept.Reuse(kFrom, Vector3::down(), kLength, Physics::AllLayers, late, hit));
+
+  ASSERT_TRUE(CastDown(kFrom + Vector3(3, 0, 0), cast));
+  kept.Keep(kFrom + Vector3(3, 0, 0), Vector3::down(), kLength, Physics::AllLayers, cast);
+  StaticBox("New", {3, 0.25f, 0}, {1, 0.5f, 1});
+  EXPECT_FALSE(kept.Reuse(kFrom + Vector3(3, 0, 0), Vector3::down(), kLength, Physics::AllLayers, late, hit));
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -254,6 +254,41 @@ TEST_F(Planes, AParkedPlaneChecksItsGroundSeldomAndAgainWhenMovedOrTheGroundChan
   EXPECT_NEAR(plane->currentTerrainY, road + 0.1f, 0.001f);
 }
 
+TEST_F(Planes, AParkedPlaneOverNothingWaitsCastingSeldomAndTakesTheGroundThatComes) {
+  engine::Transform* t = plane->transform();
+  const Vector3 at = t->position();
+  const int mask = hub->planeCam->planeGroundMask;
+  engine::RaycastHit below;
+  ASSERT_TRUE(engine::Physics::Raycast(at + Vector3::up(), Vector3::down(), below, 20.0f, mask,
+                                       engine::QueryTriggerInteraction::Ignore));
+  // Out past the city: no ground under it, so it is held where it is.
+  const Vector3 away(at.x + 3000.0f, at.y, at.z);
+  t->SetPosition(away);
+  h.Step(2, kViewFrame);
+  ASSERT_FALSE(plane->grounded);
+  EXPECT_TRUE(body->isKinematic());
+  uint64_t before = plane->groundCasts();
+  h.Step(60, kViewFrame);
+  const uint64_t casts = plane->groundCasts() - before;
+  EXPECT_GT(casts, 0u) << "looked for again now and then";
+  EXPECT_LE(casts * 5, 60u);
+  EXPECT_TRUE(body->isKinematic());
+
+  // Ground set down beside it changes nothing; moved in under it, it is found within a step.
+  engine::GameObject* pad = engine::GameObject::Create("Pad");
+  pad->tag = "Ground";
+  pad->SetLayer(below.collider->gameObject()->layer());
+  pad->transform()->SetPosition(Vector3(away.x, road - 0.05f, away.z + 60.0f));
+  pad->transform()->SetLocalScale(Vector3(20.0f, 0.1f, 20.0f));
+  pad->AddComponent<engine::BoxCollider>();
+  h.Step(3, kViewFrame);
+  EXPECT_TRUE(body->isKinematic());
+  pad->transform()->SetPosition(Vector3(away.x, road - 0.05f, away.z));
+  h.Step(3, kViewFrame);
+  EXPECT_FALSE(body->isKinematic()) << "let go onto the ground that came";
+  EXPECT_NEAR(plane->currentTerrainY, road, 0.001f);
+}
+
 TEST_F(Planes, ParkedPlanesFallAndFlownOnesHangInThickAir) {
   EXPECT_TRUE(body->useGravity());
   EXPECT_EQ(body->drag(), 1.0f);
