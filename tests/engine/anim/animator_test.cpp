@@ -203,6 +203,32 @@ TEST(AnimatorStateMachine, TriggerIsConsumedByOneTransition) {
   EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("C"));
 }
 
+TEST(AnimatorStateMachine, ATransitionLeavesTheStateItsSourceNamesInShortOrFullForm) {
+  struct Case {
+    const char* from;
+    bool taken;
+  };
+  const Case cases[] = {{"A", true}, {"Base Layer.A", true}, {"Upper.A", false}, {"Base Layer.", false},
+                        {"B", false}, {"Base LayerA", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.from);
+    Harness h;
+    auto c = std::make_shared<AnimatorController>();
+    c->AddTrigger("t");
+    AnimatorLayer& base = c->AddLayer("Base Layer");
+    base.AddState("A");
+    base.AddState("B");
+    base.AddState("C");
+    base.AddTransition(k.from, "C").When("t");
+    Rig rig = MakeRig(c);
+    h.Step(1);
+    rig.animator->SetTrigger("t");
+    h.Step(2);
+    EXPECT_EQ(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("C"), k.taken);
+    EXPECT_EQ(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("A"), !k.taken);
+  }
+}
+
 struct ConditionCase {
   const char* name;
   AnimatorConditionMode mode;
