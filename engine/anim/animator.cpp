@@ -503,9 +503,20 @@ void Animator::SampleCurves() {
   if (values.empty()) return;
   GameObject* root = gameObject();
   const Ref<GameObject> alive(root);
+  // A clip's curves come grouped by path (a bone's position and angles): the target found
+  // for one serves the next while it lives.
+  const std::string* lastPath = nullptr;
+  Ref<GameObject> lastTarget;
   for (const CurveValue& v : values) {
     if (!alive) return;
-    if (GameObject* target = AnimationPlayback::ResolveTarget(*root, v.binding->path)) v.binding->write(*target, v.value);
+    GameObject* target = nullptr;
+    if (lastPath != nullptr && *lastPath == v.binding->path) target = lastTarget.get();
+    if (target == nullptr) {
+      target = AnimationPlayback::ResolveTarget(*root, v.binding->path);
+      lastPath = &v.binding->path;
+      lastTarget = target;
+    }
+    if (target != nullptr) v.binding->write(*target, v.value);
   }
 }
 

@@ -19,8 +19,11 @@ void WalkGroups(const GameObject* object, Fn&& fn) {
     // Most objects have no group: the typed lookup says so without gathering a list.
     if (here->GetComponent<CanvasGroup>() == nullptr) continue;
     bool stop = false;
-    for (CanvasGroup* group : here->GetComponents<CanvasGroup>()) {
-      if (!group->isActiveAndEnabled()) continue;
+    // Read in place, in the order GetComponents gives: fn only reads the groups, and
+    // this runs for every control each frame.
+    for (const auto& component : here->components()) {
+      const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+      if (group == nullptr || !group->alive() || !group->isActiveAndEnabled()) continue;
       if (!fn(*group)) return;
       stop = stop || group->ignoreParentGroups;
     }
