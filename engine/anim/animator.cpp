@@ -457,7 +457,7 @@ bool Animator::HasCurvesToSample() const {
   return false;
 }
 
-void Animator::SampleCurves() {
+void Animator::SampleCurves(const Ref<Animator>& self) {
   // Most animated people play clips without curves: nothing to blend or write.
   if (!HasCurvesToSample()) return;
   // The scratch lists are borrowed for the step and handed back after, so a write that
@@ -471,13 +471,13 @@ void Animator::SampleCurves() {
     Animator& owner;
     std::vector<CurveValue>& values;
     std::vector<CurveValue>& layerValues;
-    const Ref<Animator> alive;
+    const Ref<Animator>& alive;
     ~GiveBack() {
       if (!alive) return;
       owner.curveScratch_.swap(values);
       owner.layerScratch_.swap(layerValues);
     }
-  } giveBack{*this, values, layerValues, Ref<Animator>(this)};
+  } giveBack{*this, values, layerValues, self};
   for (size_t l = 0; l < layers_.size(); ++l) {
     const LayerRuntime& r = layers_[l];
     const int layer = static_cast<int>(l);
@@ -580,7 +580,7 @@ void Animator::Advance(double deltaTime) {
   dueEvents_.clear();
   for (size_t l = 0; l < layers_.size(); ++l) AdvanceLayer(static_cast<int>(l), deltaTime, dueEvents_);
   const Ref<Animator> self(this);
-  SampleCurves();
+  SampleCurves(self);
   if (!self || controller_ != hold) return;
   RunIKPass(self);
   if (!self || dueEvents_.empty()) return;

@@ -165,7 +165,8 @@ class Animator : public Component {
   void TryTransitions(int layer, double previousNormalized, double length);
   bool ConditionsHold(const AnimatorTransition& transition) const;
   void ConsumeTriggers(const AnimatorTransition& transition);
-  void SampleCurves();
+  /// `self` as for RunIKPass.
+  void SampleCurves(const Ref<Animator>& self);
   /// True when a state that counts this step has a clip with curves.
   bool HasCurvesToSample() const;
   void AddCurves(const AnimatorState* state, double time, float weight, std::vector<CurveValue>& out) const;
