@@ -1,12 +1,6 @@
 #include "engine/anim/animation_clip.h"
 
-#include <cmath>
-
 namespace engine {
-
-namespace {
-constexpr double kMinClipLength = 0.001;
-}
 
 AnimationClip& AnimationClip::AddEvent(float time, std::string functionName, MethodArg argument) {
   events.push_back({time, std::move(functionName), std::move(argument)});
@@ -17,11 +11,6 @@ AnimationClip& AnimationClip::SetCurve(std::string path, std::string property, A
                                        AnimatedValueWriter write) {
   curves.push_back({std::move(path), std::move(property), std::move(curve), std::move(write)});
   return *this;
-}
-
-double AnimationClip::playbackLength() const {
-  const double l = length;
-  return std::isfinite(l) && l >= kMinClipLength ? l : kMinClipLength;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // A clip of animation as scene data: its length, loop flag, events that call methods by
 // name, and curves that write fields of the animated object's components.
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,8 +101,13 @@ class AnimationClip {
   AnimationClip& AddEvent(float time, std::string functionName, MethodArg argument = {});
   AnimationClip& SetCurve(std::string path, std::string property, AnimationCurve curve,
                           AnimatedValueWriter write);
-  /// The length used for playback (see `length`).
-  double playbackLength() const;
+  /// The length used for playback (see `length`). Inline: every animator asks it
+  /// several times a step.
+  double playbackLength() const {
+    const double l = length;
+    return std::isfinite(l) && l >= kMinPlaybackLength ? l : kMinPlaybackLength;
+  }
+  static constexpr double kMinPlaybackLength = 0.001;
 };
 
 using AnimationClipPtr = std::shared_ptr<AnimationClip>;

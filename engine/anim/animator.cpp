@@ -361,12 +361,11 @@ void Animator::ConsumeTriggers(const AnimatorTransition& transition) {
   }
 }
 
-void Animator::TryTransitions(int layer, double previousNormalized) {
+void Animator::TryTransitions(int layer, double previousNormalized, double length) {
   LayerRuntime& r = layers_[static_cast<size_t>(layer)];
   const AnimatorLayer& def = controller_->layers[static_cast<size_t>(layer)];
   const AnimatorState* current = StateAt(layer, r.state);
   if (current == nullptr) return;
-  const double length = StateLength(layer, r.state);
   const double normalized = r.time / length;
   const bool looping = current->clip && current->clip->loop;
   // Transitions from any state are tested first, then the current state's, in order.
@@ -374,7 +373,9 @@ void Animator::TryTransitions(int layer, double previousNormalized) {
     for (const AnimatorTransition& t : def.transitions) {
       const bool anyState = t.from.empty();
       if (anyState != (pass == 0)) continue;
-      if (!anyState && def.FindState(t.from) != r.state) continue;
+      // Most transitions leave other states: a name test rejects them without a search,
+      // and the search still decides between states that share a name.
+      if (!anyState && (!def.StateIs(r.state, t.from) || def.FindState(t.from) != r.state)) continue;
       const int target = def.FindState(t.to);
       if (target < 0) continue;
       if (anyState && target == r.state && !t.canTransitionToSelf) continue;
@@ -405,7 +406,8 @@ void Animator::AdvanceLayer(int layer, double deltaTime, std::vector<AnimationPl
   if (current == nullptr) return;
   // Events of a layer faded out to nothing stay silent.
   const bool fires = layer == 0 || r.weight > 0.0f;
-  const double previousNormalized = r.time / StateLength(layer, r.state);
+  const double length = StateLength(layer, r.state);
+  const double previousNormalized = r.time / length;
   const double before = r.time;
   r.time += deltaTime * speed_ * Finite(current->speed, 0.0f);
   if (fires && current->clip) AnimationPlayback::CollectEvents(*current->clip, before, r.time, events);
@@ -422,11 +424,11 @@ void Animator::AdvanceLayer(int layer, double deltaTime, std::vector<AnimationPl
     }
     return;
   }
-  TryTransitions(layer, previousNormalized);
+  TryTransitions(layer, previousNormalized, length);
 }
 
 void Animator::AddCurves(const AnimatorState* state, double time, float weight, std::vector<CurveValue>& out) const {
-  if (state == nullptr || !state->clip || weight <= 0.0f) return;
+  if (state == nullptr || !state->clip || weight <= 0.0f || state->clip->curves.empty()) return;
   const AnimationClip& clip = *state->clip;
   const float at = static_cast<float>(AnimationPlayback::SampleTime(clip, time));
   for (const AnimationCurveBinding& b : clip.curves) {
@@ -443,7 +445,21 @@ void Animator::AddCurves(const AnimatorState* state, double time, float weight, 
   }
 }
 
-void Animator::SampleCurves() {
+bool Animator::HasCurvesToSample() const {
+  for (size_t l = 0; l < layers_.size(); ++l) {
+    const LayerRuntime& r = layers_[l];
+    if (l != 0 && r.weight <= 0.0f) continue;
+    for (const int state : {r.state, r.next}) {
+      const AnimatorState* s = StateAt(static_cast<int>(l), state);
+      if (s != nullptr && s->clip && !s->clip->curves.empty()) return true;
+    }
+  }
+  return false;
+}
+
+void Animator::SampleCurves(const Ref<Animator>& self) {
+  // Most animated people play clips without curves: nothing to blend or write.
+  if (!HasCurvesToSample()) return;
   // The scratch lists are borrowed for the step and handed back after, so a write that
   // steps this animator again finds none of them in use.
   std::vector<CurveValue> values;
@@ -455,13 +471,13 @@ void Animator::SampleCurves() {
     Animator& owner;
     std::vector<CurveValue>& values;
     std::vector<CurveValue>& layerValues;
-    const Ref<Animator> alive;
+    const Ref<Animator>& alive;
     ~GiveBack() {
       if (!alive) return;
       owner.curveScratch_.swap(values);
       owner.layerScratch_.swap(layerValues);
     }
-  } giveBack{*this, values, layerValues, Ref<Animator>(this)};
+  } giveBack{*this, values, layerValues, self};
   for (size_t l = 0; l < layers_.size(); ++l) {
     const LayerRuntime& r = layers_[l];
     const int layer = static_cast<int>(l);
@@ -487,9 +503,20 @@ void Animator::SampleCurves() {
   if (values.empty()) return;
   GameObject* root = gameObject();
   const Ref<GameObject> alive(root);
+  // A clip's curves come grouped by path (a bone's position and angles): the target found
+  // for one serves the next while it lives.
+  const std::string* lastPath = nullptr;
+  Ref<GameObject> lastTarget;
   for (const CurveValue& v : values) {
     if (!alive) return;
-    if (GameObject* target = AnimationPlayback::ResolveTarget(*root, v.binding->path)) v.binding->write(*target, v.value);
+    GameObject* target = nullptr;
+    if (lastPath != nullptr && *lastPath == v.binding->path) target = lastTarget.get();
+    if (target == nullptr) {
+      target = AnimationPlayback::ResolveTarget(*root, v.binding->path);
+      lastPath = &v.binding->path;
+      lastTarget = target;
+    }
+    if (target != nullptr) v.binding->write(*target, v.value);
   }
 }
 
@@ -505,7 +532,7 @@ bool Animator::ReceiversCurrent() const {
   return k == ikReceivers_.size();
 }
 
-void Animator::RunIKPass() {
+void Animator::RunIKPass(const Ref<Animator>& self) {
   lookAtWeight_ = 0.0f;
   for (IKGoal& g : ikGoals_) {
     g.positionWeight = 0.0f;
@@ -524,7 +551,6 @@ void Animator::RunIKPass() {
       if (c->alive() && c.get() != this) receivers.emplace_back(c.get());
     }
   }
-  const Ref<Animator> self(this);
   if (outer) inIKPass_ = true;
   // Cleared on every way out, unless this animator was destroyed during the pass.
   struct Done {
@@ -554,9 +580,9 @@ void Animator::Advance(double deltaTime) {
   dueEvents_.clear();
   for (size_t l = 0; l < layers_.size(); ++l) AdvanceLayer(static_cast<int>(l), deltaTime, dueEvents_);
   const Ref<Animator> self(this);
-  SampleCurves();
+  SampleCurves(self);
   if (!self || controller_ != hold) return;
-  RunIKPass();
+  RunIKPass(self);
   if (!self || dueEvents_.empty()) return;
   std::vector<AnimationPlayback::DueEvent> events;
   events.swap(dueEvents_);

@@ -161,12 +161,17 @@ class Animator : public Component {
   AnimatorStateInfo InfoFor(int layer, int state, double time) const;
   void StartFade(int layer, int state, double seconds, double startTime);
   void AdvanceLayer(int layer, double deltaTime, std::vector<AnimationPlayback::DueEvent>& events);
-  void TryTransitions(int layer, double previousNormalized);
+  /// `length` is the current state's playback length.
+  void TryTransitions(int layer, double previousNormalized, double length);
   bool ConditionsHold(const AnimatorTransition& transition) const;
   void ConsumeTriggers(const AnimatorTransition& transition);
-  void SampleCurves();
+  /// `self` as for RunIKPass.
+  void SampleCurves(const Ref<Animator>& self);
+  /// True when a state that counts this step has a clip with curves.
+  bool HasCurvesToSample() const;
   void AddCurves(const AnimatorState* state, double time, float weight, std::vector<CurveValue>& out) const;
-  void RunIKPass();
+  /// `self` is the step's own reference to this animator, read to see it survive.
+  void RunIKPass(const Ref<Animator>& self);
   /// True when the kept IK receivers are the object's live components, in order.
   bool ReceiversCurrent() const;
 

@@ -20,15 +20,18 @@ AnimatorTransition& AnimatorLayer::AddTransition(std::string fromState, std::str
   return transitions.back();
 }
 
-int AnimatorLayer::FindState(std::string_view stateName) const {
+bool AnimatorLayer::StateIs(int index, std::string_view stateName) const {
+  if (index < 0 || static_cast<size_t>(index) >= states.size()) return false;
   // "Base Layer.Walk" names the same state as "Walk" on that layer.
-  std::string_view shortName = stateName;
-  if (stateName.size() > name.size() + 1 && stateName.substr(0, name.size()) == name &&
-      stateName[name.size()] == '.') {
-    shortName = stateName.substr(name.size() + 1);
-  }
+  const std::string& state = states[static_cast<size_t>(index)].name;
+  if (state == stateName) return true;
+  return stateName.size() > name.size() + 1 && stateName.substr(0, name.size()) == name &&
+         stateName[name.size()] == '.' && stateName.substr(name.size() + 1) == state;
+}
+
+int AnimatorLayer::FindState(std::string_view stateName) const {
   for (size_t i = 0; i < states.size(); ++i) {
-    if (states[i].name == shortName || states[i].name == stateName) return static_cast<int>(i);
+    if (StateIs(static_cast<int>(i), stateName)) return static_cast<int>(i);
   }
   return -1;
 }

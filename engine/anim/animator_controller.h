@@ -72,6 +72,9 @@ struct AnimatorLayer {
   AnimatorTransition& AddTransition(std::string fromState, std::string toState);
   /// Index of the state named `stateName` (short name or "Layer.State"), or -1.
   int FindState(std::string_view stateName) const;
+  /// True when `stateName` names the state at `index` (FindState's rule, without the
+  /// search): a cheap test for a transition's source.
+  bool StateIs(int index, std::string_view stateName) const;
   int defaultStateIndex() const;
 };
 

@@ -16,11 +16,19 @@ template <class Fn>
 void WalkGroups(const GameObject* object, Fn&& fn) {
   for (const Transform* t = object != nullptr ? object->transform() : nullptr; t != nullptr; t = t->parent()) {
     const GameObject* here = t->gameObject();
-    // Most objects have no group: the typed lookup says so without gathering a list.
-    if (here->GetComponent<CanvasGroup>() == nullptr) continue;
+    // Most objects have no group: the typed lookup says so without gathering a list, and
+    // names the first live one, so the components before it need no cast.
+    const Component* first = here->GetComponent<CanvasGroup>();
+    if (first == nullptr) continue;
     bool stop = false;
-    for (CanvasGroup* group : here->GetComponents<CanvasGroup>()) {
-      if (!group->isActiveAndEnabled()) continue;
+    bool reached = false;
+    // Read in place, in the order GetComponents gives: fn only reads the groups, and
+    // this runs for every control each frame.
+    for (const auto& component : here->components()) {
+      reached = reached || component.get() == first;
+      if (!reached) continue;
+      const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+      if (group == nullptr || !group->alive() || !group->isActiveAndEnabled()) continue;
       if (!fn(*group)) return;
       stop = stop || group->ignoreParentGroups;
     }

@@ -84,8 +84,10 @@ void EventSystem::BuildTargets() {
 
 bool EventSystem::TargetsCurrent() {
   if (targetsStale_) return false;
-  // The same roots in the same order, each placed over the screen as it is now.
-  std::vector<const Canvas*> roots;
+  // The same roots in the same order, each placed over the screen as it is now. The
+  // lists are kept between passes: this runs every frame.
+  std::vector<const Canvas*>& roots = rootScratch_;
+  roots.clear();
   for (const Ref<Canvas>& ref : canvases_) {
     const Canvas* c = ref.get();
     if (c != nullptr && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
@@ -98,7 +100,8 @@ bool EventSystem::TargetsCurrent() {
     canvas->Refresh();
   }
   if (layoutVersion_ != RectTransform::LayoutVersion()) return false;
-  std::vector<Visited*> moved;
+  std::vector<Visited*>& moved = movedScratch_;
+  moved.clear();
   for (Visited& v : visited_) {
     const Transform* node = v.node.get();
     if (node == nullptr || node->parent() != v.parent) return false;

@@ -113,6 +113,8 @@ class EventSystem : public EngineModule {
   std::vector<Visited> visited_;
   std::vector<Group> groups_;
   std::vector<Root> roots_;
+  std::vector<const Canvas*> rootScratch_;  // TargetsCurrent's working lists
+  std::vector<Visited*> movedScratch_;
   uint64_t layoutVersion_ = 0;
   bool targetsStale_ = true;
   int targetBuilds_ = 0;

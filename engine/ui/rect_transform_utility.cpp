@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -39,10 +40,42 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rec
   return true;
 }
 
+namespace {
+
+// True when the point lies clearly outside the screen box of the rect's corners, so the
+// exact test (a matrix inverse per call, for every graphic under the pointer each frame)
+// would say no as well. Rects turned far from the screen, and anything not finite, are
+// left to the exact test.
+bool ClearlyOutside(const RectTransform& rect, const Rect& r, Vector2 screenPoint) {
+  const Transform* t = rect.transform();
+  const Vector3 normal = t->rotation() * Vector3::forward();
+  if (!(std::fabs(normal.z) >= 0.5f)) return false;
+  const Matrix4x4& m = t->localToWorldMatrix();
+  const Vector3 center = m.MultiplyPoint3x4(Vector3(r.center()));
+  const Vector3 right = m.MultiplyVector(Vector3(r.width * 0.5f, 0.0f, 0.0f));
+  const Vector3 up = m.MultiplyVector(Vector3(0.0f, r.height * 0.5f, 0.0f));
+  const float extentX = std::fabs(right.x) + std::fabs(up.x);
+  const float extentY = std::fabs(right.y) + std::fabs(up.y);
+  // Far wider than the rounding of either test.
+  const float margin = 1e-4f * (std::fabs(center.x) + std::fabs(center.y) + extentX + extentY) + 1e-3f;
+  const float dx = std::fabs(screenPoint.x - center.x);
+  const float dy = std::fabs(screenPoint.y - center.y);
+  return dx > extentX + margin || dy > extentY + margin;  // false for NaN
+}
+
+}  // namespace
+
 bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, bool sync) {
+  if (rect == nullptr) {
+    Log::Warning("RectTransformUtility: no rect transform");
+    return false;
+  }
+  if (sync) rect->SyncUpward();
+  const Rect r = rect->rect();
+  if (ClearlyOutside(*rect, r, screenPoint)) return false;
   Vector2 local;
-  if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local, sync)) return false;
-  return rect->rect().Contains(local);
+  if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local, false)) return false;
+  return r.Contains(local);
 }
 
 Vector2 RectTransformUtility::ScreenCenterOf(GameObject* object) {

@@ -314,6 +314,9 @@ void ManAI::OnAnimatorIK(int) {
   const GameManager* hub = GameManager::Instance();
   const float d = hub != nullptr ? hub->DistanceFromPlayer(transform()->position()) : engine::Mathf::Infinity;
   lookAtWeight = engine::Mathf::Lerp(lookAtWeight, d < 10.0f ? 1.0f : 0.0f, engine::Time::deltaTime());
+  // The pass starts every look-at at weight 0: a person looking at nobody (most of the
+  // crowd, far from the player) has nothing to set and no camera to look up.
+  if (lookAtWeight == 0.0f) return;
   engine::Animator* animator = anim.get();
   const engine::Camera* view = engine::Camera::main();
   if (animator != nullptr && view != nullptr) {

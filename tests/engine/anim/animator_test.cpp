@@ -203,6 +203,32 @@ TEST(AnimatorStateMachine, TriggerIsConsumedByOneTransition) {
   EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("C"));
 }
 
+TEST(AnimatorStateMachine, ATransitionLeavesTheStateItsSourceNamesInShortOrFullForm) {
+  struct Case {
+    const char* from;
+    bool taken;
+  };
+  const Case cases[] = {{"A", true}, {"Base Layer.A", true}, {"Upper.A", false}, {"Base Layer.", false},
+                        {"B", false}, {"Base LayerA", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.from);
+    Harness h;
+    auto c = std::make_shared<AnimatorController>();
+    c->AddTrigger("t");
+    AnimatorLayer& base = c->AddLayer("Base Layer");
+    base.AddState("A");
+    base.AddState("B");
+    base.AddState("C");
+    base.AddTransition(k.from, "C").When("t");
+    Rig rig = MakeRig(c);
+    h.Step(1);
+    rig.animator->SetTrigger("t");
+    h.Step(2);
+    EXPECT_EQ(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("C"), k.taken);
+    EXPECT_EQ(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("A"), !k.taken);
+  }
+}
+
 struct ConditionCase {
   const char* name;
   AnimatorConditionMode mode;
@@ -402,6 +428,46 @@ TEST(AnimatorCurves, WriteFieldsOfTheAnimatedObjectAndItsChildren) {
   h.Step(1, 0.1);
   EXPECT_NEAR(sky->myTime, 21.1f, 0.05f);
   EXPECT_FALSE(sky->isDay);
+}
+
+// Curves find their targets by path every step: a target renamed, replaced or destroyed
+// is followed at once, also when several curves share its path.
+TEST(AnimatorCurves, FollowTargetsRenamedReplacedOrDestroyedBetweenSteps) {
+  Harness h;
+  auto clip = Clip("Pose", 10.0f, true);
+  clip->SetCurve("Arm/Hand", "MyTime", AnimationCurve::Linear(0, 0, 10, 10), FieldWriter(&Sky::myTime));
+  clip->SetCurve("Arm/Hand", "tint.r", AnimationCurve::Linear(0, 0, 10, 1), ColorChannelWriter(&Sky::tint, 0));
+  clip->SetCurve("Leg", "MyTime", AnimationCurve::Linear(0, 0, 10, 20), FieldWriter(&Sky::myTime));
+  clip->SetCurve("Arm/Hand", "tint.g", AnimationCurve::Linear(0, 0, 10, 1), ColorChannelWriter(&Sky::tint, 1));
+  auto c = std::make_shared<AnimatorController>();
+  c->AddLayer("Base Layer").AddState("Pose", clip);
+  GameObject* o = GameObject::Create("Man");
+  GameObject* arm = GameObject::Create("Arm", o->transform());
+  GameObject* hand = GameObject::Create("Hand", arm->transform());
+  GameObject* leg = GameObject::Create("Leg", o->transform());
+  Sky* handSky = hand->AddComponent<Sky>();
+  Sky* legSky = leg->AddComponent<Sky>();
+  o->AddComponent<Animator>(c);
+  h.StepSeconds(2.0, 0.1);
+  EXPECT_NEAR(handSky->myTime, 2.0f, 0.11f);
+  EXPECT_NEAR(handSky->tint.r, 0.2f, 0.011f);
+  EXPECT_NEAR(handSky->tint.g, 0.2f, 0.011f);
+  EXPECT_NEAR(legSky->myTime, 4.0f, 0.21f);
+
+  hand->name = "Palm";  // no longer on the path
+  h.StepSeconds(1.0, 0.1);
+  EXPECT_NEAR(handSky->myTime, 2.0f, 0.11f);
+  EXPECT_NEAR(handSky->tint.g, 0.2f, 0.011f);
+  EXPECT_NEAR(legSky->myTime, 6.0f, 0.21f);
+
+  GameObject* other = GameObject::Create("Hand", arm->transform());
+  Sky* otherSky = other->AddComponent<Sky>();
+  Destroy(leg);
+  h.StepSeconds(1.0, 0.1);
+  EXPECT_NEAR(otherSky->myTime, 4.0f, 0.11f);
+  EXPECT_NEAR(otherSky->tint.r, 0.4f, 0.011f);
+  EXPECT_NEAR(otherSky->tint.g, 0.4f, 0.011f);
+  EXPECT_NEAR(handSky->myTime, 2.0f, 0.11f);
 }
 
 // Records what an IK pass hands it and aims the head.

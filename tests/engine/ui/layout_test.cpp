@@ -90,6 +90,46 @@ INSTANTIATE_TEST_SUITE_P(UiTest, LocalPoint,
                                            LocalCase{"TurnedParent", 1.5f, 8, 30}),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
+// The containment test rejects far points early; on a grid around and across each rect
+// it must answer exactly as mapping the point into the rect does, edges included.
+TEST_F(UiTest, ContainmentAgreesWithTheLocalPointAroundTurnedScaledAndTiltedRects) {
+  struct Pose {
+    const char* name;
+    Vector3 angles;
+    Vector3 scale;
+  };
+  const Pose poses[] = {{"Plain", {0, 0, 0}, {1, 1, 1}},
+                        {"Turned", {0, 0, 30}, {1, 1, 1}},
+                        {"Squashed", {0, 0, -75}, {3, 0.25f, 1}},
+                        {"Mirrored", {0, 0, 10}, {-2, 1, 1}},
+                        {"TiltedPastHalf", {0, 70, 15}, {1, 1, 1}},
+                        {"TiltedLittle", {40, 0, 0}, {1.5f, 1.5f, 1}},
+                        {"Tiny", {0, 0, 45}, {1e-5f, 1e-5f, 1}}};
+  GameObject* parent = Panel("Parent", nullptr, {120, -60}, {300, 200});
+  GameObject* child = Panel("Child", parent->transform(), {15, 10}, {80, 40});
+  RectTransform* rt = RectTransform::Of(child);
+  for (const Pose& pose : poses) {
+    SCOPED_TRACE(pose.name);
+    parent->transform()->SetLocalEulerAngles(pose.angles);
+    parent->transform()->SetLocalScale(pose.scale);
+    const Vector2 centre = Screen({135, -50});
+    int inside = 0;
+    for (int ix = -40; ix <= 40; ++ix) {
+      for (int iy = -40; iy <= 40; ++iy) {
+        const Vector2 p = centre + Vector2(static_cast<float>(ix) * 4.0f, static_cast<float>(iy) * 4.0f);
+        Vector2 local;
+        const bool mapped = RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, p, local);
+        const bool wanted = mapped && rt->rect().Contains(local);
+        ASSERT_EQ(RectTransformUtility::RectangleContainsScreenPoint(rt, p), wanted) << p.x << "," << p.y;
+        inside += wanted ? 1 : 0;
+      }
+    }
+    if (pose.scale.x > 1e-3f) {
+      EXPECT_GT(inside, 0);
+    }
+  }
+}
+
 TEST_F(UiTest, ZeroScaleParentGivesNoLocalPoint) {
   GameObject* parent = Panel("Parent", nullptr, {0, 0}, {40, 40});
   parent->transform()->SetLocalScale({0, 0, 1});

@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "game/city/follow_ai.h"
 #include "game/fx/audio_manager.h"
 #include "game/save/bank.h"
@@ -301,6 +303,36 @@ TEST(People, LeavingTheCityTearsItsPeopleDownCleanly) {
   city.h.Step(2, kPeopleFrame);
   EXPECT_NE(AIManager::Instance(), nullptr) << "the city again";
   EXPECT_EQ(AIManager::Instance()->alivePeople.size(), 25u);
+}
+
+TEST(People, APersonNearThePlayerLooksAtTheCameraAndTurnsAwayOnlySlowly) {
+  PeopleCity city;
+  ASSERT_TRUE(city.Ready());
+  const Vector3 player = city.PlayerAt();
+  ManAI* nearby = city.Person(player + Vector3(4, 0.1f, 0));
+  ManAI* far = city.Person(player + Vector3(40, 0.1f, 0));
+  ASSERT_TRUE(nearby != nullptr && far != nullptr && nearby->anim && far->anim);
+  for (ManAI* m : {nearby, far}) {
+    m->CancelInvoke("SetRandomTarget");
+    m->CancelInvoke("EnableAgent");
+    m->agent->SetEnabled(false);
+    m->anim->SetEnabled(true);
+  }
+  city.Wait(1.0);
+  const engine::Camera* view = engine::Camera::main();
+  ASSERT_NE(view, nullptr);
+  EXPECT_GT(nearby->anim->lookAtWeight(), 0.0f);
+  EXPECT_FLOAT_EQ(nearby->anim->lookAtWeight(), nearby->lookAtWeight);
+  EXPECT_EQ(nearby->anim->lookAtPosition(), view->transform()->position());
+  EXPECT_EQ(far->anim->lookAtWeight(), 0.0f);
+  EXPECT_EQ(far->lookAtWeight, 0.0f);
+  // Walked away from, the look fades over frames and keeps following the camera.
+  const float before = nearby->anim->lookAtWeight();
+  nearby->transform()->SetPosition(player + Vector3(30, 0.1f, 0));
+  city.Wait(0.2);
+  EXPECT_GT(nearby->anim->lookAtWeight(), 0.0f);
+  EXPECT_LT(nearby->anim->lookAtWeight(), before);
+  EXPECT_EQ(nearby->anim->lookAtPosition(), view->transform()->position());
 }
 
 }  // namespace
