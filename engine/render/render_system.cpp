@@ -31,6 +31,12 @@ void Notify(GameObject& object, bool visible) {
   }
 }
 
+// Exact on purpose: any change of the local bounds must reach the world bounds.
+bool SameBounds(const Bounds& a, const Bounds& b) {
+  return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
+         a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.extents.z == b.extents.z;
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine)
@@ -145,6 +151,18 @@ void RenderSystem::CollectChanges() {
   });
 }
 
+void RenderSystem::ToEachFrame(size_t i) {
+  Entry& e = entries_[i];
+  Detail& d = details_[i];
+  StopWatching(d.id);
+  e.eachFrame = true;
+  e.checkMesh = false;
+  e.checkLocal = false;
+  d.space = nullptr;
+  d.meshSerial = 0;
+  d.mesh.reset();
+}
+
 void RenderSystem::Refresh(size_t i) {
   Entry& e = entries_[i];
   Detail& d = details_[i];
@@ -154,22 +172,20 @@ void RenderSystem::Refresh(size_t i) {
     e.active = r->isActiveAndEnabled();
     if (!e.eachFrame) {
       std::shared_ptr<const Mesh> mesh;
-      bool follows = r->BoundsFollowTransform(mesh);
+      const bool told = r->BoundsFollowTransform(mesh);
       const Transform* space = nullptr;
-      follows = follows && r->LocalBounds(d.local, space) && (space == nullptr || space == r->transform());
-      if (!follows) {
-        StopWatching(d.id);
-        e.eachFrame = true;
-        e.checkMesh = false;
-        d.space = nullptr;
-        d.meshSerial = 0;
-        d.mesh.reset();
+      // Bounds in the renderer's own transform are kept; those under another one (a skin's
+      // root bone, which may go first) are worked out at every test.
+      const bool kept = r->LocalBounds(d.local, space) && (space == nullptr || space == r->transform());
+      if (!kept) {
+        ToEachFrame(i);
       } else {
         d.space = r->transform();
         if (slots_[d.id].space == nullptr) Watch(d.id, *r->transform());
         if (mesh != nullptr) mesh->MarkDrawn();
         d.meshSerial = mesh != nullptr ? mesh->serial() : 0;
         e.checkMesh = mesh != nullptr && mesh->changesWhileDrawn();
+        e.checkLocal = !told;
         d.meshVersion = mesh != nullptr ? mesh->boundsVersion() : 0;
         d.mesh = e.checkMesh ? std::move(mesh) : nullptr;
       }
@@ -181,6 +197,18 @@ void RenderSystem::Refresh(size_t i) {
   if (!e.active) {
     e.moved = false;
     return;
+  }
+  if (e.checkLocal) {
+    // A sprite or a skin: what it draws may change without a word, so its local bounds are
+    // read again; the world bounds are only made again when those or the transform changed.
+    Bounds local;
+    const Transform* space = nullptr;
+    if (!r->LocalBounds(local, space) || (space != nullptr && space != d.space)) {
+      ToEachFrame(i);
+    } else if (!SameBounds(local, d.local)) {
+      d.local = local;
+      e.moved = true;
+    }
   }
   if (e.eachFrame) {
     e.world = r->bounds();
@@ -202,12 +230,54 @@ void RenderSystem::OnVisibility() {
   UpdateVisibility();
 }
 
+RenderSystem::View RenderSystem::ViewOf(Camera& camera, const Camera::ViewVolume& volume) {
+  View v;
+  v.camera = &camera;
+  v.seer = &camera;
+  v.volume = volume;
+  v.cullingMask = camera.cullingMask;
+  v.farClipPlane = camera.farClipPlane;
+  v.layerCullSpherical = camera.layerCullSpherical;
+  v.layerCullDistances = camera.layerCullDistances;
+  return v;
+}
+
+namespace {
+
+bool SameVector(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+bool RenderSystem::SameView(const View& a, const View& b) {
+  const Camera::ViewVolume& va = a.volume;
+  const Camera::ViewVolume& vb = b.volume;
+  if (!SameVector(va.eye, vb.eye) || va.offsets != vb.offsets || va.eyeDots != vb.eyeDots) return false;
+  for (size_t i = 0; i < va.normals.size(); ++i) {
+    if (!SameVector(va.normals[i], vb.normals[i])) return false;
+  }
+  return a.cullingMask == b.cullingMask && a.farClipPlane == b.farClipPlane &&
+         a.layerCullSpherical == b.layerCullSpherical && a.layerCullDistances == b.layerCullDistances;
+}
+
+bool RenderSystem::SameViews(const std::vector<View>& a, const std::vector<View>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!SameView(a[i], b[i])) return false;
+  }
+  return true;
+}
+
 void RenderSystem::UpdateVisibility() {
   // Each camera's volume once a frame: one moved by a callback counts from the next frame.
-  std::vector<std::pair<Camera*, Camera::ViewVolume>> seeing;
-  for (Camera* c : cameras()) {
-    if (c->isActiveAndEnabled()) seeing.emplace_back(c, c->WorldVolume());
+  std::vector<View>& views = views_;
+  views.clear();
+  for (const Ref<Camera>& ref : cameras_) {
+    Camera* c = ref.get();
+    if (c != nullptr && c->isActiveAndEnabled()) views.push_back(ViewOf(*c, c->WorldVolume()));
   }
+  // Cameras seeing just what they saw last time: only what changed is tested again.
+  const bool sameViews = lastViewsHeld_ && SameViews(views, lastViews_);
+  bool viewsHeld = true;
   Compact();
   CollectChanges();
   // Callbacks may add or destroy renderers: the walk covers those there before any runs,
@@ -216,18 +286,25 @@ void RenderSystem::UpdateVisibility() {
   walking_ = true;
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
+    bool changed = false;
     {
       const Entry& e = entries_[i];
-      if (e.stale || e.moved || e.eachFrame || e.checkMesh) {
+      if (e.stale || e.moved || e.eachFrame || e.checkMesh || e.checkLocal) {
         if (details_[i].renderer == nullptr) continue;
+        // A stale entry counts as changed: its activity may have been noted already.
+        const bool stale = e.stale;
+        const Bounds world = e.world;
+        const int layer = e.layer;
         Refresh(i);
+        changed = stale || !SameBounds(world, e.world) || layer != e.layer;
       }
     }
+    if (sameViews && !changed) continue;
     Entry& e = entries_[i];
     bool seen = false;
     if (e.active) {
-      for (const auto& [c, volume] : seeing) {
-        if (c->Sees(volume, e.world, e.layer)) {
+      for (const View& v : views) {
+        if (v.seer->Sees(v.volume, e.world, e.layer)) {
           seen = true;
           break;
         }
@@ -242,8 +319,17 @@ void RenderSystem::UpdateVisibility() {
     if (object == nullptr || !object->activeInHierarchy()) continue;
     Notify(*object, seen);
     CollectChanges();
+    // A callback may have changed or destroyed a camera: the tests after it read what is left.
+    const size_t before = views.size();
+    std::erase_if(views, [](const View& v) { return v.camera.get() == nullptr; });
+    if (views.size() != before) viewsHeld = false;
+    for (const View& v : views) {
+      if (!SameView(v, ViewOf(*v.seer, v.volume))) viewsHeld = false;
+    }
   }
   walking_ = false;
+  lastViews_.swap(views);
+  lastViewsHeld_ = viewsHeld;
 }
 
 std::shared_ptr<Texture2D> RenderSystem::Capture(int superSize) {

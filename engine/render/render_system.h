@@ -4,6 +4,7 @@
 // works out which renderers the enabled cameras see (also headless), and writes the
 // screenshots asked for at the end of the frame.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,7 @@ class RenderSystem : public EngineModule {
     bool moved = false;   // its transform moved or its object changed layer
     bool eachFrame = false;  // bounds worked out at every test
     bool checkMesh = false;  // kept bounds from a mesh that changes: its version is checked
+    bool checkLocal = false; // kept bounds told of no change: the local bounds are compared at every test
   };
   // The rest, side by side with the entries.
   struct Detail {
@@ -92,9 +94,28 @@ class RenderSystem : public EngineModule {
   // The transforms watched for the renderers whose bounds sit in them.
   using Watched = WatchedTransforms<uint32_t>;
 
+  // What a camera's tests read: the volume taken at the start of the pass and the settings
+  // read as each test runs.
+  struct View {
+    Ref<Camera> camera;
+    Camera* seer = nullptr;  // the same, alive from one callback to the next
+    Camera::ViewVolume volume;
+    int cullingMask = 0;
+    float farClipPlane = 0.0f;
+    bool layerCullSpherical = false;
+    std::array<float, 32> layerCullDistances{};
+  };
+  /// The camera's settings as they stand now, beside `volume`.
+  static View ViewOf(Camera& camera, const Camera::ViewVolume& volume);
+  /// Every value a test reads is the same (exactly).
+  static bool SameView(const View& a, const View& b);
+  static bool SameViews(const std::vector<View>& a, const std::vector<View>& b);
+
   void UpdateVisibility();
   /// Marks what moved, changed layer or draws a mesh that began to change.
   void CollectChanges();
+  /// The i-th entry's bounds are worked out at every test from now on.
+  void ToEachFrame(size_t i);
   /// Brings the i-th entry up to date.
   void Refresh(size_t i);
   void Watch(uint32_t id, Transform& transform);
@@ -111,6 +132,11 @@ class RenderSystem : public EngineModule {
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeIds_;
   Watched watched_;
+  // The views of the last pass and whether they held all through it: while they still hold,
+  // an entry that did not change keeps its result without a test.
+  std::vector<View> lastViews_;
+  bool lastViewsHeld_ = false;
+  std::vector<View> views_;
   size_t gaps_ = 0;
   bool walking_ = false;  // the visibility walk is under way: entries keep their places
   std::vector<Ref<Light>> lights_;
