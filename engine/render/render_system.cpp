@@ -319,12 +319,10 @@ void RenderSystem::UpdateVisibility() {
     if (object == nullptr || !object->activeInHierarchy()) continue;
     Notify(*object, seen);
     CollectChanges();
-    // A callback may have changed or destroyed a camera: the tests after it read what is left.
-    const size_t before = views.size();
-    std::erase_if(views, [](const View& v) { return v.camera.get() == nullptr; });
-    if (views.size() != before) viewsHeld = false;
+    // A callback may have changed a camera (the tests after it read the new settings) or
+    // destroyed one (it is freed after the frame, and sees for the rest of this pass).
     for (const View& v : views) {
-      if (!SameView(v, ViewOf(*v.seer, v.volume))) viewsHeld = false;
+      if (v.camera.get() == nullptr || !SameView(v, ViewOf(*v.seer, v.volume))) viewsHeld = false;
     }
   }
   walking_ = false;

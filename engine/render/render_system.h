@@ -98,7 +98,7 @@ class RenderSystem : public EngineModule {
   // read as each test runs.
   struct View {
     Ref<Camera> camera;
-    Camera* seer = nullptr;  // the same, alive from one callback to the next
+    Camera* seer = nullptr;  // the same; a destroyed one is freed only after the frame
     Camera::ViewVolume volume;
     int cullingMask = 0;
     float farClipPlane = 0.0f;

@@ -128,7 +128,7 @@ TEST(ViewChangeDuringThePass, RenderersTestedWithAPassingMaskAreTestedAgain) {
   EXPECT_TRUE(r.renderer->isVisible());
 }
 
-// On first sight it destroys the camera: the renderers after it are tested by what is left.
+// On first sight it destroys the camera: from the next pass on only the other one sees.
 class CameraBreaker : public Component {
  public:
   Camera* camera = nullptr;
@@ -149,10 +149,10 @@ TEST(ViewChangeDuringThePass, CameraDestroyedByACallback) {
   GameObject* behind = BoxAt("Behind", kBehind);
   h.Step(1);
   EXPECT_TRUE(r.renderer->isVisible());
-  EXPECT_FALSE(later->GetComponent<MeshRenderer>()->isVisible());  // only the camera looking back is left
   EXPECT_TRUE(behind->GetComponent<MeshRenderer>()->isVisible());
   h.Step(1);
   EXPECT_FALSE(r.renderer->isVisible());
+  EXPECT_FALSE(later->GetComponent<MeshRenderer>()->isVisible());
   EXPECT_TRUE(behind->GetComponent<MeshRenderer>()->isVisible());
 }
 
