@@ -223,10 +223,16 @@ void RenderSystem::Refresh(size_t i) {
 
 void RenderSystem::OnVisibility() {
   const TimeState& t = engine_->time();
-  for (ParticleSystem* p : LiveObjects(particles_)) {
-    if (p->isActiveAndEnabled()) p->Simulate(p->useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
+  // Read in place (no list of the living each frame); a simulation adds and frees nothing.
+  PruneDead(particles_);
+  for (const Ref<ParticleSystem>& ref : particles_) {
+    ParticleSystem* p = ref.get();
+    if (p != nullptr && p->isActiveAndEnabled()) p->Simulate(p->useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
   }
-  for (TrailRenderer* trail : LiveObjects(trails_)) trail->Simulate(t.time);
+  PruneDead(trails_);
+  for (size_t i = 0; i < trails_.size(); ++i) {
+    if (TrailRenderer* trail = trails_[i].get()) trail->Simulate(t.time);
+  }
   UpdateVisibility();
 }
 
