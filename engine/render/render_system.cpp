@@ -157,7 +157,6 @@ void RenderSystem::ToEachFrame(size_t i) {
   StopWatching(d.id);
   e.eachFrame = true;
   e.checkMesh = false;
-  e.checkLocal = false;
   d.space = nullptr;
   d.meshSerial = 0;
   d.mesh.reset();
@@ -172,11 +171,11 @@ void RenderSystem::Refresh(size_t i) {
     e.active = r->isActiveAndEnabled();
     if (!e.eachFrame) {
       std::shared_ptr<const Mesh> mesh;
-      const bool told = r->BoundsFollowTransform(mesh);
+      bool kept = r->BoundsFollowTransform(mesh);
       const Transform* space = nullptr;
       // Bounds in the renderer's own transform are kept; those under another one (a skin's
       // root bone, which may go first) are worked out at every test.
-      const bool kept = r->LocalBounds(d.local, space) && (space == nullptr || space == r->transform());
+      kept = kept && r->LocalBounds(d.local, space) && (space == nullptr || space == r->transform());
       if (!kept) {
         ToEachFrame(i);
       } else {
@@ -185,7 +184,6 @@ void RenderSystem::Refresh(size_t i) {
         if (mesh != nullptr) mesh->MarkDrawn();
         d.meshSerial = mesh != nullptr ? mesh->serial() : 0;
         e.checkMesh = mesh != nullptr && mesh->changesWhileDrawn();
-        e.checkLocal = !told;
         d.meshVersion = mesh != nullptr ? mesh->boundsVersion() : 0;
         d.mesh = e.checkMesh ? std::move(mesh) : nullptr;
       }
@@ -197,18 +195,6 @@ void RenderSystem::Refresh(size_t i) {
   if (!e.active) {
     e.moved = false;
     return;
-  }
-  if (e.checkLocal) {
-    // A sprite or a skin: what it draws may change without a word, so its local bounds are
-    // read again; the world bounds are only made again when those or the transform changed.
-    Bounds local;
-    const Transform* space = nullptr;
-    if (!r->LocalBounds(local, space) || (space != nullptr && space != d.space)) {
-      ToEachFrame(i);
-    } else if (!SameBounds(local, d.local)) {
-      d.local = local;
-      e.moved = true;
-    }
   }
   if (e.eachFrame) {
     e.world = r->bounds();
@@ -295,7 +281,7 @@ void RenderSystem::UpdateVisibility() {
     bool changed = false;
     {
       const Entry& e = entries_[i];
-      if (e.stale || e.moved || e.eachFrame || e.checkMesh || e.checkLocal) {
+      if (e.stale || e.moved || e.eachFrame || e.checkMesh) {
         if (details_[i].renderer == nullptr) continue;
         // A stale entry counts as changed: its activity may have been noted already.
         const bool stale = e.stale;

@@ -74,7 +74,6 @@ class RenderSystem : public EngineModule {
     bool moved = false;   // its transform moved or its object changed layer
     bool eachFrame = false;  // bounds worked out at every test
     bool checkMesh = false;  // kept bounds from a mesh that changes: its version is checked
-    bool checkLocal = false; // kept bounds told of no change: the local bounds are compared at every test
   };
   // The rest, side by side with the entries.
   struct Detail {
