@@ -24,12 +24,7 @@ float SafeDepth(float z) {
 
 void Camera::Awake() { RenderSystem::Current().Register(*this); }
 
-Camera* Camera::main() {
-  for (Camera* c : RenderSystem::Current().cameras()) {
-    if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
-  }
-  return nullptr;
-}
+Camera* Camera::main() { return RenderSystem::Current().mainCamera(); }
 
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;

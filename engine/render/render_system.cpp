@@ -56,6 +56,14 @@ std::vector<Renderer*> RenderSystem::renderers() {
 }
 std::vector<Light*> RenderSystem::lights() { return LiveObjects(lights_); }
 
+Camera* RenderSystem::mainCamera() const {
+  for (const Ref<Camera>& ref : cameras_) {
+    Camera* c = ref.get();
+    if (c != nullptr && c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
+  }
+  return nullptr;
+}
+
 void RenderSystem::Register(Renderer& renderer) {
   if (renderer.system_ != nullptr) return;
   uint32_t id = 0;

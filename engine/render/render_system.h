@@ -49,6 +49,8 @@ class RenderSystem : public EngineModule {
 
   /// Live cameras in creation order (enabled or not).
   std::vector<Camera*> cameras();
+  /// The first enabled camera tagged "MainCamera", or null (read in place: games ask often).
+  Camera* mainCamera() const;
   std::vector<Renderer*> renderers();
   std::vector<Light*> lights();
 
