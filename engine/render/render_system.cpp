@@ -217,15 +217,16 @@ void RenderSystem::Refresh(size_t i) {
 
 void RenderSystem::OnVisibility() {
   const TimeState& t = engine_->time();
-  // Read in place (no list of the living each frame); a simulation adds and frees nothing.
+  // Read in place, no list of the living each frame: a simulation registers nothing (a
+  // trail that ends only queues its object's destruction).
   PruneDead(particles_);
   for (const Ref<ParticleSystem>& ref : particles_) {
     ParticleSystem* p = ref.get();
     if (p != nullptr && p->isActiveAndEnabled()) p->Simulate(p->useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
   }
   PruneDead(trails_);
-  for (size_t i = 0; i < trails_.size(); ++i) {
-    if (TrailRenderer* trail = trails_[i].get()) trail->Simulate(t.time);
+  for (const Ref<TrailRenderer>& ref : trails_) {
+    if (TrailRenderer* trail = ref.get()) trail->Simulate(t.time);
   }
   UpdateVisibility();
 }
