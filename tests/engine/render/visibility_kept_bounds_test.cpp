@@ -6,6 +6,8 @@
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -182,6 +184,44 @@ TEST(KeptBoundsFlip, FlippingChangesNothingSeen) {
   EXPECT_TRUE(r.renderer->isVisible());
   EXPECT_EQ(r.watcher->visible, 1);
   EXPECT_EQ(r.watcher->invisible, 0);
+}
+
+// On first sight it makes a mesh drawn further along the list 50 times larger.
+class Reshaper : public Component {
+ public:
+  MeshPtr mesh;
+  void OnBecameVisible() override {
+    if (mesh == nullptr) return;
+    for (Vector3& v : mesh->vertices) v = v * 50.0f;
+    mesh->RecalculateBounds();
+    mesh = nullptr;
+  }
+};
+
+// A mesh that keeps changing is looked at again for each renderer at its turn: a change made
+// by a callback in the middle of a pass counts for the renderers after it in that pass.
+TEST(KeptBoundsMeshes, AMeshReshapedByACallbackCountsLaterInThePass) {
+  Harness h;
+  Screen::SetNativeResolution(1280, 720);
+  GameObject::Create("Cam")->AddComponent<Camera>();
+  GameObject* first = GameObject::Create("First");
+  first->transform()->SetPosition({0, 0, -10});  // behind the camera
+  first->AddComponent<MeshFilter>(Mesh::CreatePrimitive(PrimitiveType::Cube));
+  first->AddComponent<MeshRenderer>();
+  auto* reshaper = first->AddComponent<Reshaper>();
+  GameObject* later = GameObject::Create("Later");
+  later->transform()->SetPosition(kAside);
+  MeshPtr mesh = Mesh::CreatePrimitive(PrimitiveType::Cube);
+  later->AddComponent<MeshFilter>(mesh);
+  auto* laterRenderer = later->AddComponent<MeshRenderer>();
+  h.Step(1);
+  mesh->RecalculateBounds();  // drawn and changed: from now on a changing mesh
+  h.Step(3);
+  ASSERT_FALSE(laterRenderer->isVisible());
+  reshaper->mesh = mesh;
+  first->transform()->SetPosition({0, 0, 10});
+  h.Step(1);
+  EXPECT_TRUE(laterRenderer->isVisible());
 }
 
 }  // namespace
