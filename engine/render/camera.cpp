@@ -24,12 +24,7 @@ float SafeDepth(float z) {
 
 void Camera::Awake() { RenderSystem::Current().Register(*this); }
 
-Camera* Camera::main() {
-  for (Camera* c : RenderSystem::Current().cameras()) {
-    if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
-  }
-  return nullptr;
-}
+Camera* Camera::main() { return RenderSystem::Current().mainCamera(); }
 
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;
@@ -163,6 +158,9 @@ Camera::ViewVolume Camera::WorldVolume() const {
   for (size_t i = 0; i < normals.size(); ++i) {
     volume.normals[i] = rot * normals[i];
     volume.eyeDots[i] = Vector3::Dot(volume.normals[i], volume.eye);
+    const Vector3& n = volume.normals[i];
+    volume.reaches[i] = {std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
+    volume.distances[i] = volume.offsets[i] - volume.eyeDots[i];
   }
   return volume;
 }
@@ -179,12 +177,17 @@ bool Camera::Sees(const ViewVolume& volume, const Bounds& bounds, int layer) con
       farPlane = layerDistance;
     }
   }
-  for (size_t i = 0; i < volume.normals.size(); ++i) {
-    const Vector3& n = volume.normals[i];
-    const float d = (i == 1 ? farPlane : volume.offsets[i]) - volume.eyeDots[i];
-    const float reach = std::fabs(n.x) * bounds.extents.x + std::fabs(n.y) * bounds.extents.y +
-                        std::fabs(n.z) * bounds.extents.z;
-    if (Vector3::Dot(n, bounds.center) + d + reach < 0.0f) return false;
+  // The far plane is read now (it moves with the layer's distance); the others are as the
+  // volume was taken.
+  const auto outside = [&volume, &bounds](size_t i, float d) {
+    const Vector3& a = volume.reaches[i];
+    const float reach = a.x * bounds.extents.x + a.y * bounds.extents.y + a.z * bounds.extents.z;
+    return Vector3::Dot(volume.normals[i], bounds.center) + d + reach < 0.0f;
+  };
+  if (outside(0, volume.distances[0])) return false;
+  if (outside(1, farPlane - volume.eyeDots[1])) return false;
+  for (size_t i = 2; i < volume.normals.size(); ++i) {
+    if (outside(i, volume.distances[i])) return false;
   }
   return true;
 }

@@ -66,6 +66,8 @@ class Camera : public Component {
     std::array<Vector3, 6> normals{};  ///< near, far, then the four sides; inward
     std::array<float, 6> offsets{};    ///< plane offset in view space (the far one at the far clip plane)
     std::array<float, 6> eyeDots{};    ///< each normal's dot with the eye
+    std::array<Vector3, 6> reaches{};  ///< each normal's absolute parts, for a box's reach
+    std::array<float, 6> distances{};  ///< offset less eye dot (the far one unused: read at each test)
   };
 
   /// True when world bounds on `layer` pass the mask, the frustum and the layer's distance.

@@ -31,6 +31,12 @@ void Notify(GameObject& object, bool visible) {
   }
 }
 
+// Exact on purpose: any change of the local bounds must reach the world bounds.
+bool SameBounds(const Bounds& a, const Bounds& b) {
+  return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
+         a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.extents.z == b.extents.z;
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine)
@@ -49,6 +55,14 @@ std::vector<Renderer*> RenderSystem::renderers() {
   return live;
 }
 std::vector<Light*> RenderSystem::lights() { return LiveObjects(lights_); }
+
+Camera* RenderSystem::mainCamera() const {
+  for (const Ref<Camera>& ref : cameras_) {
+    Camera* c = ref.get();
+    if (c != nullptr && c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
+  }
+  return nullptr;
+}
 
 void RenderSystem::Register(Renderer& renderer) {
   if (renderer.system_ != nullptr) return;
@@ -145,6 +159,17 @@ void RenderSystem::CollectChanges() {
   });
 }
 
+void RenderSystem::ToEachFrame(size_t i) {
+  Entry& e = entries_[i];
+  Detail& d = details_[i];
+  StopWatching(d.id);
+  e.eachFrame = true;
+  e.checkMesh = false;
+  d.space = nullptr;
+  d.meshSerial = 0;
+  d.mesh.reset();
+}
+
 void RenderSystem::Refresh(size_t i) {
   Entry& e = entries_[i];
   Detail& d = details_[i];
@@ -154,16 +179,13 @@ void RenderSystem::Refresh(size_t i) {
     e.active = r->isActiveAndEnabled();
     if (!e.eachFrame) {
       std::shared_ptr<const Mesh> mesh;
-      bool follows = r->BoundsFollowTransform(mesh);
+      bool kept = r->BoundsFollowTransform(mesh);
       const Transform* space = nullptr;
-      follows = follows && r->LocalBounds(d.local, space) && (space == nullptr || space == r->transform());
-      if (!follows) {
-        StopWatching(d.id);
-        e.eachFrame = true;
-        e.checkMesh = false;
-        d.space = nullptr;
-        d.meshSerial = 0;
-        d.mesh.reset();
+      // Bounds in the renderer's own transform are kept; those under another one (a skin's
+      // root bone, which may go first) are worked out at every test.
+      kept = kept && r->LocalBounds(d.local, space) && (space == nullptr || space == r->transform());
+      if (!kept) {
+        ToEachFrame(i);
       } else {
         d.space = r->transform();
         if (slots_[d.id].space == nullptr) Watch(d.id, *r->transform());
@@ -195,19 +217,68 @@ void RenderSystem::Refresh(size_t i) {
 
 void RenderSystem::OnVisibility() {
   const TimeState& t = engine_->time();
-  for (ParticleSystem* p : LiveObjects(particles_)) {
-    if (p->isActiveAndEnabled()) p->Simulate(p->useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
+  // Read in place, no list of the living each frame: a simulation registers nothing (a
+  // trail that ends only queues its object's destruction).
+  PruneDead(particles_);
+  for (const Ref<ParticleSystem>& ref : particles_) {
+    ParticleSystem* p = ref.get();
+    if (p != nullptr && p->isActiveAndEnabled()) p->Simulate(p->useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
   }
-  for (TrailRenderer* trail : LiveObjects(trails_)) trail->Simulate(t.time);
+  PruneDead(trails_);
+  for (const Ref<TrailRenderer>& ref : trails_) {
+    if (TrailRenderer* trail = ref.get()) trail->Simulate(t.time);
+  }
   UpdateVisibility();
+}
+
+RenderSystem::View RenderSystem::ViewOf(Camera& camera, const Camera::ViewVolume& volume) {
+  View v;
+  v.camera = &camera;
+  v.seer = &camera;
+  v.volume = volume;
+  v.cullingMask = camera.cullingMask;
+  v.farClipPlane = camera.farClipPlane;
+  v.layerCullSpherical = camera.layerCullSpherical;
+  v.layerCullDistances = camera.layerCullDistances;
+  return v;
+}
+
+namespace {
+
+bool SameVector(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+bool RenderSystem::SameView(const View& a, const View& b) {
+  const Camera::ViewVolume& va = a.volume;
+  const Camera::ViewVolume& vb = b.volume;
+  if (!SameVector(va.eye, vb.eye) || va.offsets != vb.offsets || va.eyeDots != vb.eyeDots) return false;
+  for (size_t i = 0; i < va.normals.size(); ++i) {
+    if (!SameVector(va.normals[i], vb.normals[i])) return false;
+  }
+  return a.cullingMask == b.cullingMask && a.farClipPlane == b.farClipPlane &&
+         a.layerCullSpherical == b.layerCullSpherical && a.layerCullDistances == b.layerCullDistances;
+}
+
+bool RenderSystem::SameViews(const std::vector<View>& a, const std::vector<View>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!SameView(a[i], b[i])) return false;
+  }
+  return true;
 }
 
 void RenderSystem::UpdateVisibility() {
   // Each camera's volume once a frame: one moved by a callback counts from the next frame.
-  std::vector<std::pair<Camera*, Camera::ViewVolume>> seeing;
-  for (Camera* c : cameras()) {
-    if (c->isActiveAndEnabled()) seeing.emplace_back(c, c->WorldVolume());
+  std::vector<View>& views = views_;
+  views.clear();
+  for (const Ref<Camera>& ref : cameras_) {
+    Camera* c = ref.get();
+    if (c != nullptr && c->isActiveAndEnabled()) views.push_back(ViewOf(*c, c->WorldVolume()));
   }
+  // Cameras seeing just what they saw last time: only what changed is tested again.
+  const bool sameViews = lastViewsHeld_ && SameViews(views, lastViews_);
+  bool viewsHeld = true;
   Compact();
   CollectChanges();
   // Callbacks may add or destroy renderers: the walk covers those there before any runs,
@@ -216,18 +287,25 @@ void RenderSystem::UpdateVisibility() {
   walking_ = true;
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
+    bool changed = false;
     {
       const Entry& e = entries_[i];
       if (e.stale || e.moved || e.eachFrame || e.checkMesh) {
         if (details_[i].renderer == nullptr) continue;
+        // A stale entry counts as changed: its activity may have been noted already.
+        const bool stale = e.stale;
+        const Bounds world = e.world;
+        const int layer = e.layer;
         Refresh(i);
+        changed = stale || !SameBounds(world, e.world) || layer != e.layer;
       }
     }
+    if (sameViews && !changed) continue;
     Entry& e = entries_[i];
     bool seen = false;
     if (e.active) {
-      for (const auto& [c, volume] : seeing) {
-        if (c->Sees(volume, e.world, e.layer)) {
+      for (const View& v : views) {
+        if (v.seer->Sees(v.volume, e.world, e.layer)) {
           seen = true;
           break;
         }
@@ -242,8 +320,15 @@ void RenderSystem::UpdateVisibility() {
     if (object == nullptr || !object->activeInHierarchy()) continue;
     Notify(*object, seen);
     CollectChanges();
+    // A callback may have changed a camera (the tests after it read the new settings) or
+    // destroyed one (it is freed after the frame, and sees for the rest of this pass).
+    for (const View& v : views) {
+      if (v.camera.get() == nullptr || !SameView(v, ViewOf(*v.seer, v.volume))) viewsHeld = false;
+    }
   }
   walking_ = false;
+  lastViews_.swap(views);
+  lastViewsHeld_ = viewsHeld;
 }
 
 std::shared_ptr<Texture2D> RenderSystem::Capture(int superSize) {

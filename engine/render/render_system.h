@@ -4,6 +4,7 @@
 // works out which renderers the enabled cameras see (also headless), and writes the
 // screenshots asked for at the end of the frame.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,8 @@ class RenderSystem : public EngineModule {
 
   /// Live cameras in creation order (enabled or not).
   std::vector<Camera*> cameras();
+  /// The first enabled camera tagged "MainCamera", or null (read in place: games ask often).
+  Camera* mainCamera() const;
   std::vector<Renderer*> renderers();
   std::vector<Light*> lights();
 
@@ -92,9 +95,28 @@ class RenderSystem : public EngineModule {
   // The transforms watched for the renderers whose bounds sit in them.
   using Watched = WatchedTransforms<uint32_t>;
 
+  // What a camera's tests read: the volume taken at the start of the pass and the settings
+  // read as each test runs.
+  struct View {
+    Ref<Camera> camera;
+    Camera* seer = nullptr;  // the same; a destroyed one is freed only after the frame
+    Camera::ViewVolume volume;
+    int cullingMask = 0;
+    float farClipPlane = 0.0f;
+    bool layerCullSpherical = false;
+    std::array<float, 32> layerCullDistances{};
+  };
+  /// The camera's settings as they stand now, beside `volume`.
+  static View ViewOf(Camera& camera, const Camera::ViewVolume& volume);
+  /// Every value a test reads is the same (exactly).
+  static bool SameView(const View& a, const View& b);
+  static bool SameViews(const std::vector<View>& a, const std::vector<View>& b);
+
   void UpdateVisibility();
   /// Marks what moved, changed layer or draws a mesh that began to change.
   void CollectChanges();
+  /// The i-th entry's bounds are worked out at every test from now on.
+  void ToEachFrame(size_t i);
   /// Brings the i-th entry up to date.
   void Refresh(size_t i);
   void Watch(uint32_t id, Transform& transform);
@@ -111,6 +133,11 @@ class RenderSystem : public EngineModule {
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeIds_;
   Watched watched_;
+  // The views of the last pass and whether they held all through it: while they still hold,
+  // an entry that did not change keeps its result without a test.
+  std::vector<View> lastViews_;
+  bool lastViewsHeld_ = false;
+  std::vector<View> views_;
   size_t gaps_ = 0;
   bool walking_ = false;  // the visibility walk is under way: entries keep their places
   std::vector<Ref<Light>> lights_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/render/bounds_source.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -23,6 +24,12 @@ void Renderer::OnDisable() {
 void Renderer::OnDestroy() {
   if (system_ != nullptr) system_->Unregister(*this);
 }
+
+void Renderer::NoteBoundsSourceChanged() {
+  if (system_ != nullptr) system_->NoteChanged(*this);
+}
+
+void NoteBoundsSourceChanged(Renderer& owner) { owner.NoteBoundsSourceChanged(); }
 
 void Renderer::SetSharedMaterial(MaterialPtr m) {
   if (materials_.empty()) {

@@ -40,6 +40,9 @@ class Renderer : public Component {
   /// Makes `material` this renderer's own first material.
   void SetMaterial(MaterialPtr material);
 
+  /// Something its bounds come from changed: the visibility pass works them out again.
+  void NoteBoundsSourceChanged();
+
   void Awake() final;
   // The visibility pass hears of these: a renderer's entry there follows its activity and
   // leaves with it.
@@ -54,8 +57,9 @@ class Renderer : public Component {
   /// so bounds() can keep its result; false: ComputeBounds is asked every time.
   virtual bool LocalBounds(Bounds& /*local*/, const Transform*& /*space*/) const { return false; }
   /// True for renderers whose bounds change only when their own transform moves, their
-  /// object changes layer, or they tell the render system (RenderSystem::NoteBoundsChanged),
-  /// apart from `mesh` (null for none), whose changes the render system watches itself.
+  /// object changes layer, or they tell the render system (NoteBoundsSourceChanged,
+  /// RenderSystem::NoteBoundsChanged), apart from `mesh` (null for none), whose changes the
+  /// render system watches itself.
   /// The visibility pass keeps such bounds and works the others out every frame.
   virtual bool BoundsFollowTransform(std::shared_ptr<const Mesh>& /*mesh*/) const { return false; }
   /// Called from Awake for subclasses that need set-up.

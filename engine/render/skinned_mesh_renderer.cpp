@@ -16,4 +16,10 @@ bool SkinnedMeshRenderer::LocalBounds(Bounds& local, const Transform*& space) co
   return true;
 }
 
+bool SkinnedMeshRenderer::BoundsFollowTransform(std::shared_ptr<const Mesh>& mesh) const {
+  const Bounds& own = localBounds;
+  mesh = own.extents == Vector3() ? sharedMesh.value() : nullptr;
+  return true;
+}
+
 }  // namespace engine

@@ -12,12 +12,9 @@ std::shared_ptr<Sprite> Sprite::Create(Texture2DPtr texture, const Rect& rect, c
     Log::Error("Sprite.Create: needs a texture and a positive pixels-per-unit");
     return nullptr;
   }
-  auto s = std::make_shared<Sprite>();
-  s->name = texture->name;
-  s->texture = std::move(texture);
-  s->rect = rect;
-  s->pivot = pivot;
-  s->pixelsPerUnit = pixelsPerUnit;
+  std::string name = texture->name;
+  auto s = std::make_shared<Sprite>(std::move(texture), rect, pivot, pixelsPerUnit);
+  s->name = std::move(name);
   return s;
 }
 

@@ -13,4 +13,9 @@ bool SpriteRenderer::LocalBounds(Bounds& local, const Transform*& space) const {
   return true;
 }
 
+bool SpriteRenderer::BoundsFollowTransform(std::shared_ptr<const Mesh>& mesh) const {
+  mesh = nullptr;
+  return true;
+}
+
 }  // namespace engine

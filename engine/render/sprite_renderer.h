@@ -2,6 +2,7 @@
 // Draws a sprite in the world, tinted.
 
 #include "engine/math/color.h"
+#include "engine/render/bounds_source.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 
@@ -9,7 +10,7 @@ namespace engine {
 
 class SpriteRenderer : public Renderer {
  public:
-  SpritePtr sprite;
+  BoundsSource<SpritePtr> sprite{this};
   Color color = Color::white();
   bool flipX = false;
   bool flipY = false;
@@ -17,6 +18,8 @@ class SpriteRenderer : public Renderer {
  protected:
   Bounds ComputeBounds() const override;
   bool LocalBounds(Bounds& local, const Transform*& space) const override;
+  /// A sprite's bounds change only with a new sprite (a flip mirrors the image in them).
+  bool BoundsFollowTransform(std::shared_ptr<const Mesh>& mesh) const override;
 };
 
 }  // namespace engine
