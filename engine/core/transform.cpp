@@ -86,7 +86,7 @@ void Transform::Refresh() const {
   }
   if (parent_ != nullptr) {
     parent_->Refresh();
-    worldMatrix_ = parent_->worldMatrix_ * localMatrix_;
+    worldMatrix_ = Matrix4x4::MultiplyAffine(parent_->worldMatrix_, localMatrix_);
     worldPosition_ = parent_->worldMatrix_.MultiplyPoint3x4(localPosition_);
   } else {
     worldMatrix_ = localMatrix_;

@@ -280,6 +280,21 @@ Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
   return r;
 }
 
+Matrix4x4 Matrix4x4::MultiplyAffine(const Matrix4x4& a, const Matrix4x4& b) {
+  // Summed in the general product's order: its a(row, 3) * 0 terms only ever add a zero to
+  // a sum that started from +0, so leaving them out changes no bit.
+  Matrix4x4 r;
+  for (int col = 0; col < 4; ++col) {
+    for (int row = 0; row < 3; ++row) {
+      float sum = 0.0f;
+      for (int k = 0; k < 3; ++k) sum += a(row, k) * b(k, col);
+      if (col == 3) sum += a(row, 3);
+      r(row, col) = sum;
+    }
+  }
+  return r;
+}
+
 Vector4 operator*(const Matrix4x4& a, Vector4 v) {
   return {a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z + a(0, 3) * v.w,
           a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z + a(1, 3) * v.w,

@@ -54,6 +54,9 @@ struct Matrix4x4 {
   static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
   /// Camera-to-world matrix at `from` whose +z looks at `to`.
   static Matrix4x4 LookAt(Vector3 from, Vector3 to, Vector3 up);
+  /// a * b for two affine matrices (last row 0 0 0 1, as TRS makes): the same result, bit
+  /// for bit, as the general product, without the work the known last rows make needless.
+  static Matrix4x4 MultiplyAffine(const Matrix4x4& a, const Matrix4x4& b);
 
   /// Full transform with perspective divide; w == 0 (a point at infinity) skips the
   /// divide instead of producing inf.

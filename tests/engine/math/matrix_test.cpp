@@ -79,6 +79,21 @@ TEST(Matrix4x4, ProductComposesRightToLeft) {
   EXPECT_FALSE(Near((b * a).MultiplyPoint(p), a.MultiplyPoint(b.MultiplyPoint(p)), 1e-2f));
 }
 
+TEST(Matrix4x4, AffineProductIsTheGeneralProductBitForBit) {
+  for (const TrsCase& ca : kTrsCases) {
+    for (const TrsCase& cb : kTrsCases) {
+      const Matrix4x4 a = Matrix4x4::TRS(ca.position, Quaternion::Euler(ca.euler), ca.scale);
+      const Matrix4x4 b = Matrix4x4::TRS(cb.position, Quaternion::Euler(cb.euler), cb.scale);
+      const Matrix4x4 general = a * b;
+      const Matrix4x4 affine = Matrix4x4::MultiplyAffine(a, b);
+      for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(std::signbit(affine.m[i]), std::signbit(general.m[i])) << i;
+        EXPECT_EQ(affine.m[i], general.m[i]) << i;
+      }
+    }
+  }
+}
+
 TEST(Matrix4x4, InverseUndoesTrsAndGeneralMatrices) {
   for (const TrsCase& c : kTrsCases) {
     SCOPED_TRACE(c.euler.ToString());
