@@ -574,6 +574,10 @@ Layout TruckLayout() {
   layout.rimRadius = 0.3f;
   layout.tireWidth = 0.35f;
   layout.suspensionHeight = 0.0f;
+  // Eight wheels on long levers damp its pitch so hard that at the sedan's 0.6 each step
+  // overshoots the last and it rocks nose to tail for ever; past about 0.38 it does. 0.35
+  // settles and sleeps; much softer and a drop makes it bounce off its bump stops.
+  layout.damping = 0.35f;
   layout.steerDegrees = 25.0f;
   layout.gearRatios = {-5.0f, 0.0f, 5.5f, 3.6f, 2.5f, 1.8f, 1.4f};
   layout.topRPM = 4.5f;

@@ -35,6 +35,35 @@ TEST(VehicleRest, AParkedCarSleepsWhereItStoodAndItsWheelsStayPut) {
   EXPECT_LT(engine::Quaternion::Angle(wheel.rim->localRotation(), spin), 0.01f);
 }
 
+TEST(VehicleRest, EveryVehicleSetDownOnFlatGroundComesToRestAndSleeps) {
+  struct Case {
+    const char* vehicle;
+    // Set down this high, a little above where it stands on its springs.
+    float height;
+  };
+  // The truck's eight wheels on long levers once rocked nose to tail for ever.
+  const Case cases[] = {{vehicle_templates::kSedan, 0.8f},
+                        {vehicle_templates::kRocketCar, 0.8f},
+                        {vehicle_templates::kTruck, 1.0f},
+                        {vehicle_templates::kBike, 0.8f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vehicle);
+    VehicleRig rig;
+    VehicleParent* car = rig.Spawn(c.vehicle, {0, c.height, 0}, 0.0f, 0.0);
+    ASSERT_NE(car, nullptr);
+    rig.Run(3.0);
+    EXPECT_TRUE(car->rb->IsSleeping()) << "pitch rate " << car->rb->angularVelocity().x;
+    const Vector3 at = car->transform()->position();
+    const engine::Quaternion facing = car->transform()->rotation();
+    rig.Run(5.0);
+    EXPECT_TRUE(car->rb->IsSleeping());
+    EXPECT_LT(Vector3::Distance(car->transform()->position(), at), 0.005f);
+    EXPECT_LT(engine::Quaternion::Angle(car->transform()->rotation(), facing), 0.05f) << "still rocking";
+    EXPECT_GT(car->upDot, 0.99f);
+    EXPECT_EQ(car->groundedWheels, static_cast<int32_t>(car->wheels.size()));
+  }
+}
+
 TEST(VehicleRest, WhatWouldMoveASleepingCarWakesIt) {
   struct Case {
     const char* what;
