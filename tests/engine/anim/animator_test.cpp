@@ -56,6 +56,17 @@ Rig MakeRig(AnimatorControllerPtr controller) {
   return {o, r, a};
 }
 
+// One layer, "Base Layer", with the states A, B and C, and a trigger "t".
+std::shared_ptr<AnimatorController> ThreeStates() {
+  auto c = std::make_shared<AnimatorController>();
+  c->AddTrigger("t");
+  AnimatorLayer& base = c->AddLayer("Base Layer");
+  base.AddState("A");
+  base.AddState("B");
+  base.AddState("C");
+  return c;
+}
+
 int Count(const std::vector<std::string>& calls, const std::string& what) {
   int n = 0;
   for (const auto& c : calls) n += c == what ? 1 : 0;
@@ -181,12 +192,8 @@ TEST(AnimatorStateMachine, ReloadCompletesThroughItsEvent) {
 
 TEST(AnimatorStateMachine, TriggerIsConsumedByOneTransition) {
   Harness h;
-  auto c = std::make_shared<AnimatorController>();
-  c->AddTrigger("t");
-  AnimatorLayer& base = c->AddLayer("Base Layer");
-  base.AddState("A");
-  base.AddState("B");
-  base.AddState("C");
+  auto c = ThreeStates();
+  AnimatorLayer& base = c->layers.front();
   base.AddTransition("A", "B").When("t");
   base.AddTransition("B", "C").When("t");
   Rig rig = MakeRig(c);
@@ -213,12 +220,8 @@ TEST(AnimatorStateMachine, ATransitionLeavesTheStateItsSourceNamesInShortOrFullF
   for (const Case& k : cases) {
     SCOPED_TRACE(k.from);
     Harness h;
-    auto c = std::make_shared<AnimatorController>();
-    c->AddTrigger("t");
-    AnimatorLayer& base = c->AddLayer("Base Layer");
-    base.AddState("A");
-    base.AddState("B");
-    base.AddState("C");
+    auto c = ThreeStates();
+    AnimatorLayer& base = c->layers.front();
     base.AddTransition(k.from, "C").When("t");
     Rig rig = MakeRig(c);
     h.Step(1);
