@@ -356,6 +356,8 @@ struct PhysicsWorld::Impl {
   // Nothing else looks: pairs and queries pass over bodies that detect nothing, and a
   // kinematic body keeps no velocity of its own from the step.
   void PlacePendingPose(BodySlot& b);
+  // Jumps a body moved by code to its transform (refused when that is not finite).
+  void PlaceAtTransform(BodySlot& b, Rigidbody& rb);
   // Children of bodies that moved on their own re-form the body; the rest follow their transforms.
   void MoveCollidersToTransforms();
   void RebuildDirtyBodies();

@@ -193,19 +193,7 @@ void PhysicsWorld::Impl::MoveBodiesToTransforms() {
       b->body->activate(true);
       continue;
     }
-    const btTransform pose = BodyComPose(*b, *rb);
-    if (!FinitePose(pose)) {
-      RefusePose(*rb->gameObject());
-      continue;
-    }
-    b->posePending = false;
-    b->body->setWorldTransform(pose);
-    b->body->setInterpolationWorldTransform(pose);
-    b->body->setCenterOfMassTransform(pose);
-    b->body->activate(true);
-    // Neither pairs nor queries take a body that detects no collisions: the step, which
-    // it is now awake for, brings its box up to date.
-    if (b->info.detect) world.updateSingleAabb(b->body.get());
+    PlaceAtTransform(*b, *rb);
   }
   if (triggerFlagsStale) PassBodyFlagsToTriggers();
   triggerFlagsStale = false;
@@ -216,15 +204,22 @@ void PhysicsWorld::Impl::PlacePendingPose(BodySlot& b) {
   b.posePending = false;
   Rigidbody* rb = b.ref.get();
   if (rb == nullptr || !b.body || !b.inWorld) return;
-  const btTransform pose = BodyComPose(b, *rb);
+  PlaceAtTransform(b, *rb);
+}
+
+void PhysicsWorld::Impl::PlaceAtTransform(BodySlot& b, Rigidbody& rb) {
+  const btTransform pose = BodyComPose(b, rb);
   if (!FinitePose(pose)) {
-    RefusePose(*rb->gameObject());
+    RefusePose(*rb.gameObject());
     return;
   }
+  b.posePending = false;
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
   b.body->setCenterOfMassTransform(pose);
   b.body->activate(true);
+  // Neither pairs nor queries take a body that detects no collisions: the step, which
+  // it is now awake for, brings its box up to date.
   if (b.info.detect) world.updateSingleAabb(b.body.get());
 }
 
