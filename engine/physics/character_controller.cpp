@@ -112,7 +112,7 @@ uint32_t CharacterController::Move(const Vector3& motion) {
   const float dt = Time::deltaTime();
   if (RepeatsSettled(*world, start, offset, scale, motion, mask)) {
     // Standing where the same move left it, among the same static world: the same result.
-    velocity_ = dt > 0.0f ? (start - start) / dt : Vector3::zero();
+    velocity_ = Vector3::zero();
     flags_ = settled_.flags;
     SendHits(motion);
     return flags_;

@@ -127,11 +127,12 @@ class PhysicsWorld : public EngineModule {
 
  private:
   std::unique_ptr<Impl> impl_;
+  // Whether a change in the static-change log since `stamp` touched `box` (no sync first).
+  bool StaticChangeKnownSince(uint64_t stamp, const Bounds& box) const;
+
   Engine* engine_;
   Vector3 gravity_ = Vector3(0.0f, -9.81f, 0.0f);
   uint32_t ignored_[32] = {};  // per layer: the layers it does not collide with
-  bool StaticChangeKnownSince(uint64_t stamp, const Bounds& box) const;
-
   uint64_t generation_ = 1;    // bumps between game phases; queries sync once per value
   uint64_t syncedGeneration_ = 0;
 };
